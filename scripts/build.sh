@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds Quorlin in build/ (or $QUORLIN_BUILD).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUORLIN_BUILD:-$top/build}
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"

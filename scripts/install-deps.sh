@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quorlin needs to build, run and test; does nothing when
+# they are all present. Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+
+packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+if [ "${1:-run}" = test ]; then
+    packages+=(trash-cli xvfb xauth xdotool x11-utils)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

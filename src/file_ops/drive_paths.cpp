@@ -1,0 +1,106 @@
+#include "drive_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace fileops {
+
+namespace {
+
+bool isDriveCPath(const QString& path)
+{
+    return path.size() >= 2 && path[0].toLower() == u'c' && path[1] == u':'
+        && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
+}
+
+#ifndef Q_OS_WIN
+QString matchingEntry(const QString& folder, const QString& name)
+{
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return name;
+}
+
+QString resolveLetterCase(const QString& path)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return path;
+    const bool absolute = path.startsWith(u'/');
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    QString resolved = absolute ? QStringLiteral("/") : QString();
+    bool parentExists = true;
+    for (const QString& part : parts) {
+        const QString asWritten = resolved.isEmpty() || resolved.endsWith(u'/')
+            ? resolved + part : resolved + u'/' + part;
+        if (parentExists && part != u"." && part != u".." && !QFileInfo::exists(asWritten)) {
+            const QString folder = resolved.isEmpty() ? QStringLiteral(".") : resolved;
+            const QString entry = matchingEntry(folder, part);
+            resolved = asWritten.left(asWritten.size() - part.size()) + entry;
+        } else {
+            resolved = asWritten;
+        }
+        parentExists = parentExists && QFileInfo(resolved).isDir();
+    }
+    return resolved;
+}
+#endif
+
+} // namespace
+
+QString DriveCRoot()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\");
+#else
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const QString root = (prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix)
+        + QStringLiteral("/drive_c");
+    if (!QFileInfo(root).isDir())
+        QDir().mkpath(root);
+    return root;
+#endif
+}
+
+QString HostPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path;
+#else
+    QString host = path;
+    if (isDriveCPath(host))
+        host = DriveCRoot() + u'/' + host.mid(3);
+    host.replace(u'\\', u'/');
+    return resolveLetterCase(host);
+#endif
+}
+
+bool WildcardMatch(const QString& pattern, const QString& name)
+{
+    // Greedy match with one backtrack point for the last '*'.
+    qsizetype p = 0, n = 0, starAt = -1, resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size()
+                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace fileops

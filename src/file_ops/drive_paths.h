@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace fileops {
+
+// The host folder that stands for drive C: on Windows the drive itself, elsewhere the
+// Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c). Made when missing,
+// since drive C always exists for the tool.
+QString DriveCRoot();
+
+// Turns a path in the system's own notation (drive C, backslashes, any letter case) into
+// the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the
+// host separator, and a component that does not exist as written is replaced by the one
+// entry of its folder whose name matches it ignoring case.
+QString HostPath(const QString& path);
+
+// Windows wildcard match of one name ('*' any run, '?' one character), ignoring case.
+bool WildcardMatch(const QString& pattern, const QString& name);
+
+} // namespace fileops

@@ -1,0 +1,100 @@
+#include "file_ops.h"
+
+#include "drive_paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fileops {
+
+namespace {
+
+std::filesystem::path fsPath(const QString& hostPath)
+{
+    return std::filesystem::path(hostPath.toStdU16String());
+}
+
+} // namespace
+
+bool FolderPresent(const QString& name)
+{
+    return QFileInfo(HostPath(name)).isDir();
+}
+
+bool FilePresent(const QString& name)
+{
+    const QFileInfo info(HostPath(name));
+    return (info.exists() || info.isSymLink()) && !info.isDir();
+}
+
+bool MakeFolder(const QString& dir)
+{
+    std::error_code error;
+    return std::filesystem::create_directory(fsPath(HostPath(dir)), error) && !error;
+}
+
+QString CurrentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error)
+        return {};
+    return QDir::toNativeSeparators(QString::fromStdU16String(current.u16string()));
+}
+
+bool SetCurrentFolder(const QString& dir)
+{
+    std::error_code error;
+    std::filesystem::current_path(fsPath(HostPath(dir)), error);
+    return !error;
+}
+
+bool CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
+{
+    const auto source = fsPath(HostPath(existing));
+    const auto target = fsPath(HostPath(newName));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error))
+        return false;
+    const auto options = failIfExists ? std::filesystem::copy_options::none
+                                      : std::filesystem::copy_options::overwrite_existing;
+    return std::filesystem::copy_file(source, target, options, error) && !error;
+}
+
+QStringList ListFolder(const QString& pattern, int attr)
+{
+    const qsizetype cut = pattern.lastIndexOf(u'\\');
+    const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut);
+    const QString mask = pattern.mid(cut + 1);
+    const QString hostFolder = HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder);
+    if (!QFileInfo(hostFolder).isDir())
+        return {};
+
+    QStringList names;
+    const bool admitsDirectories = attr & Directory;
+    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
+        if (admitsDirectories && WildcardMatch(mask, special))
+            names << special;
+    }
+    QDirIterator entries(hostFolder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo info = entries.fileInfo();
+        const QString name = info.fileName();
+        if (!WildcardMatch(mask, name))
+            continue;
+        if (info.isDir() && !admitsDirectories)
+            continue;
+        if (info.isHidden() && !(attr & Hidden))
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+} // namespace fileops

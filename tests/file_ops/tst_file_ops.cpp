@@ -1,0 +1,211 @@
+#include "drive_paths.h"
+#include "file_ops.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace fileops;
+
+class TestFileOps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void driveCIsTheWinePrefixDrive();
+    void namesResolveIgnoringLetterCase();
+    void presenceTests_data();
+    void presenceTests();
+    void makeFolder();
+    void copyFileReplacesAndKeepsTheRunBit();
+    void copyFileFailsWithoutCreating_data();
+    void copyFileFailsWithoutCreating();
+    void currentFolderRoundTrip();
+    void listFolderAdmitsByAttribute_data();
+    void listFolderAdmitsByAttribute();
+    void listFolderOfMissingFolderIsEmpty();
+    void wildcards_data();
+    void wildcards();
+};
+
+void TestFileOps::driveCIsTheWinePrefixDrive()
+{
+    TestEnvironment env;
+    QVERIFY(!QFileInfo::exists(env.driveC()));
+    QCOMPARE(HostPath(QStringLiteral("c:\\flasher\\flash.exe")), env.driveC() + "/flasher/flash.exe");
+    QVERIFY2(QFileInfo(env.driveC()).isDir(), "drive C is made when missing");
+
+    qunsetenv("WINEPREFIX");
+    QCOMPARE(HostPath(QStringLiteral("C:\\nk_files")), env.home() + "/.wine/drive_c/nk_files");
+}
+
+void TestFileOps::namesResolveIgnoringLetterCase()
+{
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.programFolder() + "/CFG/L1.BIN", "loader");
+    const QString written = env.programFolder() + QStringLiteral("\\cfg\\l1.bin");
+    QCOMPARE(HostPath(written), env.programFolder() + "/CFG/L1.BIN");
+    QVERIFY(FilePresent(written));
+    // A name that does not exist yet keeps its letters as written.
+    QCOMPARE(HostPath(env.programFolder() + QStringLiteral("\\Cfg\\New\\x.TXT")),
+             env.programFolder() + "/CFG/New/x.TXT");
+}
+
+void TestFileOps::presenceTests_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("folderPresent");
+    QTest::addColumn<bool>("filePresent");
+    QTest::newRow("folder") << "dir" << true << false;
+    QTest::newRow("hidden folder") << ".hidden" << true << false;
+    QTest::newRow("read-only folder") << "locked" << true << false;
+    QTest::newRow("file") << "file.txt" << false << true;
+    QTest::newRow("missing") << "nothing" << false << false;
+}
+
+void TestFileOps::presenceTests()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, folderPresent);
+    QFETCH(bool, filePresent);
+    TestEnvironment env;
+    const QString base = env.programFolder();
+    QDir(base).mkdir("dir");
+    QDir(base).mkdir(".hidden");
+    QDir(base).mkdir("locked");
+    QFile::setPermissions(base + "/locked", QFile::ReadOwner | QFile::ExeOwner);
+    TestEnvironment::writeFile(base + "/file.txt", "x");
+
+    QCOMPARE(FolderPresent(base + '\\' + entry), folderPresent);
+    QCOMPARE(FilePresent(base + '\\' + entry), filePresent);
+    QFile::setPermissions(base + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestFileOps::makeFolder()
+{
+    TestEnvironment env;
+    const QString base = env.programFolder();
+    QVERIFY(MakeFolder(base + "\\made"));
+    QVERIFY(QFileInfo(base + "/made").isDir());
+
+    TestEnvironment::writeFile(base + "/made/keep.txt", "kept");
+    QVERIFY(!MakeFolder(base + "\\made"));
+    QCOMPARE(TestEnvironment::readFile(base + "/made/keep.txt"), QByteArray("kept"));
+
+    QVERIFY(!MakeFolder(base + "\\missing\\child"));
+    QVERIFY(!QFileInfo::exists(base + "/missing"));
+
+    QVERIFY(MakeFolder(QStringLiteral("c:\\flasher")));
+    QVERIFY(QFileInfo(env.driveC() + "/flasher").isDir());
+}
+
+void TestFileOps::copyFileReplacesAndKeepsTheRunBit()
+{
+    TestEnvironment env;
+    const QString base = env.programFolder();
+    TestEnvironment::writeFile(base + "/tool.sh", "#!/bin/sh\necho new\n");
+    QFile::setPermissions(base + "/tool.sh", QFile::permissions(base + "/tool.sh") | QFile::ExeOwner);
+    TestEnvironment::writeFile(base + "/out/tool.sh", "old contents that are longer than the new ones");
+
+    QVERIFY(CopyFileA(base + "\\tool.sh", base + "\\out\\tool.sh", false));
+    QCOMPARE(TestEnvironment::readFile(base + "/out/tool.sh"), QByteArray("#!/bin/sh\necho new\n"));
+    QVERIFY(QFileInfo(base + "/out/tool.sh").isExecutable());
+
+    TestEnvironment::writeFile(base + "/out/other", "other");
+    QVERIFY(!CopyFileA(base + "\\tool.sh", base + "\\out\\other", true));
+    QCOMPARE(TestEnvironment::readFile(base + "/out/other"), QByteArray("other"));
+}
+
+void TestFileOps::copyFileFailsWithoutCreating_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("source missing") << "\\absent.bin" << "\\out\\copy.bin";
+    QTest::newRow("target folder missing") << "\\present.bin" << "\\nowhere\\copy.bin";
+    QTest::newRow("source is a folder") << "\\out" << "\\out\\copy.bin";
+}
+
+void TestFileOps::copyFileFailsWithoutCreating()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    TestEnvironment env;
+    const QString base = env.programFolder();
+    TestEnvironment::writeFile(base + "/present.bin", "data");
+    QDir(base).mkdir("out");
+
+    QVERIFY(!CopyFileA(base + source, base + target, false));
+    QVERIFY(!QFileInfo::exists(HostPath(base + target)));
+    QVERIFY(!QFileInfo::exists(base + "/nowhere"));
+}
+
+void TestFileOps::currentFolderRoundTrip()
+{
+    TestEnvironment env;
+    QVERIFY(SetCurrentFolder(env.programFolder()));
+    QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
+    QVERIFY(!SetCurrentFolder(env.programFolder() + "\\missing"));
+    QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
+}
+
+void TestFileOps::listFolderAdmitsByAttribute_data()
+{
+    QTest::addColumn<int>("attr");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("all attributes") << int(AllAttributes)
+                                    << QStringList{".8210-511.fls", "3210-531.FLS", "3210-600.fls", "3310-100.fls"};
+    QTest::newRow("files only") << int(ReadOnly | Archive) << QStringList{"3210-531.FLS", "3210-600.fls"};
+    QTest::newRow("hidden, no folders") << int(Hidden) << QStringList{".8210-511.fls", "3210-531.FLS", "3210-600.fls"};
+    QTest::newRow("folders, not hidden") << int(Directory) << QStringList{"3210-531.FLS", "3210-600.fls", "3310-100.fls"};
+}
+
+void TestFileOps::listFolderAdmitsByAttribute()
+{
+    QFETCH(int, attr);
+    QFETCH(QStringList, expected);
+    TestEnvironment env;
+    const QString flashe = env.programFolder() + "/flashe";
+    TestEnvironment::writeFile(flashe + "/3210-600.fls", "");
+    TestEnvironment::writeFile(flashe + "/3210-531.FLS", "");
+    TestEnvironment::writeFile(flashe + "/.8210-511.fls", "");
+    TestEnvironment::writeFile(flashe + "/notes.txt", "");
+    QDir(flashe).mkdir("3310-100.fls");
+
+    QStringList names = ListFolder(env.programFolder() + "\\FLASHE\\*.fls", attr);
+    names.sort();
+    QCOMPARE(names, expected);
+}
+
+void TestFileOps::listFolderOfMissingFolderIsEmpty()
+{
+    TestEnvironment env;
+    QVERIFY(ListFolder(env.programFolder() + "\\flashe\\*.fls", AllAttributes).isEmpty());
+    QVERIFY(ListFolder(QStringLiteral("c:\\nowhere\\*"), AllAttributes).isEmpty());
+}
+
+void TestFileOps::wildcards_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("star suffix") << "*.fls" << "3210-531.fls" << true;
+    QTest::newRow("case ignored") << "*.fls" << "3210-531.FLS" << true;
+    QTest::newRow("other extension") << "*.fls" << "3210-531.flsx" << false;
+    QTest::newRow("star in the middle") << "a*b*c" << "aXbYbc" << true;
+    QTest::newRow("question mark") << "?210-531.fls" << "3210-531.fls" << true;
+    QTest::newRow("question mark needs one") << "?3210.fls" << "3210.fls" << false;
+    QTest::newRow("brackets are literal") << "[ab].fls" << "a.fls" << false;
+    QTest::newRow("star alone") << "*" << "" << true;
+}
+
+void TestFileOps::wildcards()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    QCOMPARE(WildcardMatch(pattern, name), matches);
+}
+
+QTEST_GUILESS_MAIN(TestFileOps)
+#include "tst_file_ops.moc"

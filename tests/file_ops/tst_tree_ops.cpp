@@ -1,0 +1,191 @@
+#include "drive_paths.h"
+#include "scripted_desktop.h"
+#include "test_environment.h"
+#include "tree_ops.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace fileops;
+
+namespace {
+
+void writeWorkspaceTree(const QString& hostFolder)
+{
+    TestEnvironment::writeFile(hostFolder + "/f_loader.bin", "loader");
+    TestEnvironment::writeFile(hostFolder + "/sub/deeper/boot.bin", "boot");
+    TestEnvironment::writeFile(hostFolder + "/.hidden", "hidden");
+    QFile::setPermissions(hostFolder + "/f_loader.bin",
+                          QFile::permissions(hostFolder + "/f_loader.bin") | QFile::ExeOwner);
+}
+
+const QStringList kTree{".hidden", "f_loader.bin", "sub/", "sub/deeper/", "sub/deeper/boot.bin"};
+
+} // namespace
+
+class TestTreeOps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteTreeMovesToTheTrash_data();
+    void deleteTreeMovesToTheTrash();
+    void deleteTreeThatCannotBeTrashedStays();
+    void deleteTreeOfMissingFolderFails();
+    void copyTreeIntoMissingTarget();
+    void copyTreeIntoExistingTarget();
+    void copyTreeAsksBeforeReplacing_data();
+    void copyTreeAsksBeforeReplacing();
+    void copyTreeOfMissingSourceFails();
+    void cursorIsDefaultAfterwards_data();
+    void cursorIsDefaultAfterwards();
+};
+
+void TestTreeOps::deleteTreeMovesToTheTrash_data()
+{
+    QTest::addColumn<bool>("dataHomeExists");
+    QTest::newRow("~/.local/share present") << true;
+    QTest::newRow("~/.local/share missing") << false;
+}
+
+void TestTreeOps::deleteTreeMovesToTheTrash()
+{
+    QFETCH(bool, dataHomeExists);
+    TestEnvironment env;
+    if (dataHomeExists)
+        QDir().mkpath(env.home() + "/.local/share");
+    const QString flasher = env.driveC() + "/flasher";
+    writeWorkspaceTree(flasher);
+    QDir::setCurrent(env.programFolder());
+    ScriptedDesktop desktop;
+
+    QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
+    QVERIFY(!QFileInfo::exists(flasher));
+    QVERIFY2(!QFileInfo::exists(env.programFolder() + "/files"), "nothing lands beside the current folder");
+    const QStringList trashed = env.trashedFrom(flasher);
+    QCOMPARE(trashed.size(), 1);
+    QCOMPARE(TestEnvironment::tree(env.trashFiles() + '/' + trashed.first()), kTree);
+
+    const QString trashList = QStandardPaths::findExecutable("trash-list");
+    if (trashList.isEmpty())
+        QSKIP("trash-list (Debian package trash-cli) is not installed; the .trashinfo was checked by hand");
+    QProcess list;
+    list.start(trashList, {});
+    QVERIFY(list.waitForFinished(30000));
+    QVERIFY2(QString::fromLocal8Bit(list.readAllStandardOutput()).contains(flasher),
+             "trash-list shows the deleted folder");
+}
+
+void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
+{
+    TestEnvironment env;
+    // A plain file where the trash folder should be: no trash can be made.
+    TestEnvironment::writeFile(env.home() + "/.local/share/Trash", "not a folder");
+    const QString nk = env.driveC() + "/nk_files";
+    writeWorkspaceTree(nk);
+    ScriptedDesktop desktop;
+
+    QVERIFY(!DeleteTree(desktop, QStringLiteral("c:\\nk_files")));
+    QCOMPARE(TestEnvironment::tree(nk), kTree);
+}
+
+void TestTreeOps::deleteTreeOfMissingFolderFails()
+{
+    TestEnvironment env;
+    ScriptedDesktop desktop;
+    QVERIFY(!DeleteTree(desktop, QStringLiteral("c:\\e_fl")));
+}
+
+void TestTreeOps::copyTreeIntoMissingTarget()
+{
+    TestEnvironment env;
+    writeWorkspaceTree(env.driveC() + "/nk_files");
+    ScriptedDesktop desktop;
+
+    QVERIFY(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk")));
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/e_nk"), kTree);
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/sub/deeper/boot.bin"), QByteArray("boot"));
+    QVERIFY(QFileInfo(env.driveC() + "/e_nk/f_loader.bin").isExecutable());
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), kTree);
+    QCOMPARE(desktop.replaceQuestions, 0);
+}
+
+void TestTreeOps::copyTreeIntoExistingTarget()
+{
+    TestEnvironment env;
+    writeWorkspaceTree(env.driveC() + "/nk_files");
+    TestEnvironment::writeFile(env.driveC() + "/e_nk/older.bin", "older");
+    ScriptedDesktop desktop;
+
+    QVERIFY(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk")));
+    QStringList expected{"nk_files/", "older.bin"};
+    for (const QString& entry : kTree)
+        expected << "nk_files/" + entry;
+    expected.sort();
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/e_nk"), expected);
+}
+
+void TestTreeOps::copyTreeAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("replace") << true;
+    QTest::newRow("keep") << false;
+}
+
+void TestTreeOps::copyTreeAsksBeforeReplacing()
+{
+    QFETCH(bool, answer);
+    TestEnvironment env;
+    writeWorkspaceTree(env.driveC() + "/nk_files");
+    TestEnvironment::writeFile(env.driveC() + "/e_nk/nk_files/f_loader.bin", "older");
+    ScriptedDesktop desktop;
+    desktop.replaceAnswer = answer;
+
+    QCOMPARE(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk")), answer);
+    QCOMPARE(desktop.replaceQuestions, 1);
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/f_loader.bin"),
+             answer ? QByteArray("loader") : QByteArray("older"));
+    QCOMPARE(QFileInfo::exists(env.driveC() + "/e_nk/nk_files/sub"), answer);
+}
+
+void TestTreeOps::copyTreeOfMissingSourceFails()
+{
+    TestEnvironment env;
+    ScriptedDesktop desktop;
+    QVERIFY(!CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk")));
+    QVERIFY(!QFileInfo::exists(env.driveC() + "/e_nk"));
+}
+
+void TestTreeOps::cursorIsDefaultAfterwards_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("sourceExists");
+    QTest::newRow("delete") << false << true;
+    QTest::newRow("failed delete") << false << false;
+    QTest::newRow("copy") << true << true;
+    QTest::newRow("failed copy") << true << false;
+}
+
+void TestTreeOps::cursorIsDefaultAfterwards()
+{
+    QFETCH(bool, copy);
+    QFETCH(bool, sourceExists);
+    TestEnvironment env;
+    if (sourceExists)
+        writeWorkspaceTree(env.driveC() + "/flasher");
+    ScriptedDesktop desktop;
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+
+    if (copy)
+        CopyTree(desktop, QStringLiteral("c:\\flasher"), QStringLiteral("c:\\e_fl"));
+    else
+        DeleteTree(desktop, QStringLiteral("c:\\flasher"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(TestTreeOps)
+#include "tst_tree_ops.moc"

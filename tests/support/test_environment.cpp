@@ -1,0 +1,91 @@
+#include "test_environment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+std::optional<QByteArray> takeVariable(const char* name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qgetenv(name);
+}
+
+void restoreVariable(const char* name, const std::optional<QByteArray>& value)
+{
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+} // namespace
+
+TestEnvironment::TestEnvironment()
+    : m_oldCurrent(QDir::currentPath()),
+      m_oldHome(takeVariable("HOME")),
+      m_oldWinePrefix(takeVariable("WINEPREFIX")),
+      m_oldDataHome(takeVariable("XDG_DATA_HOME"))
+{
+    QDir().mkpath(home());
+    QDir().mkpath(programFolder());
+    qputenv("HOME", home().toLocal8Bit());
+    qputenv("WINEPREFIX", (root() + QStringLiteral("/wine")).toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    QDir::setCurrent(m_oldCurrent);
+    restoreVariable("HOME", m_oldHome);
+    restoreVariable("WINEPREFIX", m_oldWinePrefix);
+    restoreVariable("XDG_DATA_HOME", m_oldDataHome);
+}
+
+void TestEnvironment::writeFile(const QString& hostPath, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(hostPath).path());
+    QFile file(hostPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+}
+
+QByteArray TestEnvironment::readFile(const QString& hostPath)
+{
+    QFile file(hostPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TestEnvironment::tree(const QString& hostFolder)
+{
+    QStringList entries;
+    QDirIterator walk(hostFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    const QDir base(hostFolder);
+    while (walk.hasNext()) {
+        walk.next();
+        const QString relative = base.relativeFilePath(walk.filePath());
+        entries << (walk.fileInfo().isDir() ? relative + u'/' : relative);
+    }
+    entries.sort();
+    return entries;
+}
+
+QStringList TestEnvironment::trashedFrom(const QString& originalHostPath) const
+{
+    QStringList names;
+    const QString wanted = QFileInfo(originalHostPath).absoluteFilePath();
+    const QStringList infos = QDir(trashInfo()).entryList({QStringLiteral("*.trashinfo")}, QDir::Files);
+    for (const QString& info : infos) {
+        const QList<QByteArray> lines = readFile(trashInfo() + u'/' + info).split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Path=") && QUrl::fromPercentEncoding(line.mid(5)) == wanted)
+                names << info.chopped(int(sizeof(".trashinfo") - 1));
+        }
+    }
+    return names;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// A throw-away world for one test: its own HOME (so its own trash), its own Wine prefix
+// (so its own drive C) and a program folder, all under one temporary directory. The
+// environment and the current directory are put back when it goes.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString root() const { return m_root.path(); }
+    QString home() const { return root() + QStringLiteral("/home"); }
+    QString driveC() const { return root() + QStringLiteral("/wine/drive_c"); }
+    QString programFolder() const { return root() + QStringLiteral("/program"); }
+    QString trashFiles() const { return home() + QStringLiteral("/.local/share/Trash/files"); }
+    QString trashInfo() const { return home() + QStringLiteral("/.local/share/Trash/info"); }
+
+    // Writes a file at a host path, making its folders.
+    static void writeFile(const QString& hostPath, const QByteArray& content);
+    static QByteArray readFile(const QString& hostPath);
+    // Every entry below a host folder, as sorted relative paths ("sub/", "sub/file").
+    static QStringList tree(const QString& hostFolder);
+    // The names in the trash whose .trashinfo names the original host path.
+    QStringList trashedFrom(const QString& originalHostPath) const;
+
+private:
+    QTemporaryDir m_root;
+    QString m_oldCurrent;
+    std::optional<QByteArray> m_oldHome, m_oldWinePrefix, m_oldDataHome;
+};
