@@ -1,0 +1,119 @@
+#include "backup.h"
+
+#include "file_ops.h"
+#include "status_text.h"
+#include "tree_ops.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace backup {
+
+namespace {
+
+const QString kWorkspaceNk = QStringLiteral("c:\\nk_files");
+const QString kWorkspaceFl = QStringLiteral("c:\\flasher");
+const QString kBackupNk = QStringLiteral("c:\\e_nk");
+const QString kBackupFl = QStringLiteral("c:\\e_fl");
+
+// The first step that failed, in the status line's words; none while every step worked.
+using Failure = std::optional<QString>;
+
+bool BothPresent(const QString& first, const QString& second)
+{
+    return fileops::FolderPresent(first) && fileops::FolderPresent(second);
+}
+
+bool BackupPresent()
+{
+    return BothPresent(kBackupNk, kBackupFl);
+}
+
+// Moves each folder that is there to the trash, in the order given, and stops at the
+// first that stays. A folder differing only in letter case still answers to the name,
+// so the name is tested again afterwards.
+Failure RemoveFolders(fileops::Desktop& desktop, std::initializer_list<QString> folders)
+{
+    for (const QString& folder : folders) {
+        if (!fileops::FolderPresent(folder))
+            continue;
+        if (!fileops::DeleteTree(desktop, folder) || fileops::FolderPresent(folder))
+            return QStringLiteral("can't delete \"%1\"!").arg(folder);
+    }
+    return std::nullopt;
+}
+
+// Copies each source folder to its target, in the order given, and stops at the first
+// copy that fails.
+Failure CopyFolders(fileops::Desktop& desktop,
+                    std::initializer_list<std::pair<QString, QString>> copies)
+{
+    for (const auto& [source, target] : copies) {
+        if (!fileops::CopyTree(desktop, source, target))
+            return QStringLiteral("can't copy \"%1\" to \"%2\"!").arg(source, target);
+    }
+    return std::nullopt;
+}
+
+// The old workspace goes first, and nothing is copied while a part of it is still in
+// place, since the copy would land inside it. The backup goes only once both copies
+// are back.
+Failure Restore(fileops::Desktop& desktop)
+{
+    if (Failure failure = RemoveFolders(desktop, {kWorkspaceFl, kWorkspaceNk}))
+        return failure;
+    if (Failure failure = CopyFolders(desktop, {{kBackupNk, kWorkspaceNk}, {kBackupFl, kWorkspaceFl}}))
+        return failure;
+    return RemoveFolders(desktop, {kBackupFl, kBackupNk});
+}
+
+// A lone backup folder is stale and goes first, so that each copy is made under its
+// backup folder's name rather than nested inside an old one. When a copy fails, what
+// this click made goes to the trash, so that no half backup passes for a whole one;
+// the workspace it was copied from is untouched.
+Failure Create(fileops::Desktop& desktop)
+{
+    if (Failure failure = RemoveFolders(desktop, {kBackupFl, kBackupNk}))
+        return failure;
+    Failure failure = CopyFolders(desktop, {{kWorkspaceNk, kBackupNk}, {kWorkspaceFl, kBackupFl}});
+    if (failure)
+        RemoveFolders(desktop, {kBackupFl, kBackupNk});
+    return failure;
+}
+
+// After any outcome the caption tells what the disk now holds.
+BackupReport Report(const Failure& failure, const QString& doneStatus)
+{
+    return {failure ? NotDoneStatus(*failure) : doneStatus, CaptionFromDisk()};
+}
+
+} // namespace
+
+QString CaptionFromDisk()
+{
+    return BackupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
+}
+
+std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& desktop)
+{
+    if (!ActionAllowed(state))
+        return std::nullopt;
+    state.SetPreparedKey(RunState::kForceLayout);
+    if (BackupPresent())
+        return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
+    if (BothPresent(kWorkspaceNk, kWorkspaceFl))
+        return Report(Create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
+    return BackupReport{
+        NotDoneStatus(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kWorkspaceNk, kWorkspaceFl)),
+        QStringLiteral("N/A")};
+}
+
+std::optional<BackupReport> DeleteClick(const RunState& state, fileops::Desktop& desktop)
+{
+    if (!ActionAllowed(state))
+        return std::nullopt;
+    return Report(RemoveFolders(desktop, {kBackupFl, kBackupNk}),
+                  QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
+}
+
+} // namespace backup

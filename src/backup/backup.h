@@ -1,0 +1,32 @@
+#pragma once
+
+#include "desktop.h"
+#include "run_state.h"
+
+#include <QString>
+
+#include <optional>
+
+// The workspace's one saved copy: c:\e_nk and c:\e_fl beside c:\nk_files and c:\flasher.
+// There is no record of it but the disk, so every call looks at the folders anew.
+namespace backup {
+
+// What a click leaves on the window.
+struct BackupReport {
+    QString status;  // the status line's whole new text
+    QString caption; // the backup button's new caption
+};
+
+// "RESTORE!" when both backup folders are there, else "CREATE!".
+QString CaptionFromDisk();
+
+// The backup button: brings a complete backup back as the workspace, else backs up a
+// complete workspace, else reports that there is none. Every click it lets through makes
+// the next flash lay the workspace out again. Nothing while the run refuses file actions.
+std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& desktop);
+
+// The delete button: moves every backup folder that is there to the trash.
+// Nothing while the run refuses file actions.
+std::optional<BackupReport> DeleteClick(const RunState& state, fileops::Desktop& desktop);
+
+} // namespace backup
