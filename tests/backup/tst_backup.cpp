@@ -1,0 +1,317 @@
+#include "backup.h"
+#include "run_state.h"
+#include "scripted_desktop.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QTest>
+
+namespace {
+
+const QString kNk = QStringLiteral("nk_files");
+const QString kFl = QStringLiteral("flasher");
+const QString kBackupNk = QStringLiteral("e_nk");
+const QString kBackupFl = QStringLiteral("e_fl");
+const QStringList kAllFolders{kNk, kFl, kBackupNk, kBackupFl};
+
+const QString kRestored = QStringLiteral("Quorlin: DONE! BACKUP RESTORED");
+const QString kCreated = QStringLiteral("Quorlin: DONE! BACKUP CREATED");
+const QString kDeleted = QStringLiteral("Quorlin: DONE! BACKUP DELETED");
+const QString kNoWorkspace = QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!");
+
+const QString kFlashedKey = QStringLiteral("32105.31");
+
+// Folder of drive C -> the folder whose original tree it holds.
+using Contents = QMap<QString, QString>;
+
+// A small tree whose names tell which folder it was first written to.
+QStringList treeOf(const QString& origin)
+{
+    QStringList entries{'.' + origin, origin + ".cfg", "sub/", "sub/" + origin + ".bin"};
+    entries.sort();
+    return entries;
+}
+
+// Drive C, the trash and the desktop of one test.
+class Disk {
+public:
+    Disk() { QDir::setCurrent(env.programFolder()); }
+
+    QString host(const QString& folder) const { return env.driveC() + '/' + folder; }
+    void fill(const QString& folder)
+    {
+        TestEnvironment::writeFile(host(folder) + "/." + folder, folder.toUtf8());
+        TestEnvironment::writeFile(host(folder) + '/' + folder + ".cfg", "cfg");
+        TestEnvironment::writeFile(host(folder) + "/sub/" + folder + ".bin", "bin");
+    }
+    void fill(const QStringList& folders)
+    {
+        for (const QString& folder : folders)
+            fill(folder);
+    }
+    bool present(const QString& folder) const { return QFileInfo(host(folder)).isDir(); }
+    QStringList tree(const QString& folder) const { return TestEnvironment::tree(host(folder)); }
+    // The trees moved to the trash from this folder.
+    QList<QStringList> trashed(const QString& folder) const
+    {
+        QList<QStringList> trees;
+        for (const QString& name : env.trashedFrom(host(folder)))
+            trees << TestEnvironment::tree(env.trashFiles() + '/' + name);
+        return trees;
+    }
+    // Every folder holds the tree named for it, and nothing else is there.
+    void verify(const Contents& after, const Contents& trashedOrigins) const
+    {
+        for (const QString& folder : kAllFolders) {
+            if (after.contains(folder))
+                QCOMPARE(tree(folder), treeOf(after[folder]));
+            else
+                QVERIFY2(!present(folder), qPrintable(folder + " is gone"));
+            const QList<QStringList> expected = trashedOrigins.contains(folder)
+                ? QList<QStringList>{treeOf(trashedOrigins[folder])} : QList<QStringList>{};
+            QCOMPARE(trashed(folder), expected);
+        }
+    }
+
+    TestEnvironment env;
+    ScriptedDesktop desktop;
+};
+
+Contents unchanged(const QStringList& folders)
+{
+    Contents contents;
+    for (const QString& folder : folders)
+        contents[folder] = folder;
+    return contents;
+}
+
+} // namespace
+
+enum class Action { Restore, Create, None };
+Q_DECLARE_METATYPE(Action)
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupButtonOverDiskStates_data();
+    void backupButtonOverDiskStates();
+    void createRestoreCreate();
+    void deleteButton_data();
+    void deleteButton();
+    void filesMissingChangesNothing();
+    void failedStep_data();
+    void failedStep();
+};
+
+void TestBackup::backupButtonOverDiskStates_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<Action>("action");
+
+    const QStringList backupBoth{kBackupNk, kBackupFl}, workspaceBoth{kNk, kFl};
+    const QStringList onlyBackupNk{kBackupNk}, onlyBackupFl{kBackupFl}, onlyNk{kNk}, onlyFl{kFl}, none;
+    const auto row = [](const char* name, const QStringList& backups, const QStringList& workspace,
+                        Action action) { QTest::newRow(name) << backups + workspace << action; };
+
+    row("backup both, workspace both", backupBoth, workspaceBoth, Action::Restore);
+    row("backup both, only nk_files", backupBoth, onlyNk, Action::Restore);
+    row("backup both, only flasher", backupBoth, onlyFl, Action::Restore);
+    row("backup both, no workspace", backupBoth, none, Action::Restore);
+    row("only e_nk, workspace both", onlyBackupNk, workspaceBoth, Action::Create);
+    row("only e_nk, only nk_files", onlyBackupNk, onlyNk, Action::None);
+    row("only e_nk, only flasher", onlyBackupNk, onlyFl, Action::None);
+    row("only e_nk, no workspace", onlyBackupNk, none, Action::None);
+    row("only e_fl, workspace both", onlyBackupFl, workspaceBoth, Action::Create);
+    row("only e_fl, only nk_files", onlyBackupFl, onlyNk, Action::None);
+    row("only e_fl, only flasher", onlyBackupFl, onlyFl, Action::None);
+    row("only e_fl, no workspace", onlyBackupFl, none, Action::None);
+    row("no backup, workspace both", none, workspaceBoth, Action::Create);
+    row("no backup, only nk_files", none, onlyNk, Action::None);
+    row("no backup, only flasher", none, onlyFl, Action::None);
+    row("no backup, no workspace", none, none, Action::None);
+}
+
+void TestBackup::backupButtonOverDiskStates()
+{
+    QFETCH(QStringList, before);
+    QFETCH(Action, action);
+    Disk disk;
+    disk.fill(before);
+    RunState state;
+    state.SetPreparedKey(kFlashedKey);
+
+    QCOMPARE(backup::CaptionFromDisk(), action == Action::Restore ? "RESTORE!" : "CREATE!");
+    const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
+    QVERIFY(report);
+    QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
+    QCOMPARE(disk.desktop.replaceQuestions, 0);
+
+    Contents after, trashed;
+    switch (action) {
+    case Action::Restore:
+        QCOMPARE(report->status, kRestored);
+        QCOMPARE(report->caption, "CREATE!");
+        after = {{kNk, kBackupNk}, {kFl, kBackupFl}};
+        trashed = unchanged(before);
+        break;
+    case Action::Create:
+        QCOMPARE(report->status, kCreated);
+        QCOMPARE(report->caption, "RESTORE!");
+        // A lone backup folder is stale: it goes to the trash and a whole new copy is made.
+        after = {{kNk, kNk}, {kFl, kFl}, {kBackupNk, kNk}, {kBackupFl, kFl}};
+        trashed = unchanged(before);
+        trashed.remove(kNk);
+        trashed.remove(kFl);
+        break;
+    case Action::None:
+        QCOMPARE(report->status, kNoWorkspace);
+        QCOMPARE(report->caption, "N/A");
+        after = unchanged(before);
+        break;
+    }
+    disk.verify(after, trashed);
+}
+
+void TestBackup::createRestoreCreate()
+{
+    Disk disk;
+    disk.fill({kNk, kFl});
+    RunState state;
+
+    std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
+    QCOMPARE(report->status, kCreated);
+    QCOMPARE(report->caption, "RESTORE!");
+
+    // A later flash lays the workspace out anew.
+    TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
+    state.SetPreparedKey(kFlashedKey);
+
+    report = backup::BackupClick(state, disk.desktop);
+    QCOMPARE(report->status, kRestored);
+    QCOMPARE(report->caption, "CREATE!");
+    QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
+    QCOMPARE(disk.tree(kNk), treeOf(kNk));
+    QStringList flashed = treeOf(kNk) << "3210-531.fls";
+    flashed.sort();
+    QCOMPARE(disk.trashed(kNk), QList<QStringList>{flashed});
+
+    report = backup::BackupClick(state, disk.desktop);
+    QCOMPARE(report->status, kCreated);
+    QCOMPARE(report->caption, "RESTORE!");
+    QCOMPARE(disk.tree(kBackupNk), treeOf(kNk));
+    QCOMPARE(disk.tree(kBackupFl), treeOf(kFl));
+}
+
+void TestBackup::deleteButton_data()
+{
+    QTest::addColumn<QStringList>("backupFolders");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("only e_nk") << QStringList{kBackupNk};
+    QTest::newRow("only e_fl") << QStringList{kBackupFl};
+    QTest::newRow("both") << QStringList{kBackupNk, kBackupFl};
+}
+
+void TestBackup::deleteButton()
+{
+    QFETCH(QStringList, backupFolders);
+    Disk disk;
+    disk.fill(backupFolders + QStringList{kNk, kFl});
+    RunState state;
+    state.SetPreparedKey(kFlashedKey);
+
+    const std::optional<backup::BackupReport> report = backup::DeleteClick(state, disk.desktop);
+    QVERIFY(report);
+    QCOMPARE(report->status, kDeleted);
+    QCOMPARE(report->caption, "CREATE!");
+    QCOMPARE(state.PreparedKey(), kFlashedKey);
+    disk.verify(unchanged({kNk, kFl}), unchanged(backupFolders));
+}
+
+void TestBackup::filesMissingChangesNothing()
+{
+    Disk disk;
+    disk.fill(kAllFolders);
+    RunState state;
+    state.SetPreparedKey(kFlashedKey);
+    state.SetFilesMissing(true);
+
+    QVERIFY(!backup::BackupClick(state, disk.desktop));
+    QVERIFY(!backup::DeleteClick(state, disk.desktop));
+    QCOMPARE(state.PreparedKey(), kFlashedKey);
+    disk.verify(unchanged(kAllFolders), {});
+
+    // The caption still follows the disk.
+    QCOMPARE(backup::CaptionFromDisk(), "RESTORE!");
+    QVERIFY(QDir(disk.host(kBackupFl)).removeRecursively());
+    QCOMPARE(backup::CaptionFromDisk(), "CREATE!");
+}
+
+// A step that fails stops the action; the status line names it and the caption tells
+// what the disk now holds.
+void TestBackup::failedStep_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("blocker"); // "trash": the trash is unusable; else a plain file of drive C
+    QTest::addColumn<bool>("deleteButton");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Contents>("after");
+    QTest::addColumn<Contents>("trashed");
+
+    const QStringList all = kAllFolders;
+    QTest::newRow("restore: old workspace cannot go, nothing is copied")
+        << all << "trash" << false << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!" << "RESTORE!"
+        << unchanged(all) << Contents{};
+    QTest::newRow("restore: backup cannot go after the copies")
+        << QStringList{kBackupNk, kBackupFl} << "trash" << false
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\"!" << "RESTORE!"
+        << Contents{{kNk, kBackupNk}, {kFl, kBackupFl}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
+        << Contents{};
+    QTest::newRow("restore: copy back fails, backup stays")
+        << QStringList{kBackupNk, kBackupFl, kNk} << kFl << false
+        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\"!" << "RESTORE!"
+        << Contents{{kNk, kBackupNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
+        << Contents{{kNk, kNk}};
+    QTest::newRow("create: lone backup folder cannot go, nothing is copied")
+        << QStringList{kBackupNk, kNk, kFl} << "trash" << false
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\"!" << "CREATE!"
+        << unchanged({kBackupNk, kNk, kFl}) << Contents{};
+    QTest::newRow("create: second copy fails, half backup goes to the trash")
+        << QStringList{kNk, kFl} << kBackupFl << false
+        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\"!" << "CREATE!"
+        << unchanged({kNk, kFl}) << Contents{{kBackupNk, kNk}};
+    QTest::newRow("delete: backup cannot go")
+        << all << "trash" << true << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\"!" << "RESTORE!"
+        << unchanged(all) << Contents{};
+}
+
+void TestBackup::failedStep()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, blocker);
+    QFETCH(bool, deleteButton);
+    QFETCH(QString, status);
+    QFETCH(QString, caption);
+    QFETCH(Contents, after);
+    QFETCH(Contents, trashed);
+    Disk disk;
+    disk.fill(before);
+    const QString blockingFile = blocker == "trash" ? disk.env.home() + "/.local/share/Trash" : disk.host(blocker);
+    TestEnvironment::writeFile(blockingFile, "in the way");
+    RunState state;
+
+    const std::optional<backup::BackupReport> report = deleteButton
+        ? backup::DeleteClick(state, disk.desktop)
+        : backup::BackupClick(state, disk.desktop);
+    QVERIFY(report);
+    QCOMPARE(report->status, status);
+    QCOMPARE(report->caption, caption);
+    disk.verify(after, trashed);
+    QCOMPARE(TestEnvironment::readFile(blockingFile), QByteArray("in the way"));
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
