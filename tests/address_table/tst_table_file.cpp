@@ -1,0 +1,254 @@
+#include "file_ops.h"
+#include "table_file.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace addresstable;
+
+class TestTableFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lineBreaksBecomeOne_data();
+    void lineBreaksBecomeOne();
+    void encodeWritesCrLfAndWindows1252_data();
+    void encodeWritesCrLfAndWindows1252();
+    void everyByteRoundTrips();
+    void fileLoadsAndSavesBackUnchanged();
+    void loadFindsTheFileIgnoringLetterCase();
+    void loadOfAnUnreadableFile_data();
+    void loadOfAnUnreadableFile();
+    void saveReplacesAndKeepsPermissions();
+    void saveRefused_data();
+    void saveRefused();
+    void failedWriteLeavesTheOldFileWhole_data();
+    void failedWriteLeavesTheOldFileWhole();
+
+private:
+    static QString tablePath(const TestEnvironment& env)
+    {
+        return QDir::toNativeSeparators(env.programFolder()) + QStringLiteral("\\cfg\\efladr.txt");
+    }
+    static QString hostTable(const TestEnvironment& env)
+    {
+        return env.programFolder() + QStringLiteral("/cfg/efladr.txt");
+    }
+    static QStringList cfgEntries(const TestEnvironment& env)
+    {
+        return QDir(env.programFolder() + QStringLiteral("/cfg"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+};
+
+void TestTableFile::lineBreaksBecomeOne_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2") << "a=1\nb=2";
+    QTest::newRow("lone CR") << QByteArray("a=1\rb=2") << "a=1\nb=2";
+    QTest::newRow("lone LF") << QByteArray("a=1\nb=2") << "a=1\nb=2";
+    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\r\n") << "a\nb\nc\nd\n";
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb";
+    QTest::newRow("CR at the end") << QByteArray("a\r") << "a\n";
+    QTest::newRow("empty file") << QByteArray() << "";
+}
+
+void TestTableFile::lineBreaksBecomeOne()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeTableFile(bytes), text);
+}
+
+void TestTableFile::encodeWritesCrLfAndWindows1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("breaks between lines only") << "a=1\n " << QByteArray("a=1\r\n ");
+    QTest::newRow("break after the last line kept as written") << "a=1\n" << QByteArray("a=1\r\n");
+    QTest::newRow("empty text") << "" << QByteArray();
+    QTest::newRow("euro and Latin-1") << QString::fromUtf16(u"\u20ac\u00e9\u00ff") << QByteArray("\x80\xe9\xff");
+    QTest::newRow("unassigned bytes as C1 controls")
+        << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d") << QByteArray("\x81\x8d\x8f\x90\x9d");
+    QTest::newRow("C1 control the code page replaces") << QString::fromUtf16(u"\u0080\u0082") << QByteArray("??");
+    QTest::newRow("outside the code page") << QString::fromUtf16(u"\u0100\u4e2d") << QByteArray("??");
+    QTest::newRow("one character beyond 16 bits") << QString::fromUtf16(u"a\U0001F600b") << QByteArray("a?b");
+}
+
+void TestTableFile::encodeWritesCrLfAndWindows1252()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(EncodeTableFile(text), bytes);
+}
+
+void TestTableFile::everyByteRoundTrips()
+{
+    QByteArray bytes;
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        if (byte != '\r' && byte != '\n')
+            bytes += char(byte);
+    }
+    const QString text = DecodeTableFile(bytes);
+    QCOMPARE(text.size(), bytes.size());
+    QCOMPARE(text[0x80 - 2], QChar(0x20AC));
+    QCOMPARE(text[0x8A - 2], QChar(0x0160));
+    QCOMPARE(text[0x9F - 2], QChar(0x0178));
+    QCOMPARE(text[0xA0 - 2], QChar(0x00A0));
+    QCOMPARE(EncodeTableFile(text), bytes);
+}
+
+void TestTableFile::fileLoadsAndSavesBackUnchanged()
+{
+    TestEnvironment env;
+    QByteArray bytes = "32105.31=00260000 \r\n\r\n";
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        bytes += char(byte);
+    bytes += "\r\n ";
+    TestEnvironment::writeFile(hostTable(env), bytes);
+
+    const TableLoad load = LoadTableFile(tablePath(env));
+    QVERIFY(load.ok);
+    QCOMPARE(load.error, QString());
+    QVERIFY(load.text.startsWith("32105.31=00260000 \n\n\u20ac"));
+    QCOMPARE(SaveTableFile(tablePath(env), load.text), QString());
+    QCOMPARE(TestEnvironment::readFile(hostTable(env)), bytes);
+}
+
+void TestTableFile::loadFindsTheFileIgnoringLetterCase()
+{
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.programFolder() + "/CFG/EfLadr.TXT", "a=1\rb=2\n");
+    const TableLoad load = LoadTableFile(tablePath(env));
+    QVERIFY(load.ok);
+    QCOMPARE(load.text, "a=1\nb=2\n");
+}
+
+void TestTableFile::loadOfAnUnreadableFile_data()
+{
+    QTest::addColumn<QString>("linkTarget");
+    // Both are present files to the caller's test, and neither gives its bytes, even to root.
+    QTest::newRow("dangling link: open fails") << "missing.txt";
+#ifdef Q_OS_LINUX
+    QTest::newRow("read fails") << "/proc/self/mem";
+#endif
+}
+
+void TestTableFile::loadOfAnUnreadableFile()
+{
+    QFETCH(QString, linkTarget);
+    TestEnvironment env;
+    QVERIFY(QDir().mkpath(env.programFolder() + "/cfg"));
+    QVERIFY(QFile::link(linkTarget, hostTable(env)));
+    QVERIFY(fileops::FilePresent(tablePath(env)));
+
+    const TableLoad load = LoadTableFile(tablePath(env));
+    QVERIFY(!load.ok);
+    QCOMPARE(load.text, QString());
+    QCOMPARE(load.error, "Cannot open file " + QDir::toNativeSeparators(hostTable(env)) + ".");
+}
+
+void TestTableFile::saveReplacesAndKeepsPermissions()
+{
+    TestEnvironment env;
+    TestEnvironment::writeFile(hostTable(env), "old=00000000\r\nlonger than the new text\r\n");
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(hostTable(env), permissions));
+
+    QCOMPARE(SaveTableFile(tablePath(env), "32105.31=00260000\n "), QString());
+    QCOMPARE(TestEnvironment::readFile(hostTable(env)), QByteArray("32105.31=00260000\r\n "));
+    QCOMPARE(QFile::permissions(hostTable(env)) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                   | QFileDevice::ExeUser),
+             permissions);
+    QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
+}
+
+void TestTableFile::saveRefused_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("no cfg folder") << "no cfg";
+    QTest::newRow("cfg is a file") << "cfg file";
+    QTest::newRow("read-only table file") << "read-only";
+    QTest::newRow("table name is a folder") << "folder";
+}
+
+void TestTableFile::saveRefused()
+{
+    QFETCH(QString, situation);
+    TestEnvironment env;
+    const QString cfg = env.programFolder() + "/cfg";
+    QByteArray before;
+    if (situation == "cfg file") {
+        TestEnvironment::writeFile(cfg, "not a folder");
+    } else if (situation == "read-only") {
+        before = "32105.31=00260000\r\n ";
+        TestEnvironment::writeFile(hostTable(env), before);
+        // No write bit at all: the read-only attribute, which root's write check ignores.
+        QVERIFY(QFile::setPermissions(hostTable(env), QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                          | QFileDevice::ReadOther));
+    } else if (situation == "folder") {
+        QVERIFY(QDir().mkpath(hostTable(env)));
+    }
+
+    QCOMPARE(SaveTableFile(tablePath(env), "new=1"),
+             "Cannot create file " + QDir::toNativeSeparators(hostTable(env)) + ".");
+    if (situation == "read-only") {
+        QCOMPARE(TestEnvironment::readFile(hostTable(env)), before);
+        QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
+    } else if (situation == "cfg file") {
+        QCOMPARE(TestEnvironment::readFile(cfg), QByteArray("not a folder"));
+    } else if (situation == "folder") {
+        QVERIFY(QFileInfo(hostTable(env)).isDir());
+    } else {
+        QVERIFY(!QFileInfo::exists(cfg));
+    }
+}
+
+void TestTableFile::failedWriteLeavesTheOldFileWhole_data()
+{
+    QTest::addColumn<int>("textSize");
+    // Qt buffers a small write and fails it only when flushing; a large one fails at once.
+    QTest::newRow("fails on flush") << 3 * 4096;
+    QTest::newRow("fails on write") << 64 * 1024;
+}
+
+void TestTableFile::failedWriteLeavesTheOldFileWhole()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, textSize);
+    TestEnvironment env;
+    const QByteArray before = "32105.31=00260000\r\n ";
+    TestEnvironment::writeFile(hostTable(env), before);
+
+    // A file size limit makes the write fail part-way on any file system and for root too;
+    // the signal the kernel sends with it is ignored so the write just reports the error.
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const QString error = SaveTableFile(tablePath(env), QString(textSize, u'7'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(error, "Stream write error");
+    QCOMPARE(TestEnvironment::readFile(hostTable(env)), before);
+    QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestTableFile)
+#include "tst_table_file.moc"
