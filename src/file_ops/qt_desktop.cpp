@@ -15,7 +15,9 @@
 #include <QUrl>
 
 #include <filesystem>
-#if !defined(Q_OS_WIN)
+#if defined(Q_OS_WIN)
+#include <qt_windows.h>
+#else
 #include <unistd.h>
 #endif
 #include <system_error>
@@ -223,11 +225,24 @@ void QtDesktop::setBusyCursor(bool busy)
 
 bool QtDesktop::startProgram(const HostCommand& command)
 {
+    if (command.program.isEmpty())
+        return false;
     QProcess process;
     process.setProgram(command.program);
     process.setArguments(command.arguments);
     process.setWorkingDirectory(command.workingDirectory);
+#ifdef Q_OS_WIN
+    // The tool is a console program: it gets a console of its own, shown normally, where
+    // the user can read it and answer it (a GUI parent would otherwise hide it).
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags &= ~DWORD(CREATE_NO_WINDOW);
+        arguments->flags |= CREATE_NEW_CONSOLE;
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = SW_SHOWNORMAL;
+    });
+#else
     process.setStandardInputFile(QProcess::nullDevice());
+#endif
     return process.startDetached();
 }
 
