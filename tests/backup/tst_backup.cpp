@@ -104,6 +104,7 @@ private slots:
     void filesMissingChangesNothing();
     void failedStep_data();
     void failedStep();
+    void restoreNeverCopiesIntoACaseTwin();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -311,6 +312,23 @@ void TestBackup::failedStep()
     QCOMPARE(report->caption, caption);
     disk.verify(after, trashed);
     QCOMPARE(TestEnvironment::readFile(blockingFile), QByteArray("in the way"));
+}
+
+// Names compare without regard to letter case, so after "flasher" has gone to the trash
+// "FLASHER" still answers to c:\flasher, and a copy would land inside it.
+void TestBackup::restoreNeverCopiesIntoACaseTwin()
+{
+    Disk disk;
+    disk.fill(kAllFolders);
+    TestEnvironment::writeFile(disk.host("FLASHER") + "/own.txt", "own");
+    RunState state;
+
+    const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
+    QVERIFY(report);
+    QCOMPARE(report->status, "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!");
+    QCOMPARE(report->caption, "RESTORE!");
+    QCOMPARE(disk.tree("FLASHER"), QStringList{"own.txt"});
+    disk.verify(Contents{{kNk, kNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}, Contents{{kFl, kFl}});
 }
 
 QTEST_MAIN(TestBackup)
