@@ -1,0 +1,51 @@
+#!/bin/sh
+# Stand-in for the flashing tool, for the demo and the tests: installed as flash.exe and
+# flasher.com, it flashes nothing and only shows how it was started.
+#
+# When QUORLIN_STAND_IN_RECORD names a file, each start appends one record to it:
+#   name=flash.exe
+#   argc=1
+#   arg1=00260000
+#   cwd=/home/u/quorlin
+#   end
+# (argc=0 and no arg lines for a start without arguments.)
+
+name=${0##*/}
+
+command_line="c:\\flasher\\$name"
+for argument in "$@"; do
+    command_line="$command_line $argument"
+done
+
+echo "Quorlin demo stand-in: this is not the real flashing tool; nothing is flashed."
+printf 'Started as: %s\n' "$command_line"
+printf 'Arguments: %d\n' "$#"
+number=0
+for argument in "$@"; do
+    number=$((number + 1))
+    printf '  %d: [%s]\n' "$number" "$argument"
+done
+folder=$(pwd -P)
+printf 'Working folder: %s\n' "$folder"
+
+if [ -n "${QUORLIN_STAND_IN_RECORD:-}" ]; then
+    record="name=$name
+argc=$#
+"
+    number=0
+    for argument in "$@"; do
+        number=$((number + 1))
+        record="${record}arg$number=$argument
+"
+    done
+    record="${record}cwd=$folder
+end
+"
+    # One write, so that a reader never sees half a record.
+    printf '%s' "$record" >> "$QUORLIN_STAND_IN_RECORD"
+fi
+
+if [ -t 0 ]; then
+    printf 'Press Enter to close this window.'
+    read -r _
+fi
