@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and opens Quorlin on the demo program folder, with
-# drive C in a demo Wine prefix under the build folder (your own ~/.wine is not touched).
+# Installs what is needed, builds, makes the demo program folder and opens Quorlin on it,
+# with drive C in a demo Wine prefix under the build folder (your own ~/.wine is not touched).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUORLIN_BUILD:-$top/build}
 "$top/scripts/install-deps.sh" run
 "$top/scripts/build.sh"
 program="$build/demo/program"
-mkdir -p "$program"
+"$top/tools/make-demo-folder.sh" "$program"
 export WINEPREFIX="$build/demo/wine"
 cd "$program"
 exec "$build/src/main/quorlin"
