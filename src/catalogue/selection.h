@@ -6,6 +6,9 @@
 // into the model and version texts the labels show, and back into the image's file name.
 namespace catalogue {
 
+// The status line once a version is chosen.
+inline const QString kReadyToFlashStatus = QStringLiteral("Quorlin: READY TO FLASH");
+
 struct Selection {
     QString model;   // "3210"
     QString version; // "5.31"

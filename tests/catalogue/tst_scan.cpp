@@ -1,0 +1,189 @@
+#include "default_table.h"
+#include "file_ops.h"
+#include "files_missing.h"
+#include "scan.h"
+#include "selection.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace catalogue;
+
+namespace {
+
+const QStringList kHeaders = {"3210", "3310", "3330", "5110", "5130", "6150",
+                              "6210", "7110", "8210", "8850", "8890"};
+
+QStringList captionsUnder(const QList<CatalogueButton>& buttons, int headerIndex)
+{
+    QStringList captions;
+    for (const CatalogueButton& button : buttons) {
+        if (button.headerIndex == headerIndex)
+            captions << button.caption;
+    }
+    return captions;
+}
+
+} // namespace
+
+class TestScan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void imagesStandInListingOrder();
+    void whatTheScanLists_data();
+    void whatTheScanLists();
+    void hiddenEntriesAreAdmitted();
+    void missingFlasheFolderListsNothing();
+    void scannedCaptionsSelectTheirImage();
+    void defaultTableButtons();
+    void userTableButtons();
+    void markerPresent_data();
+    void markerPresent();
+};
+
+void TestScan::imagesStandInListingOrder()
+{
+    TestEnvironment env;
+    const QStringList images = {"3210-600.fls", "3210-531.fls", "3210-536.fls", "8210-511.fls",
+                                "3210-100.fls", "3210-700.fls", "3210-200.fls"};
+    for (const QString& image : images)
+        TestEnvironment::writeFile(env.programFolder() + "/flashe/" + image, "image");
+
+    // The file system decides the order; the buttons must follow it, unsorted.
+    QStringList listed3210;
+    const QString pattern = env.programFolder() + "\\flashe\\*.fls";
+    for (const QString& name : fileops::ListFolder(pattern, fileops::AllAttributes)) {
+        if (name.startsWith("3210"))
+            listed3210 << name.left(8);
+    }
+    QCOMPARE(listed3210.size(), 6);
+    QStringList sorted = listed3210;
+    sorted.sort();
+    if (sorted == listed3210)
+        qInfo("this file system lists the images sorted; the order check is weaker here");
+
+    const QList<CatalogueButton> buttons = ScanFirmware(env.programFolder(), kHeaders);
+    QCOMPARE(captionsUnder(buttons, 0), listed3210);
+    QCOMPARE(captionsUnder(buttons, 8), QStringList{"8210-511"});
+    QCOMPARE(buttons.size(), 7);
+}
+
+void TestScan::whatTheScanLists_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<QList<CatalogueButton>>("buttons");
+
+    using Buttons = QList<CatalogueButton>;
+    QTest::newRow("model without header") << "9999-100.fls" << false << Buttons{};
+    QTest::newRow("longer name cut to eight") << "3210-531a.fls" << false << Buttons{{0, "3210-531"}};
+    QTest::newRow("folder listed like a file") << "3310-100.fls" << true << Buttons{{1, "3310-100"}};
+    QTest::newRow("extension in any letter case") << "8890-100.FLS" << false << Buttons{{10, "8890-100"}};
+    QTest::newRow("short name") << "3210.fls" << false << Buttons{{0, "3210.fls"}};
+    QTest::newRow("not an image") << "3210-531.txt" << false << Buttons{};
+    QTest::newRow("model must equal a header exactly") << "321O-531.fls" << false << Buttons{};
+    QTest::newRow("backslash in a host name") << "3210-5\\1.fls" << false << Buttons{};
+}
+
+void TestScan::whatTheScanLists()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, isFolder);
+    QFETCH(QList<CatalogueButton>, buttons);
+
+    TestEnvironment env;
+    const QString hostEntry = env.programFolder() + "/flashe/" + entry;
+    if (isFolder)
+        QVERIFY(QDir().mkpath(hostEntry));
+    else
+        TestEnvironment::writeFile(hostEntry, "image");
+    QVERIFY(QFileInfo::exists(hostEntry));
+
+    QCOMPARE(ScanFirmware(env.programFolder(), kHeaders), buttons);
+}
+
+void TestScan::hiddenEntriesAreAdmitted()
+{
+    // Here a hidden entry is one whose name begins with a dot, which no model caption does;
+    // a header spelled that way shows that the scan still reads such entries.
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.programFolder() + "/flashe/.321-531.fls", "image");
+    QCOMPARE(ScanFirmware(env.programFolder(), kHeaders), QList<CatalogueButton>{});
+    QCOMPARE(ScanFirmware(env.programFolder(), {"3210", ".321"}),
+             (QList<CatalogueButton>{{1, ".321-531"}}));
+}
+
+void TestScan::missingFlasheFolderListsNothing()
+{
+    TestEnvironment env;
+    QCOMPARE(ScanFirmware(env.programFolder(), kHeaders), QList<CatalogueButton>{});
+}
+
+void TestScan::scannedCaptionsSelectTheirImage()
+{
+    TestEnvironment env;
+    const QStringList images = {"3210-531.fls", "3310-424.fls", "7110-494.fls", "8850-526.fls"};
+    for (const QString& image : images)
+        TestEnvironment::writeFile(env.programFolder() + "/flashe/" + image, "image");
+
+    const QList<CatalogueButton> buttons = ScanFirmware(env.programFolder(), kHeaders);
+    QCOMPARE(buttons.size(), images.size());
+    for (const CatalogueButton& button : buttons) {
+        const Selection selection = SelectionFromCaption(button.caption);
+        QCOMPARE(selection.model, kHeaders[button.headerIndex]);
+        const QString image = FirmwareImageName(selection.model, selection.version);
+        QCOMPARE(image, button.caption + ".fls");
+        QVERIFY(fileops::FilePresent(env.programFolder() + "\\flashe\\" + image));
+    }
+}
+
+void TestScan::defaultTableButtons()
+{
+    const QList<CatalogueButton> buttons = TableButtons(addresstable::DefaultTableLines(), kHeaders);
+    QCOMPARE(captionsUnder(buttons, 0), (QStringList{"3210-5.31", "3210-5.36", "3210-6.00"}));
+    QCOMPARE(captionsUnder(buttons, 6), (QStringList{"6210-3.01", "6210-3.04", "6210-4.08"}));
+    QCOMPARE(captionsUnder(buttons, 10), QStringList{});
+    // One button per entry: the blank lines and the closing " " add none.
+    QCOMPARE(buttons.size(), 37);
+    QCOMPARE(buttons.last(), (CatalogueButton{9, "8850-5.26"}));
+}
+
+void TestScan::userTableButtons()
+{
+    const QStringList table = {"99995.00=00260000", "32105.31=00260000", " 32105.36=00260000",
+                               "33104.02", "=00260000", "321=00260000", "81105.11=00280000",
+                               "88905.10=00280000"};
+    QCOMPARE(TableButtons(table, kHeaders),
+             (QList<CatalogueButton>{{0, "3210-5.31"}, {10, "8890-5.10"}}));
+}
+
+void TestScan::markerPresent_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("marker file") << "cfg/info.txt" << false << true;
+    QTest::newRow("any letter case") << "CFG/Info.TXT" << false << true;
+    QTest::newRow("empty cfg folder") << "cfg" << true << false;
+    QTest::newRow("folder of that name") << "cfg/info.txt" << true << false;
+    QTest::newRow("other file only") << "cfg/efladr.txt" << false << false;
+}
+
+void TestScan::markerPresent()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, isFolder);
+    QFETCH(bool, present);
+    TestEnvironment env;
+    const QString hostEntry = env.programFolder() + u'/' + entry;
+    if (isFolder)
+        QVERIFY(QDir().mkpath(hostEntry));
+    else
+        TestEnvironment::writeFile(hostEntry, "");
+    QCOMPARE(MarkerPresent(env.programFolder()), present);
+}
+
+QTEST_GUILESS_MAIN(TestScan)
+#include "tst_scan.moc"
