@@ -1,0 +1,25 @@
+#pragma once
+
+#include "desktop.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Starting the flashing tool's two programs from the workspace.
+namespace flashing {
+
+inline const QString kFlashProgram = QStringLiteral("c:\\flasher\\flash.exe");
+inline const QString kToolProgram = QStringLiteral("c:\\flasher\\flasher.com");
+
+// The flash program's arguments: the start address as one argument, as it stands, or none
+// when the table has no address.
+QStringList FlashArguments(const QString& startAddress);
+
+// Starts a workspace program without waiting for it, in the current directory (the program
+// folder). The failure ("can't start \"c:\flasher\flash.exe\"!"), or empty once started.
+std::optional<QString> StartTool(fileops::Desktop& desktop, const QString& program,
+                                 const QStringList& arguments);
+
+} // namespace flashing
