@@ -1,0 +1,550 @@
+#include "default_table.h"
+#include "drive_paths.h"
+#include "flashing.h"
+#include "run_state.h"
+#include "scripted_desktop.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using flashing::FlashChoice;
+
+namespace {
+
+// Loader buttons in test order: 0 "normal" ... 3 "st 32" ... 6 "intel w 16".
+constexpr int kNormal = 0;
+constexpr int kSt32 = 3;
+
+const QString kCreatedDefault = QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!");
+
+FlashChoice choiceOf(const QString& model, const QString& version, int loader, bool boot1)
+{
+    FlashChoice choice{model, version, {}, boot1};
+    if (loader >= 0)
+        choice.loaderSelected[std::size_t(loader)] = true;
+    return choice;
+}
+
+const FlashChoice k3210St32Boot2 = choiceOf("3210", "5.31", kSt32, false);
+
+// One start of the stand-in tool, as it recorded itself.
+struct StandInStart {
+    QString name;
+    int argc = -1;
+    QStringList arguments;
+    QString workingFolder;
+
+    friend bool operator==(const StandInStart&, const StandInStart&) = default;
+};
+
+char* toString(const StandInStart& start)
+{
+    return QTest::toString(QStringLiteral("%1 argc=%2 [%3] in %4")
+                               .arg(start.name)
+                               .arg(start.argc)
+                               .arg(start.arguments.join(QStringLiteral("|")), start.workingFolder));
+}
+
+QList<StandInStart> parseRecord(const QByteArray& record)
+{
+    QList<StandInStart> starts;
+    StandInStart current;
+    for (const QString& line : QString::fromLocal8Bit(record).split(u'\n')) {
+        const QString value = line.section(u'=', 1);
+        if (line == u"end") {
+            starts << current;
+            current = StandInStart();
+        } else if (line.startsWith(u"name=")) {
+            current.name = value;
+        } else if (line.startsWith(u"argc=")) {
+            current.argc = value.toInt();
+        } else if (line.startsWith(u"arg")) {
+            current.arguments << value;
+        } else if (line.startsWith(u"cwd=")) {
+            current.workingFolder = value;
+        }
+    }
+    return starts;
+}
+
+// The real desktop, noting every start it is asked for.
+class RecordingDesktop : public ScriptedDesktop {
+public:
+    QList<fileops::HostCommand> starts;
+    int started = 0;
+
+    bool startProgram(const fileops::HostCommand& command) override
+    {
+        starts << command;
+        const bool ok = ScriptedDesktop::startProgram(command);
+        started += ok ? 1 : 0;
+        return ok;
+    }
+};
+
+// A program folder of our own small files, with the stand-in as the tool, made the current
+// directory; drive C and the trash of its own; the stand-in's record in a file of its own.
+class Installation {
+public:
+    Installation()
+    {
+        for (int n = 1; n <= 7; ++n)
+            writeProgramFile(QStringLiteral("cfg/l%1.bin").arg(n));
+        for (const char* name : {"cfg/b1.bin", "cfg/b2.bin", "cfg/3210.cfg", "cfg/8890.cfg",
+                                 "cfg/flasher.cfg", "flashe/3210-531.fls", "flashe/8890-510.fls",
+                                 "flasher/alias.id"})
+            writeProgramFile(QString::fromLatin1(name));
+        for (const char* name : {"flasher/flash.exe", "flasher/flasher.com"}) {
+            const QString target = program(QString::fromLatin1(name));
+            QFile::copy(QStringLiteral(QUORLIN_STAND_IN_TOOL), target);
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+        }
+        QDir::setCurrent(env.programFolder());
+        qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
+    }
+    ~Installation()
+    {
+        // The folder goes with the test: every stand-in started has finished its record first.
+        waitUntilToolsRead();
+        qunsetenv("QUORLIN_STAND_IN_RECORD");
+    }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    QString program(const QString& relative) const { return env.programFolder() + u'/' + relative; }
+    QString driveC(const QString& relative) const { return env.driveC() + u'/' + relative; }
+    QStringList tree(const QString& folder) const { return TestEnvironment::tree(driveC(folder)); }
+    QByteArray workspaceFile(const QString& relative) const { return TestEnvironment::readFile(driveC(relative)); }
+    QByteArray programFile(const QString& relative) const { return TestEnvironment::readFile(program(relative)); }
+    QString recordPath() const { return env.root() + QStringLiteral("/stand-in-starts.txt"); }
+    QString programFolderAsSeen() const { return QFileInfo(env.programFolder()).canonicalFilePath(); }
+
+    StandInStart flashStart(const QStringList& arguments) const
+    {
+        return {QStringLiteral("flash.exe"), int(arguments.size()), arguments, programFolderAsSeen()};
+    }
+
+    // The starts recorded so far, once there are `count` of them (or after a few seconds).
+    QList<StandInStart> waitForStarts(qsizetype count) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QList<StandInStart> starts;
+        do {
+            starts = parseRecord(TestEnvironment::readFile(recordPath()));
+            if (starts.size() >= count)
+                break;
+            QTest::qWait(20);
+        } while (waited.elapsed() < 5000);
+        return starts;
+    }
+
+    // A started script is read from its path after the start returns: a layout that
+    // follows at once would move it to the trash before the shell gets to it.
+    void waitUntilToolsRead() const { waitForStarts(desktop.started); }
+
+    TestEnvironment env;
+    RecordingDesktop desktop;
+    RunState state;
+
+private:
+    void writeProgramFile(const QString& relative)
+    {
+        TestEnvironment::writeFile(program(relative), "contents of " + relative.toUtf8() + '\n');
+    }
+};
+
+const QStringList kFlashLayoutNk{"3210-531.fls", "boot.bin", "f_loader.bin"};
+const QStringList kFlashLayoutFlasher{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"};
+
+} // namespace
+
+class TestFlashing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstFlashLaysOutTheWorkspace();
+    void loaderByButton_data();
+    void loaderByButton();
+    void sameSelectionOnlyStartsAgain();
+    void forcedKeyLaysOutAgain_data();
+    void forcedKeyLaysOutAgain();
+    void oldWorkspaceGoesToTheTrash();
+    void startAddressFromTheMemoLines_data();
+    void startAddressFromTheMemoLines();
+    void failedLayoutStartsNothing_data();
+    void failedLayoutStartsNothing();
+    void failedStartIsReported();
+    void runToolStartsFlasherCom();
+    void defaultWorkspace();
+    void defaultWorkspaceWithoutDefaultConfiguration();
+    void refusedClicksDoNothing_data();
+    void refusedClicksDoNothing();
+    void tooltipShowsTheCommand_data();
+    void tooltipShowsTheCommand();
+};
+
+void TestFlashing::initTestCase()
+{
+    // Without a display the tool starts without a terminal window, so the tests see it run.
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+void TestFlashing::firstFlashLaysOutTheWorkspace()
+{
+    Installation app;
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+             std::nullopt);
+
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l7.bin"));
+    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b2.bin"));
+    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
+    QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/3210.cfg"));
+    QCOMPARE(app.workspaceFile("flasher/alias.id"), app.programFile("flasher/alias.id"));
+    QCOMPARE(app.workspaceFile("flasher/flash.exe"), app.programFile("flasher/flash.exe"));
+    QCOMPARE(app.workspaceFile("flasher/flasher.com"), app.programFile("flasher/flasher.com"));
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+
+    QCOMPARE(app.desktop.starts.size(), 1);
+    QCOMPARE(app.desktop.starts.first().program, app.driveC("flasher/flash.exe"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+void TestFlashing::loaderByButton_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("expectedSource"); // empty: no f_loader.bin
+    QTest::newRow("normal") << QList<int>{0} << "cfg/l1.bin";
+    QTest::newRow("atmel 16") << QList<int>{1} << "cfg/l2.bin";
+    QTest::newRow("amd 8") << QList<int>{2} << "cfg/l3.bin";
+    QTest::newRow("st 32 takes l7") << QList<int>{3} << "cfg/l7.bin";
+    QTest::newRow("intel 16 takes l4") << QList<int>{4} << "cfg/l4.bin";
+    QTest::newRow("intel w 8 takes l5") << QList<int>{5} << "cfg/l5.bin";
+    QTest::newRow("intel w 16 takes l6") << QList<int>{6} << "cfg/l6.bin";
+    QTest::newRow("several: the last tested remains") << QList<int>{1, 3, 4} << "cfg/l4.bin";
+    QTest::newRow("none: no loader") << QList<int>{} << "";
+}
+
+void TestFlashing::loaderByButton()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, expectedSource);
+    Installation app;
+    FlashChoice choice = choiceOf("3210", "5.31", -1, true);
+    for (int button : selected)
+        choice.loaderSelected[std::size_t(button)] = true;
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()), std::nullopt);
+    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
+    if (expectedSource.isEmpty())
+        QVERIFY(!app.tree("nk_files").contains("f_loader.bin"));
+    else
+        QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile(expectedSource));
+    QCOMPARE(app.desktop.starts.size(), 1);
+}
+
+void TestFlashing::sameSelectionOnlyStartsAgain()
+{
+    Installation app;
+    const QStringList table = addresstable::DefaultTableLines();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    // Left in the workspace by hand: a layout would take it away.
+    TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true), table),
+             std::nullopt);
+
+    QCOMPARE(app.tree("nk_files"), QStringList({"3210-531.fls", "boot.bin", "by-hand.txt", "f_loader.bin"}));
+    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l7.bin"));
+    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b2.bin"));
+    QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
+    QCOMPARE(app.desktop.starts.size(), 2);
+    const StandInStart start = app.flashStart({"00260000"});
+    QCOMPARE(app.waitForStarts(2), QList<StandInStart>({start, start}));
+}
+
+void TestFlashing::forcedKeyLaysOutAgain_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("default workspace") << "default";
+    QTest::newRow("forced key, as backup and restore leave it") << "forced";
+    QTest::newRow("another selection") << "8890";
+}
+
+void TestFlashing::forcedKeyLaysOutAgain()
+{
+    QFETCH(QString, between);
+    Installation app;
+    const QStringList table = addresstable::DefaultTableLines();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    app.waitUntilToolsRead();
+    if (between == u"default")
+        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    else if (between == u"forced")
+        app.state.SetPreparedKey(RunState::kForceLayout);
+    else
+        QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
+                 std::nullopt);
+    TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
+    const qsizetype trashedBefore = app.env.trashedFrom(app.driveC("nk_files")).size();
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l7.bin"));
+    QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), trashedBefore + 1);
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+}
+
+void TestFlashing::oldWorkspaceGoesToTheTrash()
+{
+    Installation app;
+    TestEnvironment::writeFile(app.driveC("nk_files/3310-402.fls"), "another version");
+    TestEnvironment::writeFile(app.driveC("flasher/notes/old.txt"), "old");
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+             std::nullopt);
+
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    const QStringList trashedNk = app.env.trashedFrom(app.driveC("nk_files"));
+    const QStringList trashedFlasher = app.env.trashedFrom(app.driveC("flasher"));
+    QCOMPARE(trashedNk.size(), 1);
+    QCOMPARE(trashedFlasher.size(), 1);
+    QCOMPARE(TestEnvironment::tree(app.env.trashFiles() + u'/' + trashedNk.first()), QStringList{"3310-402.fls"});
+    QCOMPARE(TestEnvironment::tree(app.env.trashFiles() + u'/' + trashedFlasher.first()),
+             QStringList({"notes/", "notes/old.txt"}));
+}
+
+void TestFlashing::startAddressFromTheMemoLines_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<QStringList>("expectedArguments");
+
+    const QStringList defaults = addresstable::DefaultTableLines();
+    QStringList edited = defaults;
+    edited.replace(edited.indexOf("32105.31=00260000"), "32105.31=00ABCDEF");
+    QTest::newRow("default table") << "3210" << "5.31" << defaults << QStringList{"00260000"};
+    QTest::newRow("edited line, not saved") << "3210" << "5.31" << edited << QStringList{"00ABCDEF"};
+    QTest::newRow("model without entries: no argument") << "8890" << "5.10" << defaults << QStringList{};
+    QTest::newRow("empty value: no argument") << "3210" << "5.31" << QStringList{"32105.31="} << QStringList{};
+    QTest::newRow("blanks stay inside the one argument")
+        << "3210" << "5.31" << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
+}
+
+void TestFlashing::startAddressFromTheMemoLines()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, version);
+    QFETCH(QStringList, table);
+    QFETCH(QStringList, expectedArguments);
+    Installation app;
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table),
+             std::nullopt);
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart(expectedArguments)});
+}
+
+void TestFlashing::failedLayoutStartsNothing_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("expectedStatus");
+    QTest::addColumn<QStringList>("nkFilesAfter"); // null: not a folder
+
+    QTest::newRow("firmware image missing")
+        << QStringList{"no image"} << "Quorlin: NOT DONE! CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!"
+        << QStringList{"boot.bin", "f_loader.bin"};
+    QTest::newRow("model configuration missing")
+        << QStringList{"no cfg"} << "Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\3210.CFG\"!" << kFlashLayoutNk;
+    QTest::newRow("the first of two failures is named")
+        << QStringList{"no image", "no cfg"} << "Quorlin: NOT DONE! CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!"
+        << QStringList{"boot.bin", "f_loader.bin"};
+    QTest::newRow("old workspace cannot go to the trash")
+        << QStringList{"no trash"} << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!" << kFlashLayoutNk;
+    QTest::newRow("workspace folder cannot be made")
+        << QStringList{"file in the way"} << "Quorlin: NOT DONE! CAN'T CREATE \"C:\\NK_FILES\"!" << QStringList();
+}
+
+void TestFlashing::failedLayoutStartsNothing()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QString, expectedStatus);
+    QFETCH(QStringList, nkFilesAfter);
+    Installation app;
+    const QString trash = app.env.home() + "/.local/share/Trash";
+    if (faults.contains("no image"))
+        QFile::rename(app.program("flashe/3210-531.fls"), app.env.root() + "/kept.fls");
+    if (faults.contains("no cfg"))
+        QFile::rename(app.program("cfg/3210.cfg"), app.env.root() + "/kept.cfg");
+    if (faults.contains("no trash")) {
+        TestEnvironment::writeFile(app.driveC("flasher/old.txt"), "old");
+        TestEnvironment::writeFile(trash, "a file where the trash should be");
+    }
+    if (faults.contains("file in the way"))
+        TestEnvironment::writeFile(app.driveC("nk_files"), "a file, not a folder");
+    const QStringList table = addresstable::DefaultTableLines();
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), expectedStatus);
+    QVERIFY(app.desktop.starts.isEmpty());
+    QCOMPARE(app.state.PreparedKey(), QString());
+    if (nkFilesAfter.isEmpty())
+        QVERIFY(!QFileInfo(app.driveC("nk_files")).isDir());
+    else
+        QCOMPARE(app.tree("nk_files"), nkFilesAfter);
+
+    // Mended, the same selection is laid out again and started.
+    QFile::rename(app.env.root() + "/kept.fls", app.program("flashe/3210-531.fls"));
+    QFile::rename(app.env.root() + "/kept.cfg", app.program("cfg/3210.cfg"));
+    QFile::remove(trash);
+    QFile::remove(app.driveC("nk_files"));
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+void TestFlashing::failedStartIsReported()
+{
+    Installation app;
+    TestEnvironment::writeFile(app.program("flasher/flash.exe"), "neither a native program nor MZ\n");
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+             QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\"!"));
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.desktop.starts.size(), 1);
+    QVERIFY2(app.desktop.starts.first().program.isEmpty(), "nothing is run in its place");
+}
+
+void TestFlashing::runToolStartsFlasherCom()
+{
+    Installation app;
+    QCOMPARE(flashing::RunTool(app.state, app.desktop),
+             QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\"!"));
+
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    QCOMPARE(flashing::RunTool(app.state, app.desktop), std::nullopt);
+
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    const StandInStart expected{"flasher.com", 0, {}, app.programFolderAsSeen()};
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{expected});
+}
+
+void TestFlashing::defaultWorkspace()
+{
+    Installation app;
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+             std::nullopt);
+    app.waitUntilToolsRead();
+
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+
+    QCOMPARE(app.tree("nk_files"), QStringList({"boot.bin", "f_loader.bin"}));
+    QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flasher.cfg", "flasher.com"}));
+    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l1.bin"));
+    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
+    QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/flasher.cfg"));
+    QCOMPARE(app.env.trashedFrom(app.driveC("flasher")).size(), 1);
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    QCOMPARE(app.desktop.starts.size(), 1);
+}
+
+void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
+{
+    Installation app;
+    QFile::remove(app.program("cfg/flasher.cfg"));
+    app.state.SetPreparedKey(QStringLiteral("32105.31"));
+
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop),
+             QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\FLASHER.CFG\"!"));
+    QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flasher.com"}));
+    QCOMPARE(app.tree("nk_files"), QStringList({"boot.bin", "f_loader.bin"}));
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+}
+
+void TestFlashing::refusedClicksDoNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("filesMissing");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("flash, files missing") << "flash" << true << "3210" << "5.31";
+    QTest::newRow("flash, no model") << "flash" << false << "none" << "5.31";
+    QTest::newRow("flash, no version") << "flash" << false << "3210" << "none";
+    QTest::newRow("run, files missing") << "run" << true << "3210" << "5.31";
+    QTest::newRow("default workspace, files missing") << "default" << true << "3210" << "5.31";
+}
+
+void TestFlashing::refusedClicksDoNothing()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, filesMissing);
+    QFETCH(QString, model);
+    QFETCH(QString, version);
+    Installation app;
+    TestEnvironment::writeFile(app.driveC("flasher/flash.exe"), "#!/bin/sh\n");
+    QFile::setPermissions(app.driveC("flasher/flash.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "#!/bin/sh\n");
+    QFile::setPermissions(app.driveC("flasher/flasher.com"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    app.state.SetFilesMissing(filesMissing);
+    app.state.SetPreparedKey(QStringLiteral("33104.02"));
+    const FlashChoice choice = choiceOf(model, version, kSt32, false);
+
+    std::optional<QString> status;
+    if (action == u"flash")
+        status = flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines());
+    else if (action == u"run")
+        status = flashing::RunTool(app.state, app.desktop);
+    else
+        status = flashing::CreateDefaultWorkspace(app.state, app.desktop);
+
+    QCOMPARE(status, std::nullopt);
+    QVERIFY(app.desktop.starts.isEmpty());
+    QCOMPARE(app.tree("flasher"), QStringList({"flash.exe", "flasher.com"}));
+    QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("33104.02"));
+}
+
+void TestFlashing::tooltipShowsTheCommand_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("expected"); // <program>: the workspace's flash.exe on this host
+    QTest::newRow("address") << "3210" << "5.31"
+                             << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000";
+    QTest::newRow("no address") << "8890" << "5.10" << "c:\\flasher\\flash.exe\nruns here as: <program>";
+    QTest::newRow("nothing chosen") << "none" << "none" << "";
+}
+
+void TestFlashing::tooltipShowsTheCommand()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, version);
+    QFETCH(QString, expected);
+    Installation app;
+    expected.replace("<program>", fileops::HostPath(QStringLiteral("c:\\flasher\\flash.exe")));
+    const FlashChoice choice = choiceOf(model, version, kNormal, true);
+
+    // Before the first layout, and after it.
+    QCOMPARE(flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()), expected);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true),
+                             addresstable::DefaultTableLines()),
+             std::nullopt);
+    QCOMPARE(flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()), expected);
+}
+
+QTEST_MAIN(TestFlashing)
+#include "tst_flashing.moc"
