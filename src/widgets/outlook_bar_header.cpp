@@ -1,0 +1,373 @@
+#include "outlook_bar_header.h"
+
+#include "accordion_layout.h"
+#include "bevel.h"
+#include "outlook_bar.h"
+#include "outlook_button.h"
+#include "scroll_arrow_button.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace {
+
+// Title height of a header that stands on its own, outside a bar.
+constexpr int standaloneTitleHeight = 22;
+// The arrows' distance from the header's right edge, from the bottom edge
+// and from the title.
+constexpr int arrowMargin = 1;
+
+struct TitleStyle {
+    QColor fill;
+    QFont font;
+    QFont highlightFont;
+    bool showsPressed;
+};
+
+} // namespace
+
+TmxOutlookBarHeader::TmxOutlookBarHeader(QWidget* parent)
+    : QWidget(parent)
+    , m_upArrow(new ScrollArrowButton(Qt::UpArrow, this))
+    , m_downArrow(new ScrollArrowButton(Qt::DownArrow, this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    m_upArrow->hide();
+    m_downArrow->hide();
+    connect(m_upArrow, &QAbstractButton::clicked, this,
+            [this] { setScrollPosition(visibleScrollPosition() - 1); });
+    connect(m_downArrow, &QAbstractButton::clicked, this,
+            [this] { setScrollPosition(visibleScrollPosition() + 1); });
+}
+
+TmxOutlookBar* TmxOutlookBarHeader::bar() const
+{
+    return qobject_cast<TmxOutlookBar*>(parentWidget());
+}
+
+void TmxOutlookBarHeader::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    update(titleRect());
+}
+
+void TmxOutlookBarHeader::setHeaderIndex(int index)
+{
+    if (index == m_headerIndex)
+        return;
+    m_headerIndex = index;
+    if (TmxOutlookBar* owner = bar())
+        owner->headerOrderChanged();
+}
+
+void TmxOutlookBarHeader::setAutoSort(bool on)
+{
+    m_autoSort = on;
+    update();
+}
+
+void TmxOutlookBarHeader::setColor(const QColor& colour)
+{
+    m_color = colour;
+    update();
+}
+
+void TmxOutlookBarHeader::setScrollPosition(int position)
+{
+    position = std::max(0, position);
+    if (position == m_scrollPosition)
+        return;
+    m_scrollPosition = position;
+    arrange();
+    update();
+}
+
+int TmxOutlookBarHeader::visibleScrollPosition() const
+{
+    return std::min(m_scrollPosition, buttonCount());
+}
+
+TOutlookButton* TmxOutlookBarHeader::button(int index) const
+{
+    if (index < 0 || index >= buttonCount())
+        return nullptr;
+    return m_buttons[static_cast<std::size_t>(index)];
+}
+
+int TmxOutlookBarHeader::titleHeight() const
+{
+    const TmxOutlookBar* owner = bar();
+    return owner ? owner->HeaderHeight() : standaloneTitleHeight;
+}
+
+QRect TmxOutlookBarHeader::titleRect() const
+{
+    return QRect(0, 0, width(), titleHeight());
+}
+
+int TmxOutlookBarHeader::firstButtonTop() const
+{
+    return titleHeight() + headerButtonGap;
+}
+
+QAbstractButton* TmxOutlookBarHeader::scrollUpArrow() const
+{
+    return m_upArrow;
+}
+
+QAbstractButton* TmxOutlookBarHeader::scrollDownArrow() const
+{
+    return m_downArrow;
+}
+
+TOutlookButton* TmxOutlookBarHeader::addButton(const QString& caption)
+{
+    auto* added = new TOutlookButton(this);
+    added->setText(caption);
+    if (added->AutoSize())
+        added->adjustSize();
+    // Hidden until placed: a button out of sight should never be shown.
+    added->hide();
+    m_buttons.push_back(added);
+    const QScopedValueRollback placing(m_placing, true);
+
+    // Only the newest place is worked out: the earlier buttons stand where
+    // they were, except that the previous one may have been resized since it
+    // was added, which moves only itself and the new one.
+    const int newest = buttonCount() - 1;
+    const int scroll = visibleScrollPosition();
+    if (newest >= scroll) {
+        int top = firstButtonTop();
+        if (newest - 1 >= scroll) {
+            TOutlookButton* previous = m_buttons[static_cast<std::size_t>(newest - 1)];
+            place(previous, m_lastButtonTop);
+            top = m_lastButtonTop + previous->height() + headerButtonGap;
+        }
+        place(added, top);
+        m_lastButtonTop = top;
+    }
+    updateArrows();
+    return added;
+}
+
+void TmxOutlookBarHeader::arrange()
+{
+    const QScopedValueRollback placing(m_placing, true);
+    const int scroll = visibleScrollPosition();
+    int top = firstButtonTop();
+    for (int i = 0; i < buttonCount(); ++i) {
+        TOutlookButton* each = m_buttons[static_cast<std::size_t>(i)];
+        if (i < scroll) {
+            if (!each->isHidden())
+                each->hide();
+            continue;
+        }
+        place(each, top);
+        m_lastButtonTop = top;
+        top += each->height() + headerButtonGap;
+    }
+    updateArrows();
+}
+
+void TmxOutlookBarHeader::buttonResized(TOutlookButton* button)
+{
+    if (m_placing)
+        return;
+    if (!m_buttons.empty() && button == m_buttons.back()) {
+        // The common case, the newest button being sized by whoever added
+        // it: only its own place changes.
+        if (buttonCount() - 1 >= visibleScrollPosition())
+            place(button, m_lastButtonTop);
+        updateArrows();
+    } else if (m_autoSort) {
+        // Every button after it may move; do it once for a burst of changes.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+}
+
+void TmxOutlookBarHeader::place(TOutlookButton* button, int top)
+{
+    const QRect where(centredLeft(width(), button->width()), top, button->width(),
+                      button->height());
+    if (button->geometry() != where)
+        button->setGeometry(where);
+    const bool inside = top < height();
+    if (button->isHidden() == inside) {
+        button->setVisible(inside);
+        m_buttonShownOverArrows = m_buttonShownOverArrows || inside;
+    }
+}
+
+void TmxOutlookBarHeader::updateArrows()
+{
+    const bool hasBody = height() > titleHeight();
+    const int scroll = visibleScrollPosition();
+    bool lastReachesBelow = false;
+    if (buttonCount() > scroll) {
+        const TOutlookButton* last = m_buttons.back();
+        lastReachesBelow = m_lastButtonTop + last->height() > height();
+    }
+    const bool showDown = hasBody && lastReachesBelow;
+    const bool showUp = hasBody && scroll > 0;
+
+    const int left = width() - m_upArrow->width() - arrowMargin;
+    m_upArrow->move(left, titleHeight() + arrowMargin);
+    m_downArrow->move(left, height() - m_downArrow->height() - arrowMargin);
+
+    const bool appearing =
+        (showUp && m_upArrow->isHidden()) || (showDown && m_downArrow->isHidden());
+    if ((showUp || showDown) && (appearing || m_buttonShownOverArrows)) {
+        // A button created after the arrows would otherwise cover them.
+        m_upArrow->raise();
+        m_downArrow->raise();
+    }
+    m_buttonShownOverArrows = false;
+    if (m_upArrow->isHidden() == showUp)
+        m_upArrow->setVisible(showUp);
+    if (m_downArrow->isHidden() == showDown)
+        m_downArrow->setVisible(showDown);
+}
+
+bool TmxOutlookBarHeader::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        arrange();
+    return QWidget::event(event);
+}
+
+void TmxOutlookBarHeader::childEvent(QChildEvent* event)
+{
+    // A button deleted by its user leaves the list; the child is half
+    // destroyed by now, so it is only compared, never used.
+    if (event->removed()) {
+        const QObject* gone = event->child();
+        const auto erased = std::erase_if(
+            m_buttons, [gone](const TOutlookButton* each) { return each == gone; });
+        if (erased > 0)
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+    QWidget::childEvent(event);
+}
+
+void TmxOutlookBarHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+    recheckPointer();
+}
+
+void TmxOutlookBarHeader::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    recheckPointer();
+}
+
+void TmxOutlookBarHeader::recheckPointer()
+{
+    setPointerInTitle(underMouse() && titleRect().contains(mapFromGlobal(QCursor::pos())));
+}
+
+void TmxOutlookBarHeader::paintEvent(QPaintEvent*)
+{
+    if (m_autoSort)
+        arrange();
+    QPainter painter(this);
+    painter.fillRect(QRect(0, titleHeight(), width(), height() - titleHeight()), m_color);
+    paintTitle(painter);
+}
+
+void TmxOutlookBarHeader::paintTitle(QPainter& painter)
+{
+    const TmxOutlookBar* owner = bar();
+    TitleStyle style{palette().color(QPalette::Button), font(), font(), true};
+    style.highlightFont.setBold(true);
+    if (owner && owner->CommonStyle())
+        style = {owner->HeaderColor(), owner->HeaderFont(), owner->HighlightFont(),
+                 owner->ButtonDown()};
+    else if (owner)
+        style.showsPressed = owner->ButtonDown();
+
+    const QRect title = titleRect();
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    painter.fillRect(title, style.fill);
+    drawEdge(painter, title, light, dark);
+    const bool pressed = style.showsPressed && m_titleHeld && m_pointerInTitle;
+    if (pressed)
+        drawEdge(painter, title.adjusted(1, 1, -1, -1), dark, light);
+
+    painter.setFont(m_pointerInTitle ? style.highlightFont : style.font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect captionBox = title.adjusted(1, 1, -1, -1).translated(pressed ? 1 : 0, 0);
+    painter.drawText(captionBox, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+void TmxOutlookBarHeader::setPointerInTitle(bool inside)
+{
+    if (inside == m_pointerInTitle)
+        return;
+    m_pointerInTitle = inside;
+    update(titleRect());
+}
+
+void TmxOutlookBarHeader::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !titleRect().contains(at)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_titleHeld = true;
+    setPointerInTitle(true);
+    // The bar takes the keys, so Up and Down work right after a click.
+    if (TmxOutlookBar* owner = bar())
+        owner->setFocus(Qt::MouseFocusReason);
+    update(titleRect());
+}
+
+void TmxOutlookBarHeader::mouseMoveEvent(QMouseEvent* event)
+{
+    setPointerInTitle(titleRect().contains(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TmxOutlookBarHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_titleHeld) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_titleHeld = false;
+    update(titleRect());
+    // Only a release strictly inside the title button opens the header.
+    if (titleRect().contains(event->position().toPoint(), true)) {
+        if (TmxOutlookBar* owner = bar())
+            owner->setActiveHeader(this);
+    }
+}
+
+void TmxOutlookBarHeader::enterEvent(QEnterEvent* event)
+{
+    setPointerInTitle(titleRect().contains(event->position().toPoint()));
+    QWidget::enterEvent(event);
+}
+
+void TmxOutlookBarHeader::leaveEvent(QEvent* event)
+{
+    setPointerInTitle(false);
+    QWidget::leaveEvent(event);
+}
+
+void TmxOutlookBarHeader::wheelEvent(QWheelEvent* event)
+{
+    // The wheel does not scroll the buttons, nor anything around the bar.
+    event->accept();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "outlook_button.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QAbstractButton;
+class ScrollArrowButton;
+class TmxOutlookBar;
+
+// One section of the side bar: a title button and, while open, a body that
+// lists its version buttons in the order they were added, with arrows to
+// scroll them when they do not fit.
+class TmxOutlookBarHeader : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(int HeaderIndex READ HeaderIndex WRITE setHeaderIndex)
+    Q_PROPERTY(bool AutoSort READ AutoSort WRITE setAutoSort)
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(int ScrollPosition READ ScrollPosition WRITE setScrollPosition)
+
+public:
+    explicit TmxOutlookBarHeader(QWidget* parent = nullptr);
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    // Display position in the bar, 0 at the top.
+    int HeaderIndex() const { return m_headerIndex; }
+    void setHeaderIndex(int index);
+    // While on, the buttons are laid out anew each time the header paints.
+    bool AutoSort() const { return m_autoSort; }
+    void setAutoSort(bool on);
+    // The fill of the body.
+    QColor Color() const { return m_color; }
+    void setColor(const QColor& colour);
+    // How many buttons are hidden at the top.
+    int ScrollPosition() const { return m_scrollPosition; }
+    void setScrollPosition(int position);
+
+    // Appends a version button after the existing ones and places it.
+    TOutlookButton* addButton(const QString& caption);
+    // Lays every button out again, in the order they were added.
+    void arrange();
+    int buttonCount() const { return static_cast<int>(m_buttons.size()); }
+    TOutlookButton* button(int index) const;
+
+    int titleHeight() const;
+    QRect titleRect() const;
+    QAbstractButton* scrollUpArrow() const;
+    QAbstractButton* scrollDownArrow() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    friend class TOutlookButton;
+    // Told by a button of this header whose size changed.
+    void buttonResized(TOutlookButton* button);
+    TmxOutlookBar* bar() const;
+    int firstButtonTop() const;
+    int visibleScrollPosition() const;
+    // Puts a button at top, centred across; shows it when it starts inside
+    // the header, hides it otherwise so that buttons far out of sight cost
+    // nothing to show.
+    void place(TOutlookButton* button, int top);
+    void updateArrows();
+    void paintTitle(QPainter& painter);
+    void setPointerInTitle(bool inside);
+    // After the bar moves or resizes the header, the pointer may no longer
+    // be over the title although it has not moved.
+    void recheckPointer();
+
+    QString m_caption;
+    int m_headerIndex = 0;
+    bool m_autoSort = true;
+    QColor m_color{0x80, 0x80, 0x80};
+    int m_scrollPosition = 0;
+
+    std::vector<TOutlookButton*> m_buttons;
+    // Top of the last button's place, so that the next one goes right below it.
+    int m_lastButtonTop = 0;
+    // A button was shown since the arrows were last raised above the buttons.
+    bool m_buttonShownOverArrows = false;
+    // Set while this header moves its buttons: showing a button delivers its
+    // pending resize, which must not start another round of placing.
+    bool m_placing = false;
+    ScrollArrowButton* m_upArrow;
+    ScrollArrowButton* m_downArrow;
+
+    bool m_pointerInTitle = false;
+    bool m_titleHeld = false;
+};

@@ -1,0 +1,114 @@
+#include "outlook_button.h"
+
+#include "bevel.h"
+#include "outlook_bar_header.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+// The caption's distance from the bottom edge in the large style, and from
+// the left edge in the small one.
+constexpr int captionMargin = 2;
+constexpr int smallCaptionIndent = 4;
+
+} // namespace
+
+TOutlookButton::TOutlookButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TOutlookButton::setButtonStyle(Style style)
+{
+    m_style = style;
+    fitIfAutoSized();
+    update();
+}
+
+void TOutlookButton::setImageIndex(int index)
+{
+    m_imageIndex = index;
+    fitIfAutoSized();
+}
+
+void TOutlookButton::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    fitIfAutoSized();
+}
+
+void TOutlookButton::setColor(const QColor& colour)
+{
+    m_color = colour;
+}
+
+QSize TOutlookButton::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(text()) + 2 * smallCaptionIndent,
+            metrics.height() + 2 * captionMargin};
+}
+
+void TOutlookButton::fitIfAutoSized()
+{
+    if (m_autoSize)
+        adjustSize();
+}
+
+void TOutlookButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    QPoint shift(0, 0);
+    if (isDown()) {
+        drawEdge(painter, rect(), colours.color(QPalette::Dark), colours.color(QPalette::Light));
+        shift = QPoint(1, 1);
+    } else if (m_hovered) {
+        drawEdge(painter, rect(), colours.color(QPalette::Light), colours.color(QPalette::Dark));
+    }
+
+    painter.setPen(colours.color(QPalette::WindowText));
+    const int textHeight = fontMetrics().height();
+    QRect box;
+    int alignment = Qt::TextSingleLine;
+    if (m_style == Large) {
+        box = QRect(0, height() - textHeight - captionMargin, width(), textHeight);
+        alignment |= Qt::AlignHCenter | Qt::AlignTop;
+    } else {
+        box = rect().adjusted(smallCaptionIndent, 0, 0, 0);
+        alignment |= Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    painter.drawText(box.translated(shift), alignment, text());
+}
+
+void TOutlookButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TOutlookButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void TOutlookButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitIfAutoSized();
+    QAbstractButton::changeEvent(event);
+}
+
+void TOutlookButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (auto* header = qobject_cast<TmxOutlookBarHeader*>(parentWidget()))
+        header->buttonResized(this);
+}

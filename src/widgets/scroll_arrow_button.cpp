@@ -1,0 +1,33 @@
+#include "scroll_arrow_button.h"
+
+#include "bevel.h"
+#include "painted_images.h"
+
+#include <QPainter>
+
+ScrollArrowButton::ScrollArrowButton(Qt::ArrowType direction, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_direction(direction)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    resize(sizeHint());
+}
+
+QSize ScrollArrowButton::sizeHint() const
+{
+    // The image inside a 1-pixel edge.
+    return {arrowImageSize + 2, arrowImageSize + 2};
+}
+
+void ScrollArrowButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Button));
+    const bool down = isDown();
+    drawEdge(painter, rect(), colours.color(down ? QPalette::Dark : QPalette::Light),
+             colours.color(down ? QPalette::Light : QPalette::Dark));
+    const QPoint at = down ? QPoint(2, 2) : QPoint(1, 1);
+    painter.drawImage(at, scrollArrowImage(m_direction));
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The side bar of the main window, built the way generated form code builds
+// it: the bar first, then its headers as children in declaration order, and
+// only then their settings, with the index out of declaration order for the
+// ninth header.
+
+#include "outlook_bar.h"
+#include "outlook_bar_header.h"
+#include "outlook_button.h"
+
+#include <QFont>
+#include <QStringList>
+
+#include <array>
+
+struct SideBarFixture {
+    static constexpr int headerTotal = 11;
+    TmxOutlookBar* bar = nullptr;
+    // Header1 to Header11, in declaration order.
+    std::array<TmxOutlookBarHeader*, headerTotal> declared{};
+
+    static QStringList captionsTopToBottom()
+    {
+        return {"3210", "3310", "3330", "5110", "5130", "6150",
+                "6210", "7110", "8210", "8850", "8890"};
+    }
+
+    explicit SideBarFixture(QWidget* parent)
+    {
+        bar = new TmxOutlookBar(parent);
+        bar->setGeometry(0, 0, 120, 408);
+        for (auto& header : declared)
+            header = new TmxOutlookBarHeader(bar);
+
+        struct Setting {
+            const char* caption;
+            int index;
+        };
+        // Declaration order: Header1 .. Header11.
+        const Setting settings[headerTotal] = {
+            {"3210", 0}, {"3310", 1}, {"3330", 2}, {"5110", 3},  {"5130", 4},  {"6210", 6},
+            {"7110", 7}, {"8210", 8}, {"6150", 5}, {"8850", 9}, {"8890", 10}};
+        for (int i = 0; i < headerTotal; ++i) {
+            TmxOutlookBarHeader* header = declared[static_cast<std::size_t>(i)];
+            header->setGeometry(1, 1, 116, 184);
+            header->setCaption(QString::fromLatin1(settings[i].caption));
+            header->setHeaderIndex(settings[i].index);
+            header->setAutoSort(true);
+            header->setColor(QColor(0x59, 0xAD, 0xF9));
+        }
+
+        bar->setBorderWidth(1);
+        bar->setColor(QColor(0xB6, 0xDF, 0xF8));
+        bar->setHeaderHeight(22);
+        bar->setButtonDown(true);
+        bar->setCommonStyle(true);
+        bar->setHeaderColor(QColor(0x5B, 0x81, 0xFF));
+        bar->setHeaderFont(pixelFont("MS Sans Serif", 11, true));
+        bar->setHighlightFont(pixelFont("MS Sans Serif", 13, true));
+        bar->setFont(pixelFont("MS Sans Serif", 11, false));
+    }
+
+    static QFont pixelFont(const QString& family, int pixels, bool bold)
+    {
+        QFont font(family);
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        return font;
+    }
+
+    TmxOutlookBarHeader* headerCaptioned(const QString& caption) const
+    {
+        for (TmxOutlookBarHeader* header : declared)
+            if (header->Caption() == caption)
+                return header;
+        return nullptr;
+    }
+
+    // A version button set up the way the window's catalogue sets it up.
+    TOutlookButton* addVersionButton(TmxOutlookBarHeader* header, const QString& caption) const
+    {
+        TOutlookButton* button = header->addButton(caption);
+        button->setButtonStyle(TOutlookButton::Large);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setImageIndex(-1);
+        button->setAutoSize(false);
+        button->resize(bar->width() - 40, 18);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        button->setColor(QColor(0x00, 0x00, 0x80));
+        return button;
+    }
+};

@@ -1,0 +1,453 @@
+#include "side_bar_fixture.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+class TestOutlookBar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listsHeadersByIndex();
+    void stacksHeadersAroundTheOpenOne_data();
+    void stacksHeadersAroundTheOpenOne();
+    void titleClickOpens_data();
+    void titleClickOpens();
+    void upAndDownStepThroughHeaders();
+    void tabVisitsBarThenHeadersInIndexOrder();
+    void versionButtonsStandInInsertionOrder();
+    void arrowsScrollOneButtonPerClick();
+    void closedHeaderShowsNoArrows();
+    void arrangeTakesSizesSetAfterAdding();
+    void deletedButtonLeavesTheList();
+    void versionButtonClickNamesTheButton();
+    void versionButtonCaptionSitsNearTheBottom();
+    void versionButtonEdges();
+    void paintsTitleBodyAndBorderColours();
+    void manyButtonsAddQuickly_data();
+    void manyButtonsAddQuickly();
+
+public slots:
+    void recordSender() { m_sender = sender(); }
+
+private:
+    void openByClick(TmxOutlookBarHeader* header);
+    QList<int> headerTops() const;
+    TmxOutlookBarHeader* header(const char* caption) const
+    {
+        return m_bar->headerCaptioned(QString::fromLatin1(caption));
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<SideBarFixture> m_bar;
+    QObject* m_sender = nullptr;
+};
+
+void TestOutlookBar::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(200, 420);
+    m_bar = std::make_unique<SideBarFixture>(m_window.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestOutlookBar::cleanup()
+{
+    m_bar.reset();
+    m_window.reset();
+}
+
+void TestOutlookBar::openByClick(TmxOutlookBarHeader* header)
+{
+    const QPoint inside = header->titleRect().center();
+    QTest::mousePress(header, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(header, Qt::LeftButton, {}, inside);
+}
+
+QList<int> TestOutlookBar::headerTops() const
+{
+    QList<int> tops;
+    for (int i = 0; i < m_bar->bar->headerCount(); ++i)
+        tops << m_bar->bar->header(i)->y();
+    return tops;
+}
+
+void TestOutlookBar::listsHeadersByIndex()
+{
+    TmxOutlookBar* bar = m_bar->bar;
+    QCOMPARE(bar->headerCount(), SideBarFixture::headerTotal);
+    QStringList captions;
+    for (int i = 0; i < bar->headerCount(); ++i) {
+        QCOMPARE(bar->header(i)->HeaderIndex(), i);
+        captions << bar->header(i)->Caption();
+    }
+    QCOMPARE(captions, SideBarFixture::captionsTopToBottom());
+    QCOMPARE(bar->header(-1), nullptr);
+    QCOMPARE(bar->header(SideBarFixture::headerTotal), nullptr);
+    QCOMPARE(bar->ActiveHeader(), header("3210"));
+}
+
+void TestOutlookBar::stacksHeadersAroundTheOpenOne_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QList<int>>("tops");
+
+    QTest::newRow("3210 open at start")
+        << QString() << QList<int>{1, 185, 207, 229, 251, 273, 295, 317, 339, 361, 383};
+    QTest::newRow("5130 opened") << "5130"
+                                 << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
+    QTest::newRow("6150, declared ninth, opened")
+        << "6150" << QList<int>{1, 23, 45, 67, 89, 111, 295, 317, 339, 361, 383};
+    QTest::newRow("8890 opened") << "8890"
+                                 << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
+}
+
+void TestOutlookBar::stacksHeadersAroundTheOpenOne()
+{
+    QFETCH(QString, opened);
+    QFETCH(QList<int>, tops);
+    TmxOutlookBar* bar = m_bar->bar;
+    if (!opened.isEmpty()) {
+        QSignalSpy changes(bar, &TmxOutlookBar::activeHeaderChanged);
+        openByClick(m_bar->headerCaptioned(opened));
+        QCOMPARE(changes.count(), 1);
+    }
+
+    QCOMPARE(headerTops(), tops);
+    const TmxOutlookBarHeader* open = bar->ActiveHeader();
+    QCOMPARE(open->Caption(), opened.isEmpty() ? QString("3210") : opened);
+    for (int i = 0; i < bar->headerCount(); ++i) {
+        const TmxOutlookBarHeader* each = bar->header(i);
+        QCOMPARE(each->x(), 1);
+        QCOMPARE(each->width(), 116);
+        QCOMPARE(each->height(), each == open ? 184 : 22);
+    }
+}
+
+void TestOutlookBar::titleClickOpens_data()
+{
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<int>("mouseButton");
+    QTest::addColumn<bool>("opens");
+
+    const QPoint middle(58, 11);
+    QTest::newRow("press and release on the title") << middle << middle << int(Qt::LeftButton) << true;
+    QTest::newRow("released below the title")
+        << middle << QPoint(58, 30) << int(Qt::LeftButton) << false;
+    QTest::newRow("released on the title's edge")
+        << middle << QPoint(0, 11) << int(Qt::LeftButton) << false;
+    QTest::newRow("right button") << middle << middle << int(Qt::RightButton) << false;
+}
+
+void TestOutlookBar::titleClickOpens()
+{
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(int, mouseButton);
+    QFETCH(bool, opens);
+    TmxOutlookBarHeader* target = header("5130");
+    const auto button = Qt::MouseButton(mouseButton);
+
+    QTest::mousePress(target, button, {}, pressAt);
+    QTest::mouseRelease(target, button, {}, releaseAt);
+
+    QCOMPARE(m_bar->bar->ActiveHeader(), opens ? target : header("3210"));
+    QCOMPARE(header("3210")->height(), opens ? 22 : 184);
+}
+
+void TestOutlookBar::upAndDownStepThroughHeaders()
+{
+    TmxOutlookBar* bar = m_bar->bar;
+    QSignalSpy changes(bar, &TmxOutlookBar::activeHeaderChanged);
+
+    QTest::keyClick(bar, Qt::Key_Up);
+    QCOMPARE(bar->ActiveHeader(), header("3210"));
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTest::keyClick(bar, Qt::Key_Down);
+    QCOMPARE(bar->ActiveHeader(), header("3330"));
+    QCOMPARE(changes.count(), 2);
+
+    openByClick(header("8850"));
+    QTest::keyClick(bar, Qt::Key_Down);
+    QCOMPARE(bar->ActiveHeader(), header("8890"));
+    QTest::keyClick(bar, Qt::Key_Down);
+    QCOMPARE(bar->ActiveHeader(), header("8890"));
+    QTest::keyClick(bar, Qt::Key_Up);
+    QCOMPARE(bar->ActiveHeader(), header("8850"));
+    QCOMPARE(headerTops().last(), 383);
+}
+
+void TestOutlookBar::tabVisitsBarThenHeadersInIndexOrder()
+{
+    QStringList visited;
+    const QWidget* bar = m_bar->bar;
+    QVERIFY(bar->focusPolicy() & Qt::TabFocus);
+    for (QWidget* next = bar->nextInFocusChain(); next != bar; next = next->nextInFocusChain()) {
+        if (!(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        auto* asHeader = qobject_cast<TmxOutlookBarHeader*>(next);
+        if (!asHeader)
+            break;
+        visited << asHeader->Caption();
+    }
+    QCOMPARE(visited, SideBarFixture::captionsTopToBottom());
+}
+
+void TestOutlookBar::versionButtonsStandInInsertionOrder()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    const QStringList captions{"3210-600", "3210-531", "3210-100", "3210-5.36"};
+    for (const QString& caption : captions)
+        m_bar->addVersionButton(open, caption);
+
+    QCOMPARE(open->buttonCount(), captions.size());
+    for (int i = 0; i < open->buttonCount(); ++i) {
+        const TOutlookButton* each = open->button(i);
+        QCOMPARE(each->text(), captions[i]);
+        QCOMPARE(each->parentWidget(), open);
+        QCOMPARE(each->geometry(), QRect(18, 24 + 20 * i, 80, 18));
+        QVERIFY(each->isVisible());
+    }
+    QCOMPARE(open->button(captions.size()), nullptr);
+
+    open->arrange();
+    for (int i = 0; i < open->buttonCount(); ++i)
+        QCOMPARE(open->button(i)->text(), captions[i]);
+}
+
+void TestOutlookBar::arrowsScrollOneButtonPerClick()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    QAbstractButton* up = open->scrollUpArrow();
+    QAbstractButton* down = open->scrollDownArrow();
+    for (int i = 1; i <= 8; ++i)
+        m_bar->addVersionButton(open, QString("3210-%1").arg(500 + i));
+    QVERIFY(down->isHidden());
+    QVERIFY(up->isHidden());
+
+    m_bar->addVersionButton(open, "3210-509");
+    m_bar->addVersionButton(open, "3210-510");
+    QVERIFY(down->isVisible());
+    QVERIFY(up->isHidden());
+    QVERIFY(open->rect().contains(down->geometry()));
+    QVERIFY(down->y() > open->titleHeight() + 120);
+    QVERIFY(down->x() > open->button(0)->geometry().right());
+
+    // The wheel is not a way to scroll.
+    QWheelEvent wheel(QPointF(50, 100), open->mapToGlobal(QPointF(50, 100)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(open, &wheel);
+    QCOMPARE(open->ScrollPosition(), 0);
+
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(open->ScrollPosition(), 1);
+    QVERIFY(open->button(0)->isHidden());
+    QCOMPARE(open->button(1)->geometry().topLeft(), QPoint(18, 24));
+    QVERIFY(up->isVisible());
+    QCOMPARE(up->y(), open->titleHeight() + 1);
+    QVERIFY(down->isVisible());
+
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(open->ScrollPosition(), 2);
+    QCOMPARE(open->button(2)->y(), 24);
+    QCOMPARE(open->button(9)->geometry().bottom(), 24 + 7 * 20 + 17);
+    QVERIFY(down->isHidden());
+
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(open->ScrollPosition(), 1);
+    QVERIFY(open->button(0)->isHidden());
+    QVERIFY(open->button(1)->isVisible());
+    QVERIFY(down->isVisible());
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(open->ScrollPosition(), 0);
+    QVERIFY(up->isHidden());
+    QCOMPARE(open->button(0)->geometry().topLeft(), QPoint(18, 24));
+
+    // Each header keeps its own place while another is open.
+    QTest::mouseClick(down, Qt::LeftButton);
+    openByClick(header("3310"));
+    QVERIFY(up->isHidden());
+    QVERIFY(down->isHidden());
+    openByClick(open);
+    QCOMPARE(open->ScrollPosition(), 1);
+    QVERIFY(up->isVisible());
+    QCOMPARE(open->button(1)->y(), 24);
+}
+
+void TestOutlookBar::closedHeaderShowsNoArrows()
+{
+    TmxOutlookBarHeader* closed = header("8210");
+    for (int i = 0; i < 12; ++i)
+        m_bar->addVersionButton(closed, QString("8210-%1").arg(500 + i));
+    QVERIFY(closed->scrollDownArrow()->isHidden());
+    QVERIFY(closed->scrollUpArrow()->isHidden());
+    for (int i = 0; i < closed->buttonCount(); ++i)
+        QVERIFY(!closed->button(i)->isVisible());
+
+    openByClick(closed);
+    QVERIFY(closed->scrollDownArrow()->isVisible());
+    QVERIFY(closed->button(0)->isVisible());
+    QCOMPARE(closed->button(7)->y(), 24 + 7 * 20);
+}
+
+void TestOutlookBar::arrangeTakesSizesSetAfterAdding()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    TOutlookButton* first = m_bar->addVersionButton(open, "3210-531");
+    TOutlookButton* second = m_bar->addVersionButton(open, "3210-600");
+    first->resize(60, 30);
+    open->arrange();
+    QCOMPARE(first->geometry(), QRect(28, 24, 60, 30));
+    QCOMPARE(second->geometry(), QRect(18, 56, 80, 18));
+}
+
+void TestOutlookBar::deletedButtonLeavesTheList()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    for (const char* caption : {"3210-531", "3210-536", "3210-600"})
+        m_bar->addVersionButton(open, caption);
+    delete open->button(1);
+    QCOMPARE(open->buttonCount(), 2);
+    QCOMPARE(open->button(1)->text(), QString("3210-600"));
+    QCoreApplication::processEvents();
+    QCOMPARE(open->button(1)->y(), 44);
+}
+
+void TestOutlookBar::versionButtonClickNamesTheButton()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    m_bar->addVersionButton(open, "3210-531");
+    TOutlookButton* chosen = m_bar->addVersionButton(open, "3210-600");
+    QCOMPARE(chosen->focusPolicy(), Qt::NoFocus);
+    connect(chosen, &QAbstractButton::clicked, this, &TestOutlookBar::recordSender);
+
+    QTest::mousePress(chosen, Qt::LeftButton, {}, QPoint(40, 9));
+    QTest::mouseRelease(chosen, Qt::LeftButton, {}, QPoint(40, 40));
+    QCOMPARE(m_sender, nullptr);
+    QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(40, 9));
+    QCOMPARE(m_sender, chosen);
+}
+
+namespace {
+
+// Rows and columns holding pixels that differ from the background.
+QRect inkBounds(const QImage& image, const QRect& within, QRgb background)
+{
+    QRect bounds;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QImage rendered(QWidget* widget, const QColor& background)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(background);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+void TestOutlookBar::versionButtonCaptionSitsNearTheBottom()
+{
+    TOutlookButton* button = m_bar->addVersionButton(header("3210"), "3210-531");
+    const QColor body(0x59, 0xAD, 0xF9);
+    const QImage image = rendered(button, body);
+    const QRect ink = inkBounds(image, image.rect(), body.rgb());
+    QVERIFY(!ink.isEmpty());
+    const int textHeight = button->fontMetrics().height();
+    QVERIFY2(ink.top() >= button->height() - textHeight - 2, qPrintable(QString::number(ink.top())));
+    QVERIFY(ink.bottom() <= button->height() - 3);
+    QVERIFY(qAbs(ink.left() - (button->width() - 1 - ink.right())) <= 2);
+}
+
+void TestOutlookBar::versionButtonEdges()
+{
+    TOutlookButton* button = m_bar->addVersionButton(header("3210"), "3210-531");
+    const QColor body(0x59, 0xAD, 0xF9);
+    const QColor light = button->palette().color(QPalette::Light);
+    const QColor dark = button->palette().color(QPalette::Dark);
+    const QPoint topLeft(0, 0), bottomRight(button->width() - 1, button->height() - 1);
+
+    QImage image = rendered(button, body);
+    QCOMPARE(image.pixelColor(topLeft), body);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(button, &enter);
+    image = rendered(button, body);
+    QCOMPARE(image.pixelColor(topLeft).rgb(), light.rgb());
+    QCOMPARE(image.pixelColor(bottomRight).rgb(), dark.rgb());
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    image = rendered(button, body);
+    QCOMPARE(image.pixelColor(topLeft).rgb(), dark.rgb());
+    QCOMPARE(image.pixelColor(bottomRight).rgb(), light.rgb());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    image = rendered(button, body);
+    QCOMPARE(image.pixelColor(topLeft), body);
+}
+
+void TestOutlookBar::paintsTitleBodyAndBorderColours()
+{
+    m_bar->addVersionButton(header("3210"), "3210-531");
+    const QImage image = m_bar->bar->grab().toImage();
+    const QColor title(0x5B, 0x81, 0xFF), body(0x59, 0xAD, 0xF9), strip(0xB6, 0xDF, 0xF8);
+    QCOMPARE(image.pixelColor(5, 5), title);       // left of the caption of 3210
+    QCOMPARE(image.pixelColor(5, 100), body);      // beside the version buttons
+    QCOMPARE(image.pixelColor(5, 190), title);     // the title of 3310
+    QCOMPARE(image.pixelColor(0, 0), strip);       // the border
+    QCOMPARE(image.pixelColor(118, 200), strip);   // the strip at the right
+    QCOMPARE(image.pixelColor(60, 406), strip);    // the strip at the bottom
+    const QColor light = m_bar->bar->palette().color(QPalette::Light);
+    const QColor dark = m_bar->bar->palette().color(QPalette::Dark);
+    QCOMPARE(image.pixelColor(1, 1).rgb(), light.rgb()); // raised bevel of the title
+    QCOMPARE(image.pixelColor(116, 22).rgb(), dark.rgb());
+}
+
+void TestOutlookBar::manyButtonsAddQuickly_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("2000") << 2000;
+    QTest::newRow("10000") << 10000;
+}
+
+void TestOutlookBar::manyButtonsAddQuickly()
+{
+    QFETCH(int, count);
+    TmxOutlookBarHeader* open = header("3210");
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        m_bar->addVersionButton(open, QString("3210-%1").arg(i % 1000, 3, 10, QChar('0')));
+    open->arrange();
+    m_bar->bar->grab();
+    QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
+    m_bar->bar->grab();
+    // Includes the work every new widget leaves for the event loop.
+    QCoreApplication::processEvents();
+    const qint64 elapsed = clock.elapsed();
+    qInfo("%d buttons: %lld ms", count, elapsed);
+
+    QCOMPARE(open->buttonCount(), count);
+    QCOMPARE(open->button(count - 1)->y(), 24 + (count - 2) * 20);
+    QVERIFY2(elapsed < (count <= 2000 ? 500 : 2500), qPrintable(QString::number(elapsed)));
+}
+
+QTEST_MAIN(TestOutlookBar)
+#include "tst_outlook_bar.moc"
