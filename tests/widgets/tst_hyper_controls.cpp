@@ -1,0 +1,168 @@
+#include "hyper_label.h"
+#include "hyper_radio_button.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+void sendEnter(QWidget* widget)
+{
+    const QPointF at(3, 3);
+    QEnterEvent enter(at, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+void sendLeave(QWidget* widget)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+}
+
+QColor textColour(const QWidget* widget)
+{
+    return widget->palette().color(widget->foregroundRole());
+}
+
+} // namespace
+
+class TestHyperControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textColourFollowsThePointer_data();
+    void textColourFollowsThePointer();
+    void labelTextIsPaintedInTheLeaveColour();
+    void labelClicks_data();
+    void labelClicks();
+    void radioGroupsStayWithinTheirParent();
+};
+
+void TestHyperControls::textColourFollowsThePointer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QColor>("leave");
+    QTest::addColumn<QColor>("enter");
+
+    QTest::newRow("web link") << "label" << QColor(0xD3, 0xE9, 0xFA) << QColor(Qt::white);
+    QTest::newRow("radio button") << "radio" << QColor(Qt::black) << QColor(0x00, 0x00, 0x80);
+}
+
+void TestHyperControls::textColourFollowsThePointer()
+{
+    QFETCH(QString, kind);
+    QFETCH(QColor, leave);
+    QFETCH(QColor, enter);
+    QWidget window;
+    QWidget* control = nullptr;
+    if (kind == "label") {
+        auto* label = new THyperLabel(&window);
+        QCOMPARE(label->ColorEnter(), QColor(Qt::black));
+        QCOMPARE(label->ColorLeave(), QColor(Qt::black));
+        label->setText("example.org");
+        control = label;
+    } else {
+        auto* radio = new THyperRadioButton(&window);
+        QCOMPARE(radio->ColorEnter(), QColor(Qt::black));
+        QCOMPARE(radio->ColorLeave(), QColor(Qt::black));
+        radio->setText("boot 2");
+        control = radio;
+    }
+    QCOMPARE(control->cursor().shape(), Qt::PointingHandCursor);
+    // Away from the pointer's resting place, which would send it an enter event.
+    window.resize(200, 100);
+    control->setGeometry(40, 40, 120, 20);
+    QPalette start = control->palette();
+    start.setColor(control->foregroundRole(), QColor(0x12, 0x34, 0x56));
+    control->setPalette(start);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The enter colour is only stored; the leave colour shows at once.
+    QVERIFY(control->setProperty("ColorEnter", enter));
+    QCOMPARE(textColour(control), QColor(0x12, 0x34, 0x56));
+    QVERIFY(control->setProperty("ColorLeave", leave));
+    QCOMPARE(textColour(control), leave);
+    QCOMPARE(control->property("ColorEnter").value<QColor>(), enter);
+
+    sendEnter(control);
+    QCOMPARE(textColour(control), enter);
+    sendLeave(control);
+    QCOMPARE(textColour(control), leave);
+}
+
+void TestHyperControls::labelTextIsPaintedInTheLeaveColour()
+{
+    THyperLabel label;
+    QFont bold = label.font();
+    bold.setBold(true);
+    label.setFont(bold);
+    label.setText("WWWW");
+    label.setColorLeave(QColor(0xD3, 0xE9, 0xFA));
+    label.resize(label.sizeHint());
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(QColor(0xA0, 0xCE, 0xEF));
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int inLeaveColour = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inLeaveColour += image.pixelColor(x, y) == QColor(0xD3, 0xE9, 0xFA);
+    QVERIFY(inLeaveColour > 5);
+}
+
+void TestHyperControls::labelClicks_data()
+{
+    QTest::addColumn<int>("mouseButton");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("left press and release on it") << int(Qt::LeftButton) << QPoint(10, 5) << 1;
+    QTest::newRow("released outside") << int(Qt::LeftButton) << QPoint(10, 50) << 0;
+    QTest::newRow("right button") << int(Qt::RightButton) << QPoint(10, 5) << 0;
+}
+
+void TestHyperControls::labelClicks()
+{
+    QFETCH(int, mouseButton);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(int, clicks);
+    THyperLabel label;
+    label.setText("example.org");
+    label.resize(115, 13);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QSignalSpy clicked(&label, &THyperLabel::clicked);
+    const auto button = Qt::MouseButton(mouseButton);
+    QTest::mousePress(&label, button, {}, QPoint(10, 5));
+    QTest::mouseRelease(&label, button, {}, releaseAt);
+    QCOMPARE(clicked.count(), clicks);
+}
+
+void TestHyperControls::radioGroupsStayWithinTheirParent()
+{
+    QWidget window;
+    QWidget loader(&window), boot(&window);
+    THyperRadioButton normal(&loader), st32(&loader), boot1(&boot), boot2(&boot);
+    for (THyperRadioButton* each : {&normal, &st32, &boot1, &boot2}) {
+        each->setText("choice");
+        each->adjustSize();
+    }
+    normal.setChecked(true);
+    boot1.setChecked(true);
+    window.show();
+    const QPoint onCircle(5, normal.height() / 2);
+
+    QTest::mouseClick(&boot2, Qt::LeftButton, {}, onCircle);
+    QVERIFY(boot2.isChecked());
+    QVERIFY(!boot1.isChecked());
+    QVERIFY(normal.isChecked());
+    QTest::mouseClick(&st32, Qt::LeftButton, {}, onCircle);
+    QVERIFY(st32.isChecked());
+    QVERIFY(!normal.isChecked());
+    QVERIFY(boot2.isChecked());
+}
+
+QTEST_MAIN(TestHyperControls)
+#include "tst_hyper_controls.moc"
