@@ -1,22 +1,77 @@
 #include "tform1.h"
 
+#include "address_lookup.h"
+#include "backup.h"
+#include "default_table.h"
 #include "file_ops.h"
-#include "ui_tform1.h"
+#include "files_missing.h"
+#include "flashing.h"
+#include "scan.h"
+#include "selection.h"
+#include "table_file.h"
+#include "web_address.h"
+#include "window_fonts.h"
 
 #include <QEvent>
+#include <QIcon>
+
+namespace {
+
+// Labels size themselves to their text, keeping their place and height.
+void sizeToText(QLabel* label)
+{
+    label->resize(label->fontMetrics().horizontalAdvance(label->text()), label->height());
+}
+
+} // namespace
 
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_desktop(desktop)
+    : QWidget(parent), m_desktop(desktop)
 {
-    ui->setupUi(this);
+    Q_INIT_RESOURCE(quorlin);
+    UseAvailableFaces();
+    setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
     move(298, 111);
-    FormCreate();
+    setWindowIcon(QIcon(QStringLiteral(":/quorlin.xpm")));
+
+    HyperLabel1->setText(kWebAddress);
+    Memo1->setPlainText(addresstable::DefaultTableText());
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10})
+        sizeToText(label);
+    bar->setActiveHeader(Header1);
+    keepOnlySelectedRadioButtonsTabStops();
+    bindHandlers();
+    FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+void TForm1::bindHandlers()
+{
+    connect(Office97Button1, &QAbstractButton::clicked, this, [this] { Office97Button1Click(Office97Button1); });
+    connect(Office97Button5, &QAbstractButton::clicked, this, [this] { Office97Button5Click(Office97Button5); });
+    connect(Office97Button4, &QAbstractButton::clicked, this, [this] { Office97Button4Click(Office97Button4); });
+    connect(Office97Button2, &QAbstractButton::clicked, this, [this] { Office97Button2Click(Office97Button2); });
+    connect(Office97Button3, &QAbstractButton::clicked, this, [this] { Office97Button3Click(Office97Button3); });
+    connect(HyperLabel1, &THyperLabel::clicked, this, [this] { HyperLabel1Click(HyperLabel1); });
+    connect(Office97Button6, &QAbstractButton::clicked, this, [this] { Office97Button6Click(Office97Button6); });
+    connect(Office97Button7, &QAbstractButton::clicked, this, [this] { Office97Button7Click(Office97Button7); });
+    // The tooltip is made when it is asked for, so it shows the command a click starts now.
+    Office97Button1->installEventFilter(this);
+}
+
+void TForm1::keepOnlySelectedRadioButtonsTabStops()
+{
+    const auto radioButtons = findChildren<QRadioButton*>();
+    for (QRadioButton* radio : radioButtons) {
+        const auto follow = [radio](bool checked) {
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        follow(radio->isChecked());
+        connect(radio, &QAbstractButton::toggled, radio, follow);
+    }
+}
 
 bool TForm1::event(QEvent* event)
 {
@@ -24,18 +79,164 @@ bool TForm1::event(QEvent* event)
     // message box leaves them alone.
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
-        FormActivate();
+        FormActivate(this);
     }
     return QWidget::event(event);
 }
 
-void TForm1::FormCreate()
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Office97Button1 && event->type() == QEvent::ToolTip) {
+        const flashing::FlashChoice choice{Label2->text(), Label4->text(), {}, true};
+        Office97Button1->setToolTip(flashing::FlashCommandTooltip(choice, memoLines()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QStringList TForm1::headerCaptions() const
+{
+    QStringList captions;
+    for (int i = 0; i < bar->headerCount(); ++i)
+        captions << bar->header(i)->Caption();
+    return captions;
+}
+
+QString TForm1::memoText() const
+{
+    // The raw text keeps every character as typed or loaded (toPlainText() would turn a
+    // no-break space into a blank), so a saved table comes back byte for byte.
+    QString text = Memo1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+QStringList TForm1::memoLines() const
+{
+    return addresstable::TableLines(memoText());
+}
+
+QString TForm1::tableFilePath() const
+{
+    return m_state.StartDir() + QStringLiteral("\\cfg\\efladr.txt");
+}
+
+void TForm1::FormCreate(QObject*)
 {
     m_state.SetFilesMissing(false);
     m_state.SetStartDir(fileops::CurrentFolder());
+    for (const catalogue::CatalogueButton& found : catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
+        addbut(found.caption, found.headerIndex);
+    for (int i = 0; i < bar->headerCount(); ++i)
+        bar->header(i)->arrange();
     fileops::SetCurrentFolder(m_state.StartDir());
+    if (fileops::FilePresent(tableFilePath())) {
+        const addresstable::TableLoad load = addresstable::LoadTableFile(tableFilePath());
+        if (load.ok)
+            Memo1->setPlainText(load.text);
+        else
+            m_desktop.showError(load.error);
+    }
 }
 
-void TForm1::FormActivate()
+void TForm1::FormActivate(QObject*)
 {
+    Office97Button2->setText(backup::CaptionFromDisk());
+    if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
+        return;
+    info->setText(catalogue::kMissingFilesStatus);
+    m_state.SetFilesMissing(true);
+    for (const catalogue::CatalogueButton& entry : catalogue::TableButtons(memoLines(), headerCaptions()))
+        addbut(entry.caption, entry.headerIndex);
+}
+
+void TForm1::addbut(const QString& caption, int headerIndex)
+{
+    TOutlookButton* button = bar->header(headerIndex)->addButton(caption);
+    button->setButtonStyle(TOutlookButton::Large);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setImageIndex(-1);
+    button->setAutoSize(false);
+    button->resize(bar->width() - 40, 18);
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    button->setColor(QColor(0x00, 0x00, 0x80));
+    connect(button, &QAbstractButton::clicked, this, [this, button] { clickbut(button); });
+}
+
+void TForm1::clickbut(QObject* Sender)
+{
+    const auto* button = qobject_cast<TOutlookButton*>(Sender);
+    if (!button)
+        return;
+    const catalogue::Selection selection = catalogue::SelectionFromCaption(button->text());
+    Label2->setText(selection.model);
+    Label4->setText(selection.version);
+    sizeToText(Label2);
+    sizeToText(Label4);
+    Office97Button1->setEnabled(true);
+    info->setText(catalogue::kReadyToFlashStatus);
+}
+
+void TForm1::Office97Button1Click(QObject*)
+{
+    const flashing::FlashChoice choice{
+        Label2->text(),
+        Label4->text(),
+        {HyperRadioButton1->isChecked(), HyperRadioButton2->isChecked(), HyperRadioButton5->isChecked(),
+         HyperRadioButton6->isChecked(), HyperRadioButton7->isChecked(), HyperRadioButton8->isChecked(),
+         HyperRadioButton9->isChecked()},
+        HyperRadioButton3->isChecked(),
+    };
+    if (const auto status = flashing::Flash(m_state, m_desktop, choice, memoLines()))
+        info->setText(*status);
+}
+
+void TForm1::Office97Button4Click(QObject*)
+{
+    if (const auto status = flashing::RunTool(m_state, m_desktop))
+        info->setText(*status);
+}
+
+void TForm1::Office97Button3Click(QObject*)
+{
+    if (const auto status = flashing::CreateDefaultWorkspace(m_state, m_desktop))
+        info->setText(*status);
+}
+
+void TForm1::Office97Button2Click(QObject*)
+{
+    if (const auto report = backup::BackupClick(m_state, m_desktop)) {
+        Office97Button2->setText(report->caption);
+        info->setText(report->status);
+    }
+}
+
+void TForm1::Office97Button6Click(QObject*)
+{
+    if (const auto report = backup::DeleteClick(m_state, m_desktop)) {
+        info->setText(report->status);
+        Office97Button2->setText(report->caption);
+    }
+}
+
+void TForm1::Office97Button7Click(QObject*)
+{
+    if (!ActionAllowed(m_state))
+        return;
+    const QString error = addresstable::SaveTableFile(tableFilePath(), memoText());
+    if (!error.isEmpty())
+        m_desktop.showError(error);
+}
+
+void TForm1::Office97Button5Click(QObject*)
+{
+    close();
+}
+
+void TForm1::HyperLabel1Click(QObject*)
+{
+    if (!m_desktop.openWebAddress(kWebAddress))
+        m_desktop.showError(QStringLiteral("Error"));
 }

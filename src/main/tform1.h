@@ -2,34 +2,46 @@
 
 #include "desktop.h"
 #include "run_state.h"
+#include "ui_tform1.h"
 
+#include <QString>
 #include <QWidget>
 
-#include <memory>
-
-namespace Ui {
-class TForm1;
-}
-
-// The one window: its controls come from the stored layout; its handlers read them,
-// call the logic and write the results back.
-class TForm1 : public QWidget {
+// The one window. Its controls come from the stored layout and are held under their own
+// names; its handlers read them, call the logic and write the results back.
+class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
     explicit TForm1(fileops::Desktop& desktop, QWidget* parent = nullptr);
-    ~TForm1() override;
 
     const RunState& state() const { return m_state; }
 
+    void Office97Button1Click(QObject* Sender);
+    void Office97Button5Click(QObject* Sender);
+    void Office97Button4Click(QObject* Sender);
+    void FormActivate(QObject* Sender);
+    void Office97Button2Click(QObject* Sender);
+    void Office97Button3Click(QObject* Sender);
+    void HyperLabel1Click(QObject* Sender);
+    void Office97Button6Click(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void addbut(const QString& caption, int headerIndex);
+    void clickbut(QObject* Sender);
+    void Office97Button7Click(QObject* Sender);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormActivate();
+    void bindHandlers();
+    void keepOnlySelectedRadioButtonsTabStops();
+    QStringList headerCaptions() const;
+    QString memoText() const;
+    QStringList memoLines() const;
+    QString tableFilePath() const;
 
-    std::unique_ptr<Ui::TForm1> ui;
     fileops::Desktop& m_desktop;
     RunState m_state;
     bool m_activated = false;

@@ -1,0 +1,299 @@
+#include "default_table.h"
+#include "web_address.h"
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace {
+
+QString captionOf(QWidget* widget)
+{
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return box->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* header = qobject_cast<TmxOutlookBarHeader*>(widget))
+        return header->Caption();
+    return {};
+}
+
+QColor pixelAt(const QImage& image, QPoint point)
+{
+    return image.pixelColor(point * image.devicePixelRatio());
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlTable_data();
+    void controlTable();
+    void sideBarHeadersInIndexOrder();
+    void initialStates();
+    void fontsAndColours();
+    void radioGroupsAreIndependent();
+    void tabOrder();
+    void exitButtonCloses();
+    void webLink_data();
+    void webLink();
+    void renderedWindow();
+};
+
+void TestMainWindow::controlTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    const auto row = [](const char* name, const char* cls, const char* parent, QRect geometry,
+                        const QString& caption) {
+        QTest::newRow(name) << QString(name) << QString(cls) << QString(parent) << geometry << caption;
+    };
+    row("Panel1", "QFrame", "TForm1", {0, 0, 569, 408}, {});
+    row("Panel2", "QFrame", "Panel1", {120, 0, 449, 408}, {});
+    row("bar", "TmxOutlookBar", "Panel1", {0, 0, 120, 408}, {});
+    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, 115, 13}, kWebAddress);
+    row("GroupBox1", "QGroupBox", "Panel2", {192, 80, 102, 77}, "Phone info");
+    row("Label1", "QLabel", "GroupBox1", {8, 16, -1, 13}, "Type");
+    row("Label2", "QLabel", "GroupBox1", {54, 16, -1, 13}, "none");
+    row("Label3", "QLabel", "GroupBox1", {10, 32, -1, 13}, "Version");
+    row("Label4", "QLabel", "GroupBox1", {54, 32, -1, 13}, "none");
+    row("Office97Button1", "TOffice97Button", "GroupBox1", {10, 48, 77, 23}, "FLASH!");
+    row("Panel3", "QFrame", "Panel2", {0, 0, 449, 19}, {});
+    row("info", "QLabel", "Panel3", {2, 2, 445, 15}, "Vantrell 1.5 by zorbik: SELECT PHONE TYPE");
+    row("GroupBox2", "QGroupBox", "Panel2", {6, 162, 290, 75}, "Backup");
+    row("Label5", "QLabel", "GroupBox2", {8, 18, -1, 13}, "folders \"FLASHER\" and \"NK_FILES\"");
+    row("Office97Button2", "TOffice97Button", "GroupBox2", {22, 42, 116, 23}, "N/A");
+    row("Office97Button6", "TOffice97Button", "GroupBox2", {158, 42, 116, 23}, "DELETE");
+    row("GroupBox3", "QGroupBox", "Panel2", {6, 21, 179, 136}, "Flash");
+    row("HyperRadioButton1", "THyperRadioButton", "GroupBox3", {6, 16, 90, 17}, "normal");
+    row("HyperRadioButton2", "THyperRadioButton", "GroupBox3", {6, 32, 161, 17}, "atmel 16 (for some n51)");
+    row("HyperRadioButton5", "THyperRadioButton", "GroupBox3", {6, 48, 90, 17}, "amd 8");
+    row("HyperRadioButton6", "THyperRadioButton", "GroupBox3", {6, 64, 90, 17}, "st 32");
+    row("HyperRadioButton7", "THyperRadioButton", "GroupBox3", {6, 80, 167, 17}, "intel 16 (for some n3330)");
+    row("HyperRadioButton8", "THyperRadioButton", "GroupBox3", {6, 96, 90, 17}, "intel w 8");
+    row("HyperRadioButton9", "THyperRadioButton", "GroupBox3", {6, 112, 90, 17}, "intel w 16");
+    row("GroupBox4", "QGroupBox", "Panel2", {192, 21, 102, 56}, "Boot");
+    row("HyperRadioButton3", "THyperRadioButton", "GroupBox4", {8, 16, 65, 17}, "boot 1");
+    row("HyperRadioButton4", "THyperRadioButton", "GroupBox4", {8, 32, 65, 17}, "boot 2");
+    row("Office97Button5", "TOffice97Button", "Panel2", {28, 382, 253, 23}, "EXIT QUORLIN!");
+    row("GroupBox5", "QGroupBox", "Panel2", {6, 242, 290, 67}, "Original settings by Brannoc");
+    row("Label7", "QLabel", "GroupBox5", {8, 16, -1, 13}, "create folders \"FLASHER\" and \"NK_FILES\"");
+    row("Label6", "QLabel", "GroupBox5", {8, 30, -1, 13}, "with original files");
+    row("Office97Button3", "TOffice97Button", "GroupBox5", {158, 36, 116, 23}, "CREATE!");
+    row("GroupBox6", "QGroupBox", "Panel2", {6, 314, 290, 63}, "Run \"flasher.com\"");
+    row("Label10", "QLabel", "GroupBox6", {8, 16, -1, 13}, "(goot thing if u want make backup)");
+    row("Office97Button4", "TOffice97Button", "GroupBox6", {158, 34, 116, 23}, "RUN!");
+    row("GroupBox7", "QGroupBox", "Panel2", {300, 22, 147, 355}, "Paritial flash definition");
+    row("Memo1", "QPlainTextEdit", "GroupBox7", {14, 18, 125, 299}, {});
+    row("Office97Button7", "TOffice97Button", "GroupBox7", {13, 326, 116, 23}, "SAVE!");
+    const char* headers[] = {"Header1", "Header2", "Header3", "Header4", "Header5", "Header9",
+                             "Header6", "Header7", "Header8", "Header10", "Header11"};
+    const char* models[] = {"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210", "8850", "8890"};
+    for (int index = 0; index < 11; ++index) {
+        const QRect place = index == 0 ? QRect(1, 1, 116, 184) : QRect(1, 185 + (index - 1) * 22, 116, 22);
+        row(headers[index], "TmxOutlookBarHeader", "bar", place, models[index]);
+    }
+}
+
+void TestMainWindow::controlTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    WindowFixture fixture;
+    TForm1& form = fixture.create();
+
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY2(control, "the control exists under its name");
+    QCOMPARE(QString(control->metaObject()->className()), className);
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(captionOf(control), caption);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    QCOMPARE(control->height(), geometry.height());
+    if (geometry.width() >= 0) {
+        QCOMPARE(control->width(), geometry.width());
+    } else {
+        auto* label = qobject_cast<QLabel*>(control);
+        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    if (auto* label = qobject_cast<QLabel*>(control); label && label != form.info)
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), "the text fits");
+}
+
+void TestMainWindow::sideBarHeadersInIndexOrder()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    QStringList captions;
+    for (int i = 0; i < form.bar->headerCount(); ++i)
+        captions << form.bar->header(i)->Caption();
+    QCOMPARE(captions, (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210",
+                                    "8850", "8890"}));
+    QCOMPARE(form.bar->header(5), form.Header9);
+    QCOMPARE(form.bar->ActiveHeader(), form.Header1);
+}
+
+void TestMainWindow::initialStates()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.create();
+    QVERIFY(!form.Office97Button1->isEnabled());
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("N/A"));
+    QVERIFY(form.HyperRadioButton1->isChecked());
+    QVERIFY(form.HyperRadioButton3->isChecked());
+    QCOMPARE(form.Label2->text(), QStringLiteral("none"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("none"));
+    QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
+    QCOMPARE(form.Memo1->frameShape(), QFrame::NoFrame);
+    QCOMPARE(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!form.Memo1->isReadOnly());
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.windowIcon().availableSizes().value(0), QSize(16, 16));
+
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+}
+
+void TestMainWindow::fontsAndColours()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    for (QGroupBox* box : form.findChildren<QGroupBox*>()) {
+        QVERIFY2(box->font().bold(), qPrintable(box->objectName()));
+        for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child != form.Label2 && child != form.Label4 && !qobject_cast<TOffice97Button*>(child))
+                QVERIFY2(!child->font().bold(), qPrintable(child->objectName()));
+        }
+    }
+    QCOMPARE(form.Label2->palette().color(QPalette::WindowText), QColor("#FF0000"));
+    QVERIFY(form.Label2->font().bold());
+    QCOMPARE(form.info->palette().color(QPalette::WindowText), QColor("#000080"));
+    QCOMPARE(form.info->alignment(), Qt::AlignCenter);
+    QCOMPARE(form.HyperLabel1->ColorLeave(), QColor("#D3E9FA"));
+    QCOMPARE(form.HyperLabel1->ColorEnter(), QColor("#FFFFFF"));
+    QCOMPARE(form.HyperRadioButton6->ColorEnter(), QColor("#000080"));
+    QCOMPARE(form.Office97Button3->ActiveOutlineColor(), QColor("#A0CEEF"));
+    QCOMPARE(form.Office97Button3->HoverFont().family(), QStringLiteral("Verdana"));
+    QVERIFY(form.Office97Button3->HoverFont().bold());
+    QCOMPARE(form.bar->HeaderColor(), QColor("#5B81FF"));
+    QCOMPARE(form.bar->HighlightFont().pointSize(), 10);
+    QVERIFY2(form.HyperLabel1->fontMetrics().horizontalAdvance(kWebAddress) <= 115, "the address fits its link");
+}
+
+void TestMainWindow::radioGroupsAreIndependent()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    form.HyperRadioButton4->click();
+    QVERIFY(form.HyperRadioButton4->isChecked());
+    QVERIFY(!form.HyperRadioButton3->isChecked());
+    QVERIFY(form.HyperRadioButton1->isChecked());
+    form.HyperRadioButton6->click();
+    QVERIFY(form.HyperRadioButton6->isChecked());
+    QVERIFY(!form.HyperRadioButton1->isChecked());
+    QVERIFY(form.HyperRadioButton4->isChecked());
+}
+
+void TestMainWindow::tabOrder()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    form.Office97Button1->setEnabled(true);
+    form.HyperRadioButton6->click();
+    form.Office97Button1->setFocus();
+    const QList<QWidget*> expected{
+        form.Office97Button1, form.Office97Button2, form.Office97Button6, form.HyperRadioButton6,
+        form.HyperRadioButton3, form.Office97Button5, form.Office97Button3, form.Office97Button4,
+        form.Memo1, form.Office97Button7, form.bar, form.Header1, form.Header2, form.Header3,
+        form.Header4, form.Header5, form.Header9, form.Header6, form.Header7, form.Header8,
+        form.Header10, form.Header11, form.Office97Button1};
+    QList<QWidget*> visited{QApplication::focusWidget()};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    const auto names = [](const QList<QWidget*>& widgets) {
+        QStringList list;
+        for (QWidget* widget : widgets)
+            list << (widget ? widget->objectName() : QStringLiteral("(none)"));
+        return list;
+    };
+    QCOMPARE(names(visited), names(expected));
+}
+
+void TestMainWindow::exitButtonCloses()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    form.Memo1->appendPlainText(QStringLiteral("unsaved edit"));
+    QTest::mouseClick(form.Office97Button5, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFileInfo::exists(fixture.env.programFolder() + "/cfg/efladr.txt"));
+}
+
+void TestMainWindow::webLink_data()
+{
+    QTest::addColumn<bool>("browserOpens");
+    QTest::newRow("browser opens the address") << true;
+    QTest::newRow("no browser") << false;
+}
+
+void TestMainWindow::webLink()
+{
+    QFETCH(bool, browserOpens);
+    WindowFixture fixture(/*withMarker=*/false); // the link works in files-missing mode too
+    TForm1& form = fixture.open();
+    QVERIFY(form.state().FilesMissing());
+    fixture.desktop.browserAnswer = browserOpens;
+    const QString status = form.info->text();
+
+    const auto box = std::make_unique<MessageBoxCloser>();
+    QTest::mouseClick(form.HyperLabel1, Qt::LeftButton);
+    QCOMPARE(fixture.desktop.openedAddresses, QStringList{kWebAddress});
+    QCOMPARE(box->seen, !browserOpens);
+    if (!browserOpens) {
+        QCOMPARE(box->text, QStringLiteral("Error"));
+        QCOMPARE(box->title, QStringLiteral("Quorlin by zorbik"));
+        QCOMPARE(box->buttons, QMessageBox::Ok);
+    }
+    QCOMPARE(form.info->text(), status);
+}
+
+void TestMainWindow::renderedWindow()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    const QImage image = form.grab().toImage();
+    image.save(QCoreApplication::applicationDirPath() + "/tform1.png");
+
+    QCOMPARE(pixelAt(image, form.info->mapTo(&form, QPoint(3, 3))), QColor("#5B81FF"));
+    QCOMPARE(pixelAt(image, form.Panel3->mapTo(&form, QPoint(0, 10))), QColor("#8CCCFB"));
+    QCOMPARE(pixelAt(image, form.Panel2->mapTo(&form, QPoint(3, 200))), QColor("#A0CEEF"));
+    QCOMPARE(pixelAt(image, form.Header1->mapTo(&form, QPoint(5, 170))), QColor("#59ADF9"));
+    QCOMPARE(pixelAt(image, form.Header1->mapTo(&form, QPoint(5, 11))), QColor("#5B81FF"));
+    QCOMPARE(pixelAt(image, form.bar->mapTo(&form, QPoint(0, 200))), QColor("#B6DFF8"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

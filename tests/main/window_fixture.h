@@ -1,0 +1,79 @@
+#pragma once
+
+#include "scripted_desktop.h"
+#include "test_environment.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// A complete program folder (marker file present) in a fresh test world, and the window
+// opened from it.
+struct WindowFixture {
+    TestEnvironment env;
+    ScriptedDesktop desktop;
+    std::unique_ptr<TForm1> form;
+
+    explicit WindowFixture(bool withMarker = true)
+    {
+        if (withMarker)
+            TestEnvironment::writeFile(env.programFolder() + "/cfg/info.txt", "");
+    }
+
+    // The window as created from its layout, before it is shown and activated.
+    TForm1& create()
+    {
+        QDir::setCurrent(env.programFolder());
+        form = std::make_unique<TForm1>(desktop);
+        return *form;
+    }
+
+    TForm1& open()
+    {
+        create();
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the window was not activated");
+        return *form;
+    }
+};
+
+// Watches for the next message box while it lives, notes what the box said and closes it
+// with its default button.
+class MessageBoxCloser {
+public:
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    bool seen = false;
+
+    MessageBoxCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { closeShownBox(); });
+        m_timer.start();
+    }
+
+private:
+    void closeShownBox()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible() || seen)
+                continue;
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            seen = true;
+            box->done(QMessageBox::Ok);
+        }
+    }
+
+    QTimer m_timer;
+};
