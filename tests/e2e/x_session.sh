@@ -1,0 +1,117 @@
+# shellcheck shell=bash disable=SC2154,SC2034
+# Sourced by bash scripts that run the real quorlin window under Xvfb: the end-to-end test
+# and the screenshot script. The caller sets work (a temporary folder it removes), quorlin,
+# probe (the screen_probe binary) and a function fail <message>; cleanup_session ends what
+# these functions started.
+
+title='Quorlin 1.5 by zorbik'
+xvfb_pid=
+quorlin_pid=
+
+cleanup_session() {
+    [ -z "$quorlin_pid" ] || kill "$quorlin_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+
+# Starts Xvfb on a display it picks itself and exports DISPLAY. Returns 1, with Xvfb's
+# complaint in $work/xvfb.log, when there is no Xvfb or it cannot start.
+start_xvfb() {
+    mkdir -p "$work/runtime" "$work/probe-home"
+    chmod 700 "$work/runtime"
+    if ! command -v Xvfb >/dev/null; then
+        echo "Xvfb is not installed" >"$work/xvfb.log"
+        return 1
+    fi
+    # Xvfb writes the display's number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+}
+
+# wait_until <what> <command...>: the window runs each action on its one thread, so its
+# effects are polled for, up to 15 seconds.
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 150); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@" || fail "timed out waiting for $what"
+}
+
+# The probe reads the screen's own pixels, so it runs unscaled.
+run_probe() {
+    env -i DISPLAY="$DISPLAY" HOME="$work/probe-home" XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$probe" "$@"
+}
+
+# screen_colours <x,y>...: "x,y #rrggbb" per screen pixel.
+screen_colours() {
+    run_probe colours "$@"
+}
+
+# save_window <file>: the window's client area as a PNG image.
+save_window() {
+    run_probe save "$1" "$origin_x" "$origin_y" "$window_width" "$window_height"
+}
+
+# start_quorlin <program-folder> <scale> <home> <wine-prefix> [NAME=VALUE...]
+# Starts quorlin in the program folder with a home, a Wine prefix and a PATH without
+# programs of its own, so no terminal is found: the tool it starts runs detached and prints
+# to quorlin's console, $work/quorlin.log. Waits until the window is painted, gives it the
+# focus as a window manager would, and sets window_id, origin_x, origin_y, window_width,
+# window_height (screen pixels) and scale.
+start_quorlin() {
+    local program=$1 home=$3 prefix=$4
+    scale=$2
+    shift 4
+    mkdir -p "$home" "$work/no-programs"
+    xdotool mousemove 0 0
+    (cd "$program" && exec env -i HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
+        XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
+        LANG=C.UTF-8 WINEPREFIX="$prefix" "$@" "$quorlin") >"$work/quorlin.log" 2>&1 &
+    quorlin_pid=$!
+    wait_until "the window \"$title\"" window_shown
+    local geometry
+    geometry=$(xwininfo -id "$window_id")
+    origin_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+    origin_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+    window_width=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+    window_height=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+    xdotool windowfocus "$window_id"
+    wait_until "the window to be painted" status_line_painted
+}
+
+window_shown() {
+    kill -0 "$quorlin_pid" 2>/dev/null || fail "quorlin ended at start"
+    window_id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window_id" ]
+}
+
+# The status line's left end shows its colour once the window is painted.
+status_line_painted() {
+    [ "$(screen_colours "$((origin_x + 132 * scale)),$((origin_y + 9 * scale))" | cut -d' ' -f2)" \
+        = '#5b81ff' ]
+}
+
+stop_quorlin() {
+    kill "$quorlin_pid"
+    wait "$quorlin_pid" 2>/dev/null || true
+    quorlin_pid=
+}
+
+# click <x> <y>: a left click at a point of the window's client area, in unscaled pixels.
+click() {
+    xdotool mousemove "$((origin_x + $1 * scale))" "$((origin_y + $2 * scale))"
+    sleep 0.2
+    xdotool click 1
+}
