@@ -3,6 +3,7 @@
 #include "flashing.h"
 #include "run_state.h"
 #include "scripted_desktop.h"
+#include "installation.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -31,133 +32,6 @@ FlashChoice choiceOf(const QString& model, const QString& version, int loader, b
 
 const FlashChoice k3210St32Boot2 = choiceOf("3210", "5.31", kSt32, false);
 
-// One start of the stand-in tool, as it recorded itself.
-struct StandInStart {
-    QString name;
-    int argc = -1;
-    QStringList arguments;
-    QString workingFolder;
-
-    friend bool operator==(const StandInStart&, const StandInStart&) = default;
-};
-
-char* toString(const StandInStart& start)
-{
-    return QTest::toString(QStringLiteral("%1 argc=%2 [%3] in %4")
-                               .arg(start.name)
-                               .arg(start.argc)
-                               .arg(start.arguments.join(QStringLiteral("|")), start.workingFolder));
-}
-
-QList<StandInStart> parseRecord(const QByteArray& record)
-{
-    QList<StandInStart> starts;
-    StandInStart current;
-    for (const QString& line : QString::fromLocal8Bit(record).split(u'\n')) {
-        const QString value = line.section(u'=', 1);
-        if (line == u"end") {
-            starts << current;
-            current = StandInStart();
-        } else if (line.startsWith(u"name=")) {
-            current.name = value;
-        } else if (line.startsWith(u"argc=")) {
-            current.argc = value.toInt();
-        } else if (line.startsWith(u"arg")) {
-            current.arguments << value;
-        } else if (line.startsWith(u"cwd=")) {
-            current.workingFolder = value;
-        }
-    }
-    return starts;
-}
-
-// The real desktop, noting every start it is asked for.
-class RecordingDesktop : public ScriptedDesktop {
-public:
-    QList<fileops::HostCommand> starts;
-    int started = 0;
-
-    bool startProgram(const fileops::HostCommand& command) override
-    {
-        starts << command;
-        const bool ok = ScriptedDesktop::startProgram(command);
-        started += ok ? 1 : 0;
-        return ok;
-    }
-};
-
-// A program folder of our own small files, with the stand-in as the tool, made the current
-// directory; drive C and the trash of its own; the stand-in's record in a file of its own.
-class Installation {
-public:
-    Installation()
-    {
-        for (int n = 1; n <= 7; ++n)
-            writeProgramFile(QStringLiteral("cfg/l%1.bin").arg(n));
-        for (const char* name : {"cfg/b1.bin", "cfg/b2.bin", "cfg/3210.cfg", "cfg/8890.cfg",
-                                 "cfg/flasher.cfg", "flashe/3210-531.fls", "flashe/8890-510.fls",
-                                 "flasher/alias.id"})
-            writeProgramFile(QString::fromLatin1(name));
-        for (const char* name : {"flasher/flash.exe", "flasher/flasher.com"}) {
-            const QString target = program(QString::fromLatin1(name));
-            QFile::copy(QStringLiteral(QUORLIN_STAND_IN_TOOL), target);
-            QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
-        }
-        QDir::setCurrent(env.programFolder());
-        qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
-    }
-    ~Installation()
-    {
-        // The folder goes with the test: every stand-in started has finished its record first.
-        waitUntilToolsRead();
-        qunsetenv("QUORLIN_STAND_IN_RECORD");
-    }
-    Installation(const Installation&) = delete;
-    Installation& operator=(const Installation&) = delete;
-
-    QString program(const QString& relative) const { return env.programFolder() + u'/' + relative; }
-    QString driveC(const QString& relative) const { return env.driveC() + u'/' + relative; }
-    QStringList tree(const QString& folder) const { return TestEnvironment::tree(driveC(folder)); }
-    QByteArray workspaceFile(const QString& relative) const { return TestEnvironment::readFile(driveC(relative)); }
-    QByteArray programFile(const QString& relative) const { return TestEnvironment::readFile(program(relative)); }
-    QString recordPath() const { return env.root() + QStringLiteral("/stand-in-starts.txt"); }
-    QString programFolderAsSeen() const { return QFileInfo(env.programFolder()).canonicalFilePath(); }
-
-    StandInStart flashStart(const QStringList& arguments) const
-    {
-        return {QStringLiteral("flash.exe"), int(arguments.size()), arguments, programFolderAsSeen()};
-    }
-
-    // The starts recorded so far, once there are `count` of them (or after a few seconds).
-    QList<StandInStart> waitForStarts(qsizetype count) const
-    {
-        QElapsedTimer waited;
-        waited.start();
-        QList<StandInStart> starts;
-        do {
-            starts = parseRecord(TestEnvironment::readFile(recordPath()));
-            if (starts.size() >= count)
-                break;
-            QTest::qWait(20);
-        } while (waited.elapsed() < 5000);
-        return starts;
-    }
-
-    // A started script is read from its path after the start returns: a layout that
-    // follows at once would move it to the trash before the shell gets to it.
-    void waitUntilToolsRead() const { waitForStarts(desktop.started); }
-
-    TestEnvironment env;
-    RecordingDesktop desktop;
-    RunState state;
-
-private:
-    void writeProgramFile(const QString& relative)
-    {
-        TestEnvironment::writeFile(program(relative), "contents of " + relative.toUtf8() + '\n');
-    }
-};
-
 const QStringList kFlashLayoutNk{"3210-531.fls", "boot.bin", "f_loader.bin"};
 const QStringList kFlashLayoutFlasher{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"};
 
@@ -167,7 +41,6 @@ class TestFlashing : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void firstFlashLaysOutTheWorkspace();
     void loaderByButton_data();
     void loaderByButton();
@@ -188,13 +61,6 @@ private slots:
     void tooltipShowsTheCommand_data();
     void tooltipShowsTheCommand();
 };
-
-void TestFlashing::initTestCase()
-{
-    // Without a display the tool starts without a terminal window, so the tests see it run.
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
-}
 
 void TestFlashing::firstFlashLaysOutTheWorkspace()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "scripted_desktop.h"
-#include "test_environment.h"
+#include "installation.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -12,11 +11,9 @@
 
 #include <memory>
 
-// A complete program folder (marker file present) in a fresh test world, and the window
-// opened from it.
-struct WindowFixture {
-    TestEnvironment env;
-    ScriptedDesktop desktop;
+// A program folder with the stand-in tool (complete with its marker file unless asked
+// otherwise) in a fresh test world, and the window opened from it.
+struct WindowFixture : Installation {
     std::unique_ptr<TForm1> form;
 
     explicit WindowFixture(bool withMarker = true)
@@ -29,6 +26,7 @@ struct WindowFixture {
     TForm1& create()
     {
         QDir::setCurrent(env.programFolder());
+        form.reset();
         form = std::make_unique<TForm1>(desktop);
         return *form;
     }

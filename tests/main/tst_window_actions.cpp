@@ -1,0 +1,252 @@
+#include "default_table.h"
+#include "file_ops.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+QStringList captionsUnder(TmxOutlookBarHeader* header)
+{
+    QStringList captions;
+    for (int i = 0; i < header->buttonCount(); ++i)
+        captions << header->button(i)->text();
+    return captions;
+}
+
+TOutlookButton* buttonCaptioned(TmxOutlookBarHeader* header, const QString& caption)
+{
+    for (int i = 0; i < header->buttonCount(); ++i) {
+        if (header->button(i)->text() == caption)
+            return header->button(i);
+    }
+    return nullptr;
+}
+
+void choose(TmxOutlookBarHeader* header, const QString& caption)
+{
+    TOutlookButton* button = buttonCaptioned(header, caption);
+    QVERIFY2(button, qPrintable(caption));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Replaces one line of the memo as a user would, without saving.
+void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
+{
+    QTextCursor cursor(memo->document()->findBlockByNumber(line));
+    cursor.select(QTextCursor::BlockUnderCursor);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
+
+} // namespace
+
+class TestWindowActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void catalogueAndSelection();
+    void flashThroughTheWindow();
+    void workspaceButtonsThroughTheWindow();
+    void filesMissingMode();
+    void activationRunsOnce();
+    void tableSavedAndLoadedAgain();
+    void tableFileErrors_data();
+    void tableFileErrors();
+};
+
+void TestWindowActions::catalogueAndSelection()
+{
+    WindowFixture fixture;
+    for (const char* name : {"3210-600.fls", "3210-536.fls", "9999-100.fls", "8210-511.fls"})
+        TestEnvironment::writeFile(fixture.program("flashe/") + name, "image");
+    QStringList listed;
+    for (const QString& name : fileops::ListFolder(fixture.env.programFolder() + "\\flashe\\*.fls", 63)) {
+        if (name.startsWith("3210"))
+            listed << name.left(8);
+    }
+    TForm1& form = fixture.open();
+
+    QCOMPARE(captionsUnder(form.Header1), listed);
+    QCOMPARE(captionsUnder(form.Header8), QStringList{"8210-511"});
+    QCOMPARE(form.Header1->button(0)->size(), QSize(80, 18));
+    QVERIFY(form.Header1->button(0)->font().bold());
+
+    choose(form.Header1, "3210-536");
+    QCOMPARE(form.Label2->text(), QStringLiteral("3210"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("5.36"));
+    QVERIFY(form.Office97Button1->isEnabled());
+    QCOMPARE(form.info->text(), kReady);
+
+    form.info->setText("something else");
+    choose(form.Header1, "3210-536");
+    QCOMPARE(form.info->text(), kReady);
+}
+
+void TestWindowActions::flashThroughTheWindow()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    QTest::mouseClick(form.HyperRadioButton6, Qt::LeftButton, {}, QPoint(5, 8));
+    QTest::mouseClick(form.HyperRadioButton4, Qt::LeftButton, {}, QPoint(5, 8));
+    QVERIFY(form.HyperRadioButton6->isChecked() && form.HyperRadioButton4->isChecked());
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
+    QCOMPARE(fixture.tree("flasher"), (QStringList{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"}));
+    QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l7.bin"));
+    QCOMPARE(fixture.workspaceFile("nk_files/boot.bin"), fixture.programFile("cfg/b2.bin"));
+    QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/3210.cfg"));
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(form.state().PreparedKey(), QStringLiteral("32105.31"));
+
+    // An unsaved edit of the table is what the next press passes; the workspace stays.
+    editMemoLine(form.Memo1, 0, "32105.31=00AB0000");
+    const QString tooltip = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), form.Office97Button1->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(form.Office97Button1, &help);
+        return form.Office97Button1->toolTip();
+    }();
+    QVERIFY2(tooltip.contains("c:\\flasher\\flash.exe 00AB0000"), qPrintable(tooltip));
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB0000"}));
+    QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
+}
+
+void TestWindowActions::workspaceButtonsThroughTheWindow()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    QTest::mouseClick(form.Office97Button3, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+    QCOMPARE(fixture.tree("flasher"), (QStringList{"alias.id", "flasher.cfg", "flasher.com"}));
+
+    QTest::mouseClick(form.Office97Button2, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("RESTORE!"));
+    QCOMPARE(fixture.tree("e_fl"), fixture.tree("flasher"));
+
+    QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
+    QCOMPARE(fixture.waitForStarts(1).value(0).name, QStringLiteral("flasher.com"));
+    QCOMPARE(fixture.waitForStarts(1).value(0).argc, 0);
+    fixture.waitUntilToolsRead();
+
+    QTest::mouseClick(form.Office97Button2, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+    QVERIFY(!QFileInfo::exists(fixture.driveC("e_fl")));
+
+    QTest::mouseClick(form.Office97Button2, Qt::LeftButton);
+    QTest::mouseClick(form.Office97Button6, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+    QCOMPARE(fixture.env.trashedFrom(fixture.driveC("e_nk")).size(), 2);
+}
+
+void TestWindowActions::filesMissingMode()
+{
+    WindowFixture fixture(/*withMarker=*/false);
+    TForm1& form = fixture.open();
+    QCOMPARE(form.info->text(), QStringLiteral("Vantrell by zorbik: MISSING FILES! DEMO MODE."));
+    QVERIFY(form.state().FilesMissing());
+    QCOMPARE(captionsUnder(form.Header1), (QStringList{"3210-531", "3210-5.31", "3210-5.36", "3210-6.00"}));
+    QCOMPARE(captionsUnder(form.Header11), QStringList{"8890-510"});
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+
+    choose(form.Header1, "3210-5.36");
+    QCOMPARE(form.Label4->text(), QStringLiteral("5.36"));
+    QVERIFY(form.Office97Button1->isEnabled());
+    const QString status = form.info->text();
+    for (TOffice97Button* action : {form.Office97Button1, form.Office97Button4, form.Office97Button3,
+                                    form.Office97Button2, form.Office97Button6, form.Office97Button7})
+        QTest::mouseClick(action, Qt::LeftButton);
+    QCOMPARE(form.info->text(), status);
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+    QVERIFY(TestEnvironment::tree(fixture.env.driveC()).isEmpty());
+    QVERIFY(!QFileInfo::exists(fixture.program("cfg/efladr.txt")));
+    QVERIFY(form.state().PreparedKey().isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(fixture.desktop.starts.size(), 0);
+}
+
+void TestWindowActions::activationRunsOnce()
+{
+    WindowFixture fixture(/*withMarker=*/false);
+    TForm1& form = fixture.open();
+    const int buttons = form.Header1->buttonCount();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.Header1->buttonCount(), buttons);
+}
+
+void TestWindowActions::tableSavedAndLoadedAgain()
+{
+    WindowFixture fixture;
+    QByteArray high;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        high += char(byte);
+    const QByteArray stored = "32105.31=00260000\r\n" + high + "\r\n32105.36=00270000 ";
+    TestEnvironment::writeFile(fixture.program("cfg/efladr.txt"), stored);
+
+    TForm1& form = fixture.open();
+    QCOMPARE(form.Memo1->document()->blockCount(), 3);
+    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
+    QCOMPARE(TestEnvironment::readFile(fixture.program("cfg/efladr.txt")), stored);
+
+    editMemoLine(form.Memo1, 0, "32105.31=00120000");
+    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
+    TForm1& again = fixture.open();
+    QCOMPARE(again.Memo1->document()->firstBlock().text(), QStringLiteral("32105.31=00120000"));
+    QCOMPARE(again.info->text(), QStringLiteral("Vantrell 1.5 by zorbik: SELECT PHONE TYPE"));
+}
+
+void TestWindowActions::tableFileErrors_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unreadable at start") << true << "Cannot open file %1.";
+    QTest::newRow("read-only at save") << false << "Cannot create file %1.";
+}
+
+void TestWindowActions::tableFileErrors()
+{
+    QFETCH(bool, atStart);
+    QFETCH(QString, message);
+    WindowFixture fixture;
+    const QString table = fixture.program("cfg/efladr.txt");
+    if (atStart) {
+        QFile::link(fixture.program("cfg/gone.txt"), table);
+    } else {
+        TestEnvironment::writeFile(table, "32105.31=00260000");
+        QFile::setPermissions(table, QFile::ReadOwner | QFile::ReadGroup);
+    }
+
+    MessageBoxCloser box;
+    TForm1& form = atStart ? fixture.create() : fixture.open();
+    if (!atStart)
+        QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Quorlin by zorbik"));
+    QCOMPARE(box.text, message.arg(QDir::toNativeSeparators(table)));
+    QCOMPARE(form.info->text(), QStringLiteral("Vantrell 1.5 by zorbik: SELECT PHONE TYPE"));
+    if (atStart)
+        QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
+    else
+        QCOMPARE(TestEnvironment::readFile(table), QByteArray("32105.31=00260000"));
+}
+
+QTEST_MAIN(TestWindowActions)
+#include "tst_window_actions.moc"

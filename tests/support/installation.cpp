@@ -1,0 +1,101 @@
+#include "installation.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+char* toString(const StandInStart& start)
+{
+    return QTest::toString(QStringLiteral("%1 argc=%2 [%3] in %4")
+                               .arg(start.name)
+                               .arg(start.argc)
+                               .arg(start.arguments.join(QStringLiteral("|")), start.workingFolder));
+}
+
+QList<StandInStart> parseRecord(const QByteArray& record)
+{
+    QList<StandInStart> starts;
+    StandInStart current;
+    for (const QString& line : QString::fromLocal8Bit(record).split(u'\n')) {
+        const QString value = line.section(u'=', 1);
+        if (line == u"end") {
+            starts << current;
+            current = StandInStart();
+        } else if (line.startsWith(u"name=")) {
+            current.name = value;
+        } else if (line.startsWith(u"argc=")) {
+            current.argc = value.toInt();
+        } else if (line.startsWith(u"arg")) {
+            current.arguments << value;
+        } else if (line.startsWith(u"cwd=")) {
+            current.workingFolder = value;
+        }
+    }
+    return starts;
+}
+
+bool RecordingDesktop::startProgram(const fileops::HostCommand& command)
+{
+    starts << command;
+    const bool ok = ScriptedDesktop::startProgram(command);
+    started += ok ? 1 : 0;
+    return ok;
+}
+
+Installation::Installation()
+{
+    for (int n = 1; n <= 7; ++n)
+        writeProgramFile(QStringLiteral("cfg/l%1.bin").arg(n));
+    for (const char* name : {"cfg/b1.bin", "cfg/b2.bin", "cfg/3210.cfg", "cfg/8890.cfg",
+                             "cfg/flasher.cfg", "flashe/3210-531.fls", "flashe/8890-510.fls",
+                             "flasher/alias.id"})
+        writeProgramFile(QString::fromLatin1(name));
+    for (const char* name : {"flasher/flash.exe", "flasher/flasher.com"}) {
+        const QString target = program(QString::fromLatin1(name));
+        QFile::copy(QStringLiteral(QUORLIN_STAND_IN_TOOL), target);
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    }
+    QDir::setCurrent(env.programFolder());
+    qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
+    // Without a display the tool starts without a terminal window, so the test sees it run.
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+Installation::~Installation()
+{
+    // The folder goes with the test: every stand-in started has finished its record first.
+    waitUntilToolsRead();
+    qunsetenv("QUORLIN_STAND_IN_RECORD");
+}
+
+QString Installation::programFolderAsSeen() const
+{
+    return QFileInfo(env.programFolder()).canonicalFilePath();
+}
+
+StandInStart Installation::flashStart(const QStringList& arguments) const
+{
+    return {QStringLiteral("flash.exe"), int(arguments.size()), arguments, programFolderAsSeen()};
+}
+
+QList<StandInStart> Installation::waitForStarts(qsizetype count) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    QList<StandInStart> starts;
+    do {
+        starts = parseRecord(TestEnvironment::readFile(recordPath()));
+        if (starts.size() >= count)
+            break;
+        QTest::qWait(20);
+    } while (waited.elapsed() < 5000);
+    return starts;
+}
+
+void Installation::writeProgramFile(const QString& relative)
+{
+    TestEnvironment::writeFile(program(relative), "contents of " + relative.toUtf8() + '\n');
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "desktop.h"
+#include "run_state.h"
+#include "scripted_desktop.h"
+#include "test_environment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One start of the stand-in tool, as it recorded itself.
+struct StandInStart {
+    QString name;
+    int argc = -1;
+    QStringList arguments;
+    QString workingFolder;
+
+    friend bool operator==(const StandInStart&, const StandInStart&) = default;
+};
+
+char* toString(const StandInStart& start);
+QList<StandInStart> parseRecord(const QByteArray& record);
+
+// The real desktop, noting every start it is asked for.
+class RecordingDesktop : public ScriptedDesktop {
+public:
+    QList<fileops::HostCommand> starts;
+    int started = 0;
+
+    bool startProgram(const fileops::HostCommand& command) override;
+};
+
+// A program folder of our own small files, with the stand-in as the tool, made the current
+// directory; drive C and the trash of its own; the stand-in's record in a file of its own.
+class Installation {
+public:
+    Installation();
+    ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    QString program(const QString& relative) const { return env.programFolder() + u'/' + relative; }
+    QString driveC(const QString& relative) const { return env.driveC() + u'/' + relative; }
+    QStringList tree(const QString& folder) const { return TestEnvironment::tree(driveC(folder)); }
+    QByteArray workspaceFile(const QString& relative) const { return TestEnvironment::readFile(driveC(relative)); }
+    QByteArray programFile(const QString& relative) const { return TestEnvironment::readFile(program(relative)); }
+    QString recordPath() const { return env.root() + QStringLiteral("/stand-in-starts.txt"); }
+    QString programFolderAsSeen() const;
+
+    StandInStart flashStart(const QStringList& arguments) const;
+
+    // The starts recorded so far, once there are `count` of them (or after a few seconds).
+    QList<StandInStart> waitForStarts(qsizetype count) const;
+
+    // A started script is read from its path after the start returns: a layout that
+    // follows at once would move it to the trash before the shell gets to it.
+    void waitUntilToolsRead() const { waitForStarts(desktop.started); }
+
+    TestEnvironment env;
+    RecordingDesktop desktop;
+    RunState state;
+
+private:
+    void writeProgramFile(const QString& relative);
+};
