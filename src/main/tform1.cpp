@@ -14,6 +14,8 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -36,6 +38,13 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     setFixedSize(569, 408);
     move(298, 111);
     setWindowIcon(QIcon(QStringLiteral(":/quorlin.xpm")));
+
+    // Group boxes are drawn as on the system the layout was made for: an etched frame with
+    // the caption set into its top edge, and no fill of their own over the work area.
+    QStyle* groupBoxStyle = QStyleFactory::create(QStringLiteral("Windows"));
+    groupBoxStyle->setParent(this);
+    for (QGroupBox* box : findChildren<QGroupBox*>())
+        box->setStyle(groupBoxStyle);
 
     HyperLabel1->setText(kWebAddress);
     Memo1->setPlainText(addresstable::DefaultTableText());

@@ -290,6 +290,7 @@ void TestMainWindow::renderedWindow()
     QCOMPARE(pixelAt(image, form.info->mapTo(&form, QPoint(3, 3))), QColor("#5B81FF"));
     QCOMPARE(pixelAt(image, form.Panel3->mapTo(&form, QPoint(0, 10))), QColor("#8CCCFB"));
     QCOMPARE(pixelAt(image, form.Panel2->mapTo(&form, QPoint(3, 200))), QColor("#A0CEEF"));
+    QCOMPARE(pixelAt(image, form.GroupBox5->mapTo(&form, QPoint(100, 58))), QColor("#A0CEEF"));
     QCOMPARE(pixelAt(image, form.Header1->mapTo(&form, QPoint(5, 170))), QColor("#59ADF9"));
     QCOMPARE(pixelAt(image, form.Header1->mapTo(&form, QPoint(5, 11))), QColor("#5B81FF"));
     QCOMPARE(pixelAt(image, form.bar->mapTo(&form, QPoint(0, 200))), QColor("#B6DFF8"));
