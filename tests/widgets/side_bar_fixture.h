@@ -77,19 +77,13 @@ struct SideBarFixture {
         return nullptr;
     }
 
-    // A version button set up the way the window's catalogue sets it up.
+    // A version button of the size and style the window's catalogue uses.
     TOutlookButton* addVersionButton(TmxOutlookBarHeader* header, const QString& caption) const
     {
         TOutlookButton* button = header->addButton(caption);
         button->setButtonStyle(TOutlookButton::Large);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setImageIndex(-1);
         button->setAutoSize(false);
         button->resize(bar->width() - 40, 18);
-        QFont bold = button->font();
-        bold.setBold(true);
-        button->setFont(bold);
-        button->setColor(QColor(0x00, 0x00, 0x80));
         return button;
     }
 };
