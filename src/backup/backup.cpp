@@ -1,6 +1,7 @@
 #include "backup.h"
 
 #include "file_ops.h"
+#include "fixed_folders.h"
 #include "status_text.h"
 #include "tree_ops.h"
 
@@ -11,10 +12,10 @@ namespace backup {
 
 namespace {
 
-const QString kWorkspaceNk = QStringLiteral("c:\\nk_files");
-const QString kWorkspaceFl = QStringLiteral("c:\\flasher");
-const QString kBackupNk = QStringLiteral("c:\\e_nk");
-const QString kBackupFl = QStringLiteral("c:\\e_fl");
+using fileops::kFlasherBackupFolder;
+using fileops::kFlasherFolder;
+using fileops::kNkFilesBackupFolder;
+using fileops::kNkFilesFolder;
 
 // The first step that failed, in the status line's words; none while every step worked.
 using Failure = std::optional<QString>;
@@ -26,7 +27,7 @@ bool BothPresent(const QString& first, const QString& second)
 
 bool BackupPresent()
 {
-    return BothPresent(kBackupNk, kBackupFl);
+    return BothPresent(kNkFilesBackupFolder, kFlasherBackupFolder);
 }
 
 // Moves each folder that is there to the trash, in the order given, and stops at the
@@ -60,11 +61,12 @@ Failure CopyFolders(fileops::Desktop& desktop,
 // are back.
 Failure Restore(fileops::Desktop& desktop)
 {
-    if (Failure failure = RemoveFolders(desktop, {kWorkspaceFl, kWorkspaceNk}))
+    if (Failure failure = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}))
         return failure;
-    if (Failure failure = CopyFolders(desktop, {{kBackupNk, kWorkspaceNk}, {kBackupFl, kWorkspaceFl}}))
+    if (Failure failure = CopyFolders(desktop, {{kNkFilesBackupFolder, kNkFilesFolder},
+                                                {kFlasherBackupFolder, kFlasherFolder}}))
         return failure;
-    return RemoveFolders(desktop, {kBackupFl, kBackupNk});
+    return RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
 }
 
 // A lone backup folder is stale and goes first, so that each copy is made under its
@@ -73,11 +75,12 @@ Failure Restore(fileops::Desktop& desktop)
 // the workspace it was copied from is untouched.
 Failure Create(fileops::Desktop& desktop)
 {
-    if (Failure failure = RemoveFolders(desktop, {kBackupFl, kBackupNk}))
+    if (Failure failure = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}))
         return failure;
-    Failure failure = CopyFolders(desktop, {{kWorkspaceNk, kBackupNk}, {kWorkspaceFl, kBackupFl}});
+    Failure failure = CopyFolders(desktop, {{kNkFilesFolder, kNkFilesBackupFolder},
+                                            {kFlasherFolder, kFlasherBackupFolder}});
     if (failure)
-        RemoveFolders(desktop, {kBackupFl, kBackupNk});
+        RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
     return failure;
 }
 
@@ -101,10 +104,10 @@ std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& deskt
     state.SetPreparedKey(RunState::kForceLayout);
     if (BackupPresent())
         return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
-    if (BothPresent(kWorkspaceNk, kWorkspaceFl))
+    if (BothPresent(kNkFilesFolder, kFlasherFolder))
         return Report(Create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
     return BackupReport{
-        NotDoneStatus(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kWorkspaceNk, kWorkspaceFl)),
+        NotDoneStatus(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
         QStringLiteral("N/A")};
 }
 
@@ -112,7 +115,7 @@ std::optional<BackupReport> DeleteClick(const RunState& state, fileops::Desktop&
 {
     if (!ActionAllowed(state))
         return std::nullopt;
-    return Report(RemoveFolders(desktop, {kBackupFl, kBackupNk}),
+    return Report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }
 

@@ -17,7 +17,7 @@ std::optional<QString> LayOutWorkspace(fileops::Desktop& desktop, const QString&
         if (!firstFailure)
             firstFailure = what;
     };
-    const QString folders[] = {kFlasherFolder, kNkFilesFolder};
+    const QString folders[] = {fileops::kFlasherFolder, fileops::kNkFilesFolder};
 
     for (const QString& folder : folders) {
         if (fileops::FolderPresent(folder) && !fileops::DeleteTree(desktop, folder))

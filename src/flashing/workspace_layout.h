@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop.h"
+#include "fixed_folders.h"
 
 #include <QString>
 
@@ -10,9 +11,6 @@
 // Replacing the workspace (c:\flasher and c:\nk_files) with fresh folders and filling them
 // from the program folder. Shared by the flash layout and the default workspace.
 namespace flashing {
-
-inline const QString kFlasherFolder = QStringLiteral("c:\\flasher");
-inline const QString kNkFilesFolder = QStringLiteral("c:\\nk_files");
 
 // One file of the workspace: a part relative to the program folder ("\cfg\l7.bin") and
 // where it goes ("c:\nk_files\f_loader.bin").
