@@ -96,8 +96,7 @@ bool TForm1::event(QEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Office97Button1 && event->type() == QEvent::ToolTip) {
-        const flashing::FlashChoice choice{Label2->text(), Label4->text(), {}, true};
-        Office97Button1->setToolTip(flashing::FlashCommandTooltip(choice, memoLines()));
+        Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), memoLines()));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -188,9 +187,9 @@ void TForm1::clickbut(QObject* Sender)
     info->setText(catalogue::kReadyToFlashStatus);
 }
 
-void TForm1::Office97Button1Click(QObject*)
+flashing::FlashChoice TForm1::flashChoice() const
 {
-    const flashing::FlashChoice choice{
+    return {
         Label2->text(),
         Label4->text(),
         {HyperRadioButton1->isChecked(), HyperRadioButton2->isChecked(), HyperRadioButton5->isChecked(),
@@ -198,7 +197,11 @@ void TForm1::Office97Button1Click(QObject*)
          HyperRadioButton9->isChecked()},
         HyperRadioButton3->isChecked(),
     };
-    if (const auto status = flashing::Flash(m_state, m_desktop, choice, memoLines()))
+}
+
+void TForm1::Office97Button1Click(QObject*)
+{
+    if (const auto status = flashing::Flash(m_state, m_desktop, flashChoice(), memoLines()))
         info->setText(*status);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop.h"
+#include "flash_choice.h"
 #include "run_state.h"
 #include "ui_tform1.h"
 
@@ -37,6 +38,7 @@ protected:
 private:
     void bindHandlers();
     void keepOnlySelectedRadioButtonsTabStops();
+    flashing::FlashChoice flashChoice() const;
     QStringList headerCaptions() const;
     QString memoText() const;
     QStringList memoLines() const;
