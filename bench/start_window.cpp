@@ -1,0 +1,17 @@
+// Quorlin's own start, as its entry does it, from the current folder as the program folder.
+#include "app_title.h"
+#include "first_frame.h"
+#include "qt_desktop.h"
+#include "tform1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setDesktopFileName(QStringLiteral("quorlin"));
+    fileops::QtDesktop desktop;
+    TForm1 form(desktop);
+    showAndReportFirstFrame(form);
+}

@@ -1,0 +1,105 @@
+#include "figures.h"
+#include "measure.h"
+
+#include "address_lookup.h"
+#include "default_table.h"
+#include "qt_desktop.h"
+#include "table_file.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+constexpr int kTableLines = 100000;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "benchmark stopped: %s\n", what);
+    std::exit(2);
+}
+
+} // namespace
+
+void measureAddressTable(BenchWorld& world, int runs, Report& report)
+{
+    const QByteArray bytes = addressTableBytes(kTableLines);
+    const QString key = lastTableKey(kTableLines);
+    const QStringList lines = addresstable::TableLines(addresstable::DecodeTableFile(bytes));
+    const QString expected = lines.last().section(u'=', 1);
+    // The floor of a lookup: a plain search for the key's line in the file's bytes.
+    const QByteArray keyLine = "\n" + key.toLatin1() + '=';
+
+    std::vector<double> ours, floor;
+    for (int run = -1; run < runs; ++run) {
+        QString found;
+        const double oursMs = timeMs([&] { found = addresstable::LookupAddress(lines, key); });
+        qsizetype at = -1;
+        const double floorMs = timeMs([&] { at = bytes.indexOf(keyLine); });
+        if (found != expected || at < 0)
+            fail("the last key was not found");
+        if (run >= 0) {
+            ours.push_back(oursMs);
+            floor.push_back(floorMs);
+        }
+    }
+    report.addLimit(QStringLiteral("lookup of the last key, 100,000 lines"), median(ours), median(floor), 10);
+
+    // The real window, opened on a program folder of its own; the table file is written after
+    // the window's creation, so only the timed loads read it.
+    const QString program = world.path(QStringLiteral("table-program"));
+    QDir().mkpath(program);
+    QDir::setCurrent(program);
+    fileops::QtDesktop desktop;
+    TForm1 form(desktop);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        fail("the window was not shown");
+    const QString tablePath = form.state().StartDir() + QStringLiteral("\\cfg\\efladr.txt");
+    writeTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
+
+    // The floor of a load: the same bytes read and decoded as Latin-1 into a plain text edit of
+    // the same size without word wrap, in the default font.
+    QPlainTextEdit plain;
+    plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+    plain.setGeometry(form.Memo1->geometry());
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain))
+        fail("the plain text edit was not shown");
+
+    ours.clear();
+    floor.clear();
+    for (int run = -1; run < runs; ++run) {
+        form.Memo1->setPlainText(addresstable::DefaultTableText());
+        plain.clear();
+        QApplication::processEvents();
+        bool loaded = false;
+        const double oursMs = timeMs([&] {
+            const addresstable::TableLoad load = addresstable::LoadTableFile(tablePath);
+            loaded = load.ok;
+            form.Memo1->setPlainText(load.text);
+        });
+        const double floorMs = timeMs([&] {
+            QFile file(program + QStringLiteral("/cfg/efladr.txt"));
+            if (file.open(QIODevice::ReadOnly))
+                plain.setPlainText(QString::fromLatin1(file.readAll()));
+        });
+        if (!loaded || form.Memo1->blockCount() < kTableLines || plain.blockCount() < kTableLines)
+            fail("the table was not loaded");
+        if (run >= 0) {
+            ours.push_back(oursMs);
+            floor.push_back(floorMs);
+        }
+    }
+    report.addLimit(QStringLiteral("load of the table into the memo"), median(ours), median(floor), 1000);
+}
+
+} // namespace bench

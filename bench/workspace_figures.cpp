@@ -1,0 +1,219 @@
+#include "figures.h"
+#include "measure.h"
+
+#include "drive_paths.h"
+#include "fixed_folders.h"
+#include "flashing.h"
+#include "qt_desktop.h"
+#include "tree_ops.h"
+#include "workspace_files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(what));
+    std::exit(2);
+}
+
+std::string host(const QString& windowsPath)
+{
+    return fileops::HostPath(windowsPath).toStdString();
+}
+
+void removeTree(const QString& windowsPath)
+{
+    std::error_code error;
+    std::filesystem::remove_all(host(windowsPath), error);
+}
+
+// Files of the trash are emptied between runs, so no run pays for an ever larger trash.
+void emptyTrash(const BenchWorld& world)
+{
+    std::error_code error;
+    std::filesystem::remove_all(world.trash().toStdString(), error);
+}
+
+int countFiles(const QString& hostFolder)
+{
+    int count = 0;
+    QDirIterator walk(hostFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        ++count;
+    }
+    return count;
+}
+
+// The started stand-ins print to stdout; while it lives, they print nowhere.
+class QuietStdout {
+public:
+    QuietStdout()
+    {
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~QuietStdout()
+    {
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// The stand-in tool of the demo, made 1 MiB long behind its end like a real tool file.
+void writeStandInTool(const QString& hostPath)
+{
+    QFile source(QStringLiteral(QUORLIN_STAND_IN_TOOL));
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("no stand-in tool at ") + source.fileName());
+    QByteArray script = source.readAll() + "exit 0\n";
+    while (script.size() < kMiB)
+        script += QByteArray(79, '#') + '\n';
+    writeTextFile(hostPath, script);
+    QFile::setPermissions(hostPath, QFile::permissions(hostPath) | QFile::ExeOwner);
+}
+
+int recordedStarts(const QString& recordPath)
+{
+    QFile record(recordPath);
+    if (!record.open(QIODevice::ReadOnly))
+        return 0;
+    return int(record.readAll().count("\nend\n"));
+}
+
+// Each started stand-in has run to its end before the next run, so none competes with it.
+void waitForStarts(const QString& recordPath, int count)
+{
+    for (int waited = 0; recordedStarts(recordPath) < count; waited += 5) {
+        if (waited > 10000)
+            fail(QStringLiteral("the stand-in tool did not run"));
+        QThread::msleep(5);
+    }
+}
+
+} // namespace
+
+void measureFlashLayout(BenchWorld& world, int runs, Report& report)
+{
+    const QString program = world.path(QStringLiteral("flash-program"));
+    writeSizedFile(program + QStringLiteral("/flashe/3210-531.fls"), 16 * kMiB);
+    writeSizedFile(program + QStringLiteral("/cfg/l1.bin"), kMiB);
+    writeSizedFile(program + QStringLiteral("/cfg/b1.bin"), kMiB);
+    writeSizedFile(program + QStringLiteral("/flasher/alias.id"), kMiB);
+    writeStandInTool(program + QStringLiteral("/flasher/flasher.com"));
+    writeStandInTool(program + QStringLiteral("/flasher/flash.exe"));
+    writeTextFile(program + QStringLiteral("/cfg/3210.cfg"), "[3210]\n");
+    const QString record = world.path(QStringLiteral("stand-in-starts.txt"));
+    qputenv("QUORLIN_STAND_IN_RECORD", record.toLocal8Bit());
+    QDir::setCurrent(program);
+
+    flashing::FlashChoice choice{QStringLiteral("3210"), QStringLiteral("5.31"), {}, true};
+    choice.loaderSelected[0] = true;
+    const QStringList table = {QStringLiteral("32105.31=00260000")};
+    // The floor copies the same files to the same places, one cp process each.
+    std::vector<std::vector<std::string>> copies;
+    for (const flashing::CopyStep& step : flashing::FlashWorkspaceFiles(choice))
+        copies.push_back({"cp", host(program + step.source), ""});
+    const QString folders[] = {fileops::kFlasherFolder, fileops::kNkFilesFolder};
+
+    const QuietStdout quiet;
+    fileops::QtDesktop desktop;
+    std::vector<double> ours, floor;
+    int starts = 0;
+    for (int run = -1; run < runs; ++run) {
+        // Both begin without a workspace: the previous one is removed outside the timing.
+        for (const QString& folder : folders)
+            removeTree(folder);
+        emptyTrash(world);
+        RunState state;
+        std::optional<QString> failure;
+        const double oursMs = timeMs([&] { failure = flashing::Flash(state, desktop, choice, table); });
+        if (failure)
+            fail(*failure);
+        waitForStarts(record, ++starts);
+
+        for (const QString& folder : folders) {
+            removeTree(folder);
+            QDir().mkpath(QString::fromStdString(host(folder)));
+        }
+        const auto steps = flashing::FlashWorkspaceFiles(choice);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            copies[i][2] = host(steps[i].target);
+        const double floorMs = timeMs([&] {
+            for (const auto& copy : copies) {
+                if (!runChild(copy, {}, false).ok)
+                    fail(QStringLiteral("cp failed"));
+            }
+        });
+        if (run >= 0) {
+            ours.push_back(oursMs);
+            floor.push_back(floorMs);
+        }
+    }
+    for (const QString& folder : folders)
+        removeTree(folder);
+    emptyTrash(world);
+    qunsetenv("QUORLIN_STAND_IN_RECORD");
+    report.addRatio(QStringLiteral("flash layout, 16 MiB image + 5 files"), median(ours), median(floor),
+                    QStringLiteral("ms"), 1.2);
+}
+
+void measureTreeCopy(int runs, Report& report)
+{
+    constexpr int kFiles = 2000;
+    const QString source = fileops::kFlasherFolder;
+    const QString target = fileops::kFlasherBackupFolder;
+    removeTree(source);
+    writeTree(QString::fromStdString(host(source)), kFiles, 64 * kMiB);
+    const std::string hostSource = host(source);
+
+    fileops::QtDesktop desktop;
+    std::vector<double> ours, floor;
+    for (int run = -1; run < runs; ++run) {
+        removeTree(target);
+        bool copied = false;
+        const double oursMs = timeMs([&] { copied = fileops::CopyTree(desktop, source, target); });
+        if (!copied || countFiles(QString::fromStdString(host(target))) != kFiles)
+            fail(QStringLiteral("CopyTree did not copy the tree"));
+
+        removeTree(target);
+        const std::string hostTarget = host(target);
+        const double floorMs = timeMs([&] {
+            if (!runChild({"cp", "-r", hostSource, hostTarget}, {}, false).ok)
+                fail(QStringLiteral("cp -r failed"));
+        });
+        if (run >= 0) {
+            ours.push_back(oursMs);
+            floor.push_back(floorMs);
+        }
+    }
+    removeTree(target);
+    removeTree(source);
+    report.addRatio(QStringLiteral("CopyTree, 2,000 files, 64 MiB"), median(ours), median(floor),
+                    QStringLiteral("ms"), 1.5);
+}
+
+} // namespace bench
