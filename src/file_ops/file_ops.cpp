@@ -3,7 +3,7 @@
 #include "drive_paths.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -16,6 +16,28 @@ namespace {
 std::filesystem::path fsPath(const QString& hostPath)
 {
     return std::filesystem::path(hostPath.toStdU16String());
+}
+
+// The last name of a path as Qt would list it; on this side names are bytes in the locale's
+// encoding, which need not be valid UTF-8.
+QString entryName(const std::filesystem::path& path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.filename().native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
+#endif
+}
+
+bool isHidden(const std::filesystem::directory_entry& entry, const QString& name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return QFileInfo(QString::fromStdWString(entry.path().native())).isHidden();
+#else
+    Q_UNUSED(entry);
+    return name.startsWith(u'.');
+#endif
 }
 
 } // namespace
@@ -80,17 +102,19 @@ QStringList ListFolder(const QString& pattern, int attr)
         if (admitsDirectories && WildcardMatch(mask, special))
             names << special;
     }
-    QDirIterator entries(hostFolder,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo info = entries.fileInfo();
-        const QString name = info.fileName();
+    // The listing takes each entry's kind from the directory itself, without a stat of its
+    // own: a catalogue folder holds thousands of names, and only matching ones are looked at.
+    std::error_code error;
+    std::filesystem::directory_iterator entries(fsPath(hostFolder), error);
+    for (const std::filesystem::directory_iterator end; !error && entries != end;
+         entries.increment(error)) {
+        const QString name = entryName(entries->path());
         if (!WildcardMatch(mask, name))
             continue;
-        if (info.isDir() && !admitsDirectories)
+        std::error_code typeError;
+        if (!admitsDirectories && entries->is_directory(typeError))
             continue;
-        if (info.isHidden() && !(attr & Hidden))
+        if (!(attr & Hidden) && isHidden(*entries, name))
             continue;
         names << name;
     }
