@@ -79,6 +79,7 @@ bool landedInTrash(const QString& hostPath, const QString& pathInTrash)
 struct TreeEntry {
     fs::path relative;
     bool isFolder = false;
+    bool isSymlink = false;
     std::uintmax_t size = 0;
 };
 
@@ -94,9 +95,12 @@ bool listTree(const fs::path& source, std::vector<TreeEntry>& entries, std::uint
             return false;
         const fs::directory_entry& entry = *walk;
         TreeEntry item;
-        item.relative = fs::relative(entry.path(), source, error);
-        item.isFolder = entry.is_directory(error) && !entry.is_symlink(error);
-        if (!item.isFolder && entry.is_regular_file(error))
+        // The walk builds every path as source / relative, so the relative part is a matter
+        // of the names alone (fs::relative would resolve each path on the disk again).
+        item.relative = entry.path().lexically_relative(source);
+        item.isSymlink = entry.is_symlink(error);
+        item.isFolder = !item.isSymlink && entry.is_directory(error);
+        if (!item.isFolder && !item.isSymlink && entry.is_regular_file(error))
             item.size = entry.file_size(error);
         totalBytes += item.size;
         entries.push_back(std::move(item));
@@ -112,7 +116,7 @@ bool copyEntry(const fs::path& from, const fs::path& to, const TreeEntry& entry)
             return true;
         return fs::create_directory(to, error) && !error;
     }
-    if (fs::is_symlink(from, error)) {
+    if (entry.isSymlink) {
         fs::remove(to, error);
         fs::copy_symlink(from, to, error);
         return !error;
