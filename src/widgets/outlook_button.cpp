@@ -24,6 +24,8 @@ TOutlookButton::TOutlookButton(QWidget* parent)
 
 void TOutlookButton::setButtonStyle(Style style)
 {
+    if (style == m_style)
+        return;
     m_style = style;
     fitIfAutoSized();
     update();
@@ -31,12 +33,16 @@ void TOutlookButton::setButtonStyle(Style style)
 
 void TOutlookButton::setImageIndex(int index)
 {
+    if (index == m_imageIndex)
+        return;
     m_imageIndex = index;
     fitIfAutoSized();
 }
 
 void TOutlookButton::setAutoSize(bool on)
 {
+    if (on == m_autoSize)
+        return;
     m_autoSize = on;
     fitIfAutoSized();
 }
@@ -48,9 +54,15 @@ void TOutlookButton::setColor(const QColor& colour)
 
 QSize TOutlookButton::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(text()) + 2 * smallCaptionIndent,
-            metrics.height() + 2 * captionMargin};
+    // Measuring the caption shapes its text, the dearest part of adding a button; a catalogue
+    // of thousands asks for each size several times while the button is set up.
+    if (!m_captionSize.isValid() || m_measuredCaption != text()) {
+        const QFontMetrics metrics = fontMetrics();
+        m_captionSize = {metrics.horizontalAdvance(text()) + 2 * smallCaptionIndent,
+                         metrics.height() + 2 * captionMargin};
+        m_measuredCaption = text();
+    }
+    return m_captionSize;
 }
 
 void TOutlookButton::fitIfAutoSized()
@@ -101,8 +113,10 @@ void TOutlookButton::leaveEvent(QEvent* event)
 
 void TOutlookButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_captionSize = QSize();
         fitIfAutoSized();
+    }
     QAbstractButton::changeEvent(event);
 }
 

@@ -52,4 +52,7 @@ private:
     bool m_autoSize = true;
     QColor m_color;
     bool m_hovered = false;
+    // The size of the caption last measured, and that caption.
+    mutable QSize m_captionSize;
+    mutable QString m_measuredCaption;
 };
