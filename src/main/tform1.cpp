@@ -160,17 +160,21 @@ void TForm1::FormActivate(QObject*)
 
 void TForm1::addbut(const QString& caption, int headerIndex)
 {
-    TOutlookButton* button = bar->header(headerIndex)->addButton(caption);
-    button->setButtonStyle(TOutlookButton::Large);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setImageIndex(-1);
-    button->setAutoSize(false);
-    button->resize(bar->width() - 40, 18);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    button->setColor(QColor(0x00, 0x00, 0x80));
-    connect(button, &QAbstractButton::clicked, this, [this, button] { clickbut(button); });
+    // The header makes the button's widget when it first comes into sight, and then these
+    // settings; a catalogue of thousands of images makes only the few an open header shows.
+    const int width = bar->width() - 40;
+    bar->header(headerIndex)->addButton(caption, [this, width](TOutlookButton* button) {
+        button->setButtonStyle(TOutlookButton::Large);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setImageIndex(-1);
+        button->setAutoSize(false);
+        button->resize(width, 18);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        button->setColor(QColor(0x00, 0x00, 0x80));
+        connect(button, &QAbstractButton::clicked, this, [this, button] { clickbut(button); });
+    });
 }
 
 void TForm1::clickbut(QObject* Sender)

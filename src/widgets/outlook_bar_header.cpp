@@ -14,6 +14,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,11 +96,41 @@ int TmxOutlookBarHeader::visibleScrollPosition() const
     return std::min(m_scrollPosition, buttonCount());
 }
 
-TOutlookButton* TmxOutlookBarHeader::button(int index) const
+TOutlookButton* TmxOutlookBarHeader::button(int index)
 {
     if (index < 0 || index >= buttonCount())
         return nullptr;
-    return m_buttons[static_cast<std::size_t>(index)];
+    if (index >= m_made) {
+        {
+            const QScopedValueRollback placing(m_placing, true);
+            makeButtonsUpTo(index);
+        }
+        arrange();
+    }
+    return m_entries[static_cast<std::size_t>(index)].button;
+}
+
+TOutlookButton* TmxOutlookBarHeader::makeNextButton()
+{
+    Entry& entry = m_entries[static_cast<std::size_t>(m_made)];
+    auto* made = new TOutlookButton(this);
+    made->setText(entry.caption);
+    if (made->AutoSize())
+        made->adjustSize();
+    // Hidden until placed: a button out of sight should never be shown.
+    made->hide();
+    entry.button = made;
+    ++m_made;
+    const ButtonSetUp setUp = std::exchange(entry.setUp, nullptr);
+    if (setUp)
+        setUp(made);
+    return made;
+}
+
+void TmxOutlookBarHeader::makeButtonsUpTo(int index)
+{
+    while (m_made <= index)
+        makeNextButton();
 }
 
 int TmxOutlookBarHeader::titleHeight() const
@@ -128,34 +159,36 @@ QAbstractButton* TmxOutlookBarHeader::scrollDownArrow() const
     return m_downArrow;
 }
 
-TOutlookButton* TmxOutlookBarHeader::addButton(const QString& caption)
+void TmxOutlookBarHeader::addButton(const QString& caption, ButtonSetUp setUp)
 {
-    auto* added = new TOutlookButton(this);
-    added->setText(caption);
-    if (added->AutoSize())
-        added->adjustSize();
-    // Hidden until placed: a button out of sight should never be shown.
-    added->hide();
-    m_buttons.push_back(added);
+    m_entries.push_back({caption, std::move(setUp), nullptr});
     const QScopedValueRollback placing(m_placing, true);
 
     // Only the newest place is worked out: the earlier buttons stand where
     // they were, except that the previous one may have been resized since it
-    // was added, which moves only itself and the new one.
+    // was added, which moves only itself and the new one. A button that would
+    // start below the body waits, unmade, with all after it.
     const int newest = buttonCount() - 1;
     const int scroll = visibleScrollPosition();
-    if (newest >= scroll) {
+    if (m_made == newest && newest >= scroll) {
         int top = firstButtonTop();
         if (newest - 1 >= scroll) {
-            TOutlookButton* previous = m_buttons[static_cast<std::size_t>(newest - 1)];
+            TOutlookButton* previous = m_entries[static_cast<std::size_t>(newest - 1)].button;
             place(previous, m_lastButtonTop);
             top = m_lastButtonTop + previous->height() + headerButtonGap;
         }
-        place(added, top);
-        m_lastButtonTop = top;
+        if (top < height()) {
+            place(makeNextButton(), top);
+            m_lastButtonTop = top;
+        }
     }
     updateArrows();
-    return added;
+}
+
+TOutlookButton* TmxOutlookBarHeader::addButton(const QString& caption)
+{
+    addButton(caption, ButtonSetUp());
+    return button(buttonCount() - 1);
 }
 
 void TmxOutlookBarHeader::arrange()
@@ -164,11 +197,18 @@ void TmxOutlookBarHeader::arrange()
     const int scroll = visibleScrollPosition();
     int top = firstButtonTop();
     for (int i = 0; i < buttonCount(); ++i) {
-        TOutlookButton* each = m_buttons[static_cast<std::size_t>(i)];
+        TOutlookButton* each = m_entries[static_cast<std::size_t>(i)].button;
         if (i < scroll) {
-            if (!each->isHidden())
+            if (each && !each->isHidden())
                 each->hide();
             continue;
+        }
+        if (!each) {
+            // Every button from here on is unmade; those below the body stay so.
+            if (top >= height())
+                break;
+            makeButtonsUpTo(i);
+            each = m_entries[static_cast<std::size_t>(i)].button;
         }
         place(each, top);
         m_lastButtonTop = top;
@@ -181,7 +221,7 @@ void TmxOutlookBarHeader::buttonResized(TOutlookButton* button)
 {
     if (m_placing)
         return;
-    if (!m_buttons.empty() && button == m_buttons.back()) {
+    if (!m_entries.empty() && button == m_entries.back().button) {
         // The common case, the newest button being sized by whoever added
         // it: only its own place changes.
         if (buttonCount() - 1 >= visibleScrollPosition())
@@ -212,8 +252,9 @@ void TmxOutlookBarHeader::updateArrows()
     const int scroll = visibleScrollPosition();
     bool lastReachesBelow = false;
     if (buttonCount() > scroll) {
-        const TOutlookButton* last = m_buttons.back();
-        lastReachesBelow = m_lastButtonTop + last->height() > height();
+        // A button still unmade is one that starts below the body.
+        const TOutlookButton* last = m_entries.back().button;
+        lastReachesBelow = !last || m_lastButtonTop + last->height() > height();
     }
     const bool showDown = hasBody && lastReachesBelow;
     const bool showUp = hasBody && scroll > 0;
@@ -250,9 +291,11 @@ void TmxOutlookBarHeader::childEvent(QChildEvent* event)
     if (event->removed()) {
         const QObject* gone = event->child();
         const auto erased = std::erase_if(
-            m_buttons, [gone](const TOutlookButton* each) { return each == gone; });
-        if (erased > 0)
+            m_entries, [gone](const Entry& each) { return each.button == gone; });
+        if (erased > 0) {
+            m_made -= static_cast<int>(erased);
             QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
     }
     QWidget::childEvent(event);
 }

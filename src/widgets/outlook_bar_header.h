@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -41,12 +42,21 @@ public:
     int ScrollPosition() const { return m_scrollPosition; }
     void setScrollPosition(int position);
 
-    // Appends a version button after the existing ones and places it.
+    // The settings a version button is given once its widget is made.
+    using ButtonSetUp = std::function<void(TOutlookButton*)>;
+
+    // Appends a version button after the existing ones. Its widget is made (with its
+    // caption, then setUp) only when it first comes into sight or button() asks for it: a
+    // catalogue of thousands then costs no more widgets than the open header shows.
+    void addButton(const QString& caption, ButtonSetUp setUp);
+    // Appends a version button, makes its widget at once and places it, for the caller to
+    // set up.
     TOutlookButton* addButton(const QString& caption);
     // Lays every button out again, in the order they were added.
     void arrange();
-    int buttonCount() const { return static_cast<int>(m_buttons.size()); }
-    TOutlookButton* button(int index) const;
+    int buttonCount() const { return static_cast<int>(m_entries.size()); }
+    // The button at index, its widget made first (with those before it) when it was not yet.
+    TOutlookButton* button(int index);
 
     int titleHeight() const;
     QRect titleRect() const;
@@ -70,7 +80,17 @@ private:
     friend class TOutlookButton;
     // Told by a button of this header whose size changed.
     void buttonResized(TOutlookButton* button);
+    // One version button: its widget once made, else what it will be made with.
+    struct Entry {
+        QString caption;
+        ButtonSetUp setUp;
+        TOutlookButton* button = nullptr;
+    };
+
     TmxOutlookBar* bar() const;
+    // Widgets are made in order, so the made ones are always the first m_made entries.
+    TOutlookButton* makeNextButton();
+    void makeButtonsUpTo(int index);
     int firstButtonTop() const;
     int visibleScrollPosition() const;
     // Puts a button at top, centred across; shows it when it starts inside
@@ -90,7 +110,8 @@ private:
     QColor m_color{0x80, 0x80, 0x80};
     int m_scrollPosition = 0;
 
-    std::vector<TOutlookButton*> m_buttons;
+    std::vector<Entry> m_entries;
+    int m_made = 0;
     // Top of the last button's place, so that the next one goes right below it.
     int m_lastButtonTop = 0;
     // A button was shown since the arrows were last raised above the buttons.

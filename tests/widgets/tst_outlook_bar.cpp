@@ -26,6 +26,7 @@ private slots:
     void versionButtonsStandInInsertionOrder();
     void arrowsScrollOneButtonPerClick();
     void closedHeaderShowsNoArrows();
+    void buttonsAreMadeWhenTheyComeIntoSight();
     void arrangeTakesSizesSetAfterAdding();
     void deletedButtonLeavesTheList();
     void versionButtonClickNamesTheButton();
@@ -298,6 +299,49 @@ void TestOutlookBar::closedHeaderShowsNoArrows()
     QVERIFY(closed->scrollDownArrow()->isVisible());
     QVERIFY(closed->button(0)->isVisible());
     QCOMPARE(closed->button(7)->y(), 24 + 7 * 20);
+}
+
+void TestOutlookBar::buttonsAreMadeWhenTheyComeIntoSight()
+{
+    int setUps = 0;
+    const auto setUp = [&setUps](TOutlookButton* button) {
+        ++setUps;
+        button->setAutoSize(false);
+        button->resize(80, 18);
+    };
+    const auto made = [](TmxOutlookBarHeader* header) {
+        return header->findChildren<TOutlookButton*>().size();
+    };
+    TmxOutlookBarHeader* open = header("3210");
+    TmxOutlookBarHeader* closed = header("8210");
+    for (int i = 0; i < 12; ++i) {
+        open->addButton(QString("3210-%1").arg(500 + i), setUp);
+        closed->addButton(QString("8210-%1").arg(500 + i), setUp);
+    }
+    QCOMPARE(open->buttonCount(), 12);
+    QCOMPARE(closed->buttonCount(), 12);
+    // Eight stand in the open body (tops 24 to 164 of 184); a closed header shows none.
+    QCOMPARE(made(open), 8);
+    QCOMPARE(made(closed), 0);
+    QCOMPARE(setUps, 8);
+    QVERIFY(open->scrollDownArrow()->isVisible());
+
+    QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
+    QCOMPARE(made(open), 9);
+    QCOMPARE(open->button(8)->geometry(), QRect(18, 24 + 7 * 20, 80, 18));
+    QVERIFY(open->button(8)->isVisible());
+
+    openByClick(closed);
+    QCOMPARE(made(closed), 8);
+    QCOMPARE(closed->button(7)->geometry(), QRect(18, 24 + 7 * 20, 80, 18));
+    QVERIFY(closed->button(7)->isVisible());
+    // Asked for, a button out of sight is made with those before it, in its place, hidden.
+    TOutlookButton* last = closed->button(11);
+    QCOMPARE(made(closed), 12);
+    QCOMPARE(last->text(), QString("8210-511"));
+    QCOMPARE(last->geometry(), QRect(18, 24 + 11 * 20, 80, 18));
+    QVERIFY(last->isHidden());
+    QCOMPARE(setUps, 9 + 12);
 }
 
 void TestOutlookBar::arrangeTakesSizesSetAfterAdding()
