@@ -14,8 +14,12 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+
+// The icon, the same XPM file that is installed for the desktop entry.
+#include "icons/quorlin.xpm"
 
 namespace {
 
@@ -30,14 +34,15 @@ void sizeToText(QLabel* label)
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop)
 {
-    Q_INIT_RESOURCE(quorlin);
     UseAvailableFaces();
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
     move(298, 111);
-    setWindowIcon(QIcon(QStringLiteral(":/quorlin.xpm")));
+    // Read by Qt's own XPM reader: an icon read from a file would first have every image
+    // format plugin loaded to find its reader, a few milliseconds of each start.
+    setWindowIcon(QIcon(QPixmap(quorlin)));
 
     // Group boxes are drawn as on the system the layout was made for: an etched frame with
     // the caption set into its top edge, and no fill of their own over the work area.
