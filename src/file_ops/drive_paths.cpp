@@ -79,6 +79,21 @@ QString HostPath(const QString& path)
 #endif
 }
 
+namespace {
+
+// Letters compare ignoring case; plain ASCII, as nearly every file name is, without the
+// Unicode case tables.
+bool sameIgnoringCase(QChar a, QChar b)
+{
+    if (a.unicode() < 0x80 && b.unicode() < 0x80) {
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        return lower(a.unicode()) == lower(b.unicode());
+    }
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+} // namespace
+
 bool WildcardMatch(const QString& pattern, const QString& name)
 {
     // Greedy match with one backtrack point for the last '*'.
@@ -88,7 +103,7 @@ bool WildcardMatch(const QString& pattern, const QString& name)
             starAt = p++;
             resumeAt = n;
         } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+                   && (pattern[p] == u'?' || sameIgnoringCase(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (starAt >= 0) {

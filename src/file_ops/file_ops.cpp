@@ -6,8 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace fileops {
 
@@ -18,27 +24,54 @@ std::filesystem::path fsPath(const QString& hostPath)
     return std::filesystem::path(hostPath.toStdU16String());
 }
 
-// The last name of a path as Qt would list it; on this side names are bytes in the locale's
-// encoding, which need not be valid UTF-8.
-QString entryName(const std::filesystem::path& path)
-{
+// Calls visit(name, isFolder, isHidden) for each entry of a host folder but "." and "..",
+// in the file system's order. isFolder() and isHidden() are asked only for the names that
+// need them: the listing itself says an entry's kind, so a folder of thousands of names costs
+// no look-up per name.
 #ifdef Q_OS_WIN
-    return QString::fromStdWString(path.filename().native());
+template <typename Visit>
+void forEachEntry(const QString& hostFolder, Visit visit)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(fsPath(hostFolder), error);
+    for (const std::filesystem::directory_iterator end; !error && entries != end;
+         entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        visit(QString::fromStdWString(entry.path().filename().native()),
+              [&entry] {
+                  std::error_code kindError;
+                  return entry.is_directory(kindError);
+              },
+              [&entry] { return QFileInfo(QString::fromStdWString(entry.path().native())).isHidden(); });
+    }
+}
 #else
-    return QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
-#endif
+// A link or an entry of unknown kind is looked up, following links as a stat does.
+bool isFolderEntry(DIR* folder, const dirent& entry)
+{
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat info {};
+    return fstatat(dirfd(folder), entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool isHidden(const std::filesystem::directory_entry& entry, const QString& name)
+template <typename Visit>
+void forEachEntry(const QString& hostFolder, Visit visit)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(name);
-    return QFileInfo(QString::fromStdWString(entry.path().native())).isHidden();
-#else
-    Q_UNUSED(entry);
-    return name.startsWith(u'.');
-#endif
+    DIR* folder = opendir(QFile::encodeName(hostFolder).constData());
+    if (!folder)
+        return;
+    while (const dirent* entry = readdir(folder)) {
+        const char* raw = entry->d_name;
+        if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
+            continue;
+        // On this side a name beginning with a dot is a hidden one.
+        visit(QFile::decodeName(raw), [folder, entry] { return isFolderEntry(folder, *entry); },
+              [raw] { return raw[0] == '.'; });
+    }
+    closedir(folder);
 }
+#endif
 
 } // namespace
 
@@ -102,22 +135,15 @@ QStringList ListFolder(const QString& pattern, int attr)
         if (admitsDirectories && WildcardMatch(mask, special))
             names << special;
     }
-    // The listing takes each entry's kind from the directory itself, without a stat of its
-    // own: a catalogue folder holds thousands of names, and only matching ones are looked at.
-    std::error_code error;
-    std::filesystem::directory_iterator entries(fsPath(hostFolder), error);
-    for (const std::filesystem::directory_iterator end; !error && entries != end;
-         entries.increment(error)) {
-        const QString name = entryName(entries->path());
+    forEachEntry(hostFolder, [&](const QString& name, const auto& isFolder, const auto& isHidden) {
         if (!WildcardMatch(mask, name))
-            continue;
-        std::error_code typeError;
-        if (!admitsDirectories && entries->is_directory(typeError))
-            continue;
-        if (!(attr & Hidden) && isHidden(*entries, name))
-            continue;
+            return;
+        if (!admitsDirectories && isFolder())
+            return;
+        if (!(attr & Hidden) && isHidden())
+            return;
         names << name;
-    }
+    });
     return names;
 }
 
