@@ -177,7 +177,7 @@ void measureFlashLayout(BenchWorld& world, int runs, Report& report)
         removeTree(folder);
     emptyTrash(world);
     qunsetenv("QUORLIN_STAND_IN_RECORD");
-    report.addRatio(QStringLiteral("flash layout, 16 MiB image + 5 files"), median(ours), median(floor),
+    report.addRatio(QStringLiteral("flash layout, 16 MiB image + 6 files"), median(ours), median(floor),
                     QStringLiteral("ms"), 1.2);
 }
 
