@@ -1,5 +1,5 @@
 // Quorlin's own start, as its entry does it, from the current folder as the program folder.
-#include "app_title.h"
+#include "application_identity.h"
 #include "first_frame.h"
 #include "qt_desktop.h"
 #include "tform1.h"
@@ -9,8 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(kApplicationTitle);
-    QApplication::setDesktopFileName(QStringLiteral("quorlin"));
+    SetApplicationIdentity();
     fileops::QtDesktop desktop;
     TForm1 form(desktop);
     showAndReportFirstFrame(form);

@@ -1,4 +1,4 @@
-#include "app_title.h"
+#include "application_identity.h"
 #include "qt_desktop.h"
 #include "tform1.h"
 
@@ -7,8 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(kApplicationTitle);
-    QApplication::setDesktopFileName(QStringLiteral("quorlin"));
+    SetApplicationIdentity();
     fileops::QtDesktop desktop;
     TForm1 form(desktop);
     form.show();
