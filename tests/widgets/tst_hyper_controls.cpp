@@ -1,5 +1,6 @@
 #include "hyper_label.h"
 #include "hyper_radio_button.h"
+#include "pointer_events.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,18 +9,6 @@
 
 namespace {
 
-void sendEnter(QWidget* widget)
-{
-    const QPointF at(3, 3);
-    QEnterEvent enter(at, at, widget->mapToGlobal(at));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
-}
 
 QColor textColour(const QWidget* widget)
 {

@@ -1,5 +1,6 @@
 #include "office97_button.h"
 #include "painted_images.h"
+#include "pointer_events.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -15,18 +16,6 @@ const QColor navy(0x00, 0x00, 0x80);
 const QColor inactive(0x00, 0x80, 0x00);
 const QColor outlineHighlight(0xA0, 0xCE, 0xEF);
 
-void sendEnter(QWidget* widget)
-{
-    const QPointF at(5, 5);
-    QEnterEvent enter(at, at, widget->mapToGlobal(at));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
-}
 
 } // namespace
 

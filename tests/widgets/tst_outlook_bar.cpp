@@ -1,3 +1,4 @@
+#include "pointer_events.h"
 #include "side_bar_fixture.h"
 
 #include <QAbstractButton>
@@ -429,8 +430,7 @@ void TestOutlookBar::versionButtonEdges()
     QImage image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft), body);
 
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(button, &enter);
+    sendEnter(button);
     image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft).rgb(), light.rgb());
     QCOMPARE(image.pixelColor(bottomRight).rgb(), dark.rgb());

@@ -1,6 +1,7 @@
 // Renders each look of the widgets into PNG files (at their own size and
 // enlarged three times) in the folder given as the first argument.
 
+#include "pointer_events.h"
 #include "side_bar_fixture.h"
 
 #include "hyper_label.h"
@@ -28,17 +29,6 @@ void save(QWidget& widget, const QString& folder, const QString& name)
     QTextStream(stdout) << plain << "\n";
 }
 
-void sendEnter(QWidget* widget, QPoint at)
-{
-    QEnterEvent enter(at, at, widget->mapToGlobal(QPointF(at)));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
-}
 
 QWidget* makePanel(QWidget* parent, QSize size)
 {
