@@ -89,13 +89,23 @@ void TForm1::keepOnlySelectedRadioButtonsTabStops()
 
 bool TForm1::event(QEvent* event)
 {
-    // Activation runs its steps once per run: coming back from the tool's console or a
-    // message box leaves them alone.
-    if (event->type() == QEvent::WindowActivate && !m_activated) {
-        m_activated = true;
-        FormActivate(this);
-    }
+    // A window manager that does not hand the new window the focus must not keep the
+    // activation steps (the files-missing test among them) from running: the first showing
+    // runs them too, once the window is up.
+    if (event->type() == QEvent::WindowActivate)
+        activateOnce();
+    else if (event->type() == QEvent::Show && !m_activated)
+        QMetaObject::invokeMethod(this, &TForm1::activateOnce, Qt::QueuedConnection);
     return QWidget::event(event);
+}
+
+void TForm1::activateOnce()
+{
+    // Once per run: coming back from the tool's console or a message box leaves it alone.
+    if (m_activated)
+        return;
+    m_activated = true;
+    FormActivate(this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -36,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void activateOnce();
     void bindHandlers();
     void keepOnlySelectedRadioButtonsTabStops();
     flashing::FlashChoice flashChoice() const;

@@ -57,6 +57,7 @@ private slots:
     void workspaceButtonsThroughTheWindow();
     void filesMissingMode();
     void activationRunsOnce();
+    void activationStepsRunWithoutTheFocus();
     void tableSavedAndLoadedAgain();
     void tableFileErrors_data();
     void tableFileErrors();
@@ -190,6 +191,16 @@ void TestWindowActions::activationRunsOnce()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.Header1->buttonCount(), buttons);
+}
+
+void TestWindowActions::activationStepsRunWithoutTheFocus()
+{
+    WindowFixture fixture(/*withMarker=*/false);
+    TForm1& form = fixture.create();
+    form.setAttribute(Qt::WA_ShowWithoutActivating);
+    form.show();
+    QTRY_VERIFY(form.state().FilesMissing());
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
 }
 
 void TestWindowActions::tableSavedAndLoadedAgain()
