@@ -34,8 +34,7 @@ void sizeToText(QLabel* label)
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop)
 {
-    UseAvailableFaces();
-    setupUi(this);
+    SetUpWindowFonts(*this, [this] { setupUi(this); });
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);

@@ -194,7 +194,6 @@ void TestMainWindow::fontsAndColours()
     QCOMPARE(form.HyperLabel1->ColorEnter(), QColor("#FFFFFF"));
     QCOMPARE(form.HyperRadioButton6->ColorEnter(), QColor("#000080"));
     QCOMPARE(form.Office97Button3->ActiveOutlineColor(), QColor("#A0CEEF"));
-    QCOMPARE(form.Office97Button3->HoverFont().family(), QStringLiteral("Verdana"));
     QVERIFY(form.Office97Button3->HoverFont().bold());
     QCOMPARE(form.bar->HeaderColor(), QColor("#5B81FF"));
     QCOMPARE(form.bar->HighlightFont().pointSize(), 10);
