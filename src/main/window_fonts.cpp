@@ -25,8 +25,6 @@ public:
         }
     }
 
-    bool anyMissing() const { return !m_byMissingFace.isEmpty(); }
-
     // Puts the installed face into `font`; false when its face is not a missing one.
     bool replaceMissingFace(QFont& font) const
     {
@@ -119,15 +117,12 @@ void SetUpWindowFonts(QWidget& window, const std::function<void()>& setUp)
     windowFont.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(windowFont);
 
-    if (!faces.anyMissing()) {
-        setUp();
-        return;
-    }
     {
         const FontChangeWatch watch(window, faces);
         setUp();
     }
-    replaceMissingFacesOfFontSettings(window, faces);
-    for (QWidget* control : window.findChildren<QWidget*>())
+    QList<QWidget*> controls = window.findChildren<QWidget*>();
+    controls.prepend(&window);
+    for (QWidget* control : controls)
         replaceMissingFacesOfFontSettings(*control, faces);
 }
