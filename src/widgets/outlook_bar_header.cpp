@@ -101,13 +101,35 @@ TOutlookButton* TmxOutlookBarHeader::button(int index)
     if (index < 0 || index >= buttonCount())
         return nullptr;
     if (index >= m_made) {
-        {
-            const QScopedValueRollback placing(m_placing, true);
-            makeButtonsUpTo(index);
-        }
-        arrange();
+        const QScopedValueRollback placing(m_placing, true);
+        const int firstNew = m_made;
+        makeButtonsUpTo(index);
+        placeFrom(firstNew);
     }
     return m_entries[static_cast<std::size_t>(index)].button;
+}
+
+void TmxOutlookBarHeader::placeFrom(int first)
+{
+    // The buttons before `first` keep their places, so only the new ones are placed, each
+    // below the one before it: asking for buttons one by one stays linear.
+    const int scroll = visibleScrollPosition();
+    int top = firstButtonTop();
+    if (first > scroll) {
+        const TOutlookButton* previous = m_entries[static_cast<std::size_t>(first - 1)].button;
+        top = m_lastButtonTop + previous->height() + headerButtonGap;
+    }
+    for (int i = first; i < m_made; ++i) {
+        TOutlookButton* each = m_entries[static_cast<std::size_t>(i)].button;
+        if (i < scroll) {
+            each->hide();
+            continue;
+        }
+        place(each, top);
+        m_lastButtonTop = top;
+        top += each->height() + headerButtonGap;
+    }
+    updateArrows();
 }
 
 TOutlookButton* TmxOutlookBarHeader::makeNextButton()

@@ -91,6 +91,8 @@ private:
     // Widgets are made in order, so the made ones are always the first m_made entries.
     TOutlookButton* makeNextButton();
     void makeButtonsUpTo(int index);
+    // Places the buttons made from index `first` on, below those made before them.
+    void placeFrom(int first);
     int firstButtonTop() const;
     int visibleScrollPosition() const;
     // Puts a button at top, centred across; shows it when it starts inside

@@ -78,12 +78,23 @@ struct SideBarFixture {
     }
 
     // A version button of the size and style the window's catalogue uses.
-    TOutlookButton* addVersionButton(TmxOutlookBarHeader* header, const QString& caption) const
+    void setUpVersionButton(TOutlookButton* button) const
     {
-        TOutlookButton* button = header->addButton(caption);
         button->setButtonStyle(TOutlookButton::Large);
         button->setAutoSize(false);
         button->resize(bar->width() - 40, 18);
+    }
+
+    TOutlookButton* addVersionButton(TmxOutlookBarHeader* header, const QString& caption) const
+    {
+        TOutlookButton* button = header->addButton(caption);
+        setUpVersionButton(button);
         return button;
+    }
+
+    // The same button as the window adds it: its widget made when it first comes into sight.
+    void addVersionButtonWhenInSight(TmxOutlookBarHeader* header, const QString& caption) const
+    {
+        header->addButton(caption, [this](TOutlookButton* button) { setUpVersionButton(button); });
     }
 };

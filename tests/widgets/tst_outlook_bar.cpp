@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 class TestOutlookBar : public QObject {
@@ -466,31 +468,53 @@ void TestOutlookBar::paintsTitleBodyAndBorderColours()
 
 void TestOutlookBar::manyButtonsAddQuickly_data()
 {
-    QTest::addColumn<int>("count");
-    QTest::newRow("2000") << 2000;
-    QTest::newRow("10000") << 10000;
+    QTest::addColumn<bool>("madeAtOnce");
+    QTest::newRow("widgets made when they come into sight") << false;
+    QTest::newRow("widgets made at once") << true;
 }
 
+// Adding a button places only the newest, so ten times the buttons take about ten times as
+// long, never a hundred. Both sizes are timed in the same run, each the best of three, so a
+// busy machine slows them alike.
 void TestOutlookBar::manyButtonsAddQuickly()
 {
-    QFETCH(int, count);
-    TmxOutlookBarHeader* open = header("3210");
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < count; ++i)
-        m_bar->addVersionButton(open, QString("3210-%1").arg(i % 1000, 3, 10, QChar('0')));
-    open->arrange();
-    m_bar->bar->grab();
-    QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
-    m_bar->bar->grab();
-    // Includes the work every new widget leaves for the event loop.
-    QCoreApplication::processEvents();
-    const qint64 elapsed = clock.elapsed();
-    qInfo("%d buttons: %lld ms", count, elapsed);
+    QFETCH(bool, madeAtOnce);
+    constexpr int count = 5000;
+    const auto bestOfThree = [this, madeAtOnce](int buttons) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            cleanup();
+            init();
+            TmxOutlookBarHeader* open = header("3210");
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < buttons; ++i) {
+                const QString caption = QString("3210-%1").arg(i % 1000, 3, 10, QChar('0'));
+                if (madeAtOnce)
+                    m_bar->addVersionButton(open, caption);
+                else
+                    m_bar->addVersionButtonWhenInSight(open, caption);
+            }
+            open->arrange();
+            m_bar->bar->grab();
+            QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
+            m_bar->bar->grab();
+            // Includes the work every new widget leaves for the event loop.
+            QCoreApplication::processEvents();
+            best = std::min(best, clock.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 tenth = bestOfThree(count / 10);
+    const qint64 whole = bestOfThree(count);
+    qInfo("%d buttons: %.1f ms, %d buttons: %.1f ms", count / 10, tenth / 1e6, count, whole / 1e6);
+    QVERIFY2(whole < 30 * std::max<qint64>(tenth, 1),
+             qPrintable(QString("%1 ns against %2 ns").arg(whole).arg(tenth)));
 
+    // The last round's buttons stand where the rule puts them, one scrolled out of sight.
+    TmxOutlookBarHeader* open = header("3210");
     QCOMPARE(open->buttonCount(), count);
     QCOMPARE(open->button(count - 1)->y(), 24 + (count - 2) * 20);
-    QVERIFY2(elapsed < (count <= 2000 ? 500 : 2500), qPrintable(QString::number(elapsed)));
 }
 
 QTEST_MAIN(TestOutlookBar)
