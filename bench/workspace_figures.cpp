@@ -195,7 +195,7 @@ void measureTreeCopy(int runs, Report& report)
     for (int run = -1; run < runs; ++run) {
         removeTree(target);
         bool copied = false;
-        const double oursMs = timeMs([&] { copied = fileops::CopyTree(desktop, source, target); });
+        const double oursMs = timeMs([&] { copied = bool(fileops::CopyTree(desktop, source, target)); });
         if (!copied || countFiles(QString::fromStdString(host(target))) != kFiles)
             fail(QStringLiteral("CopyTree did not copy the tree"));
 

@@ -17,8 +17,7 @@ using fileops::kFlasherFolder;
 using fileops::kNkFilesBackupFolder;
 using fileops::kNkFilesFolder;
 
-// The first step that failed, in the status line's words; none while every step worked.
-using Failure = std::optional<QString>;
+using fileops::RemoveFolders;
 
 bool BothPresent(const QString& first, const QString& second)
 {
@@ -30,42 +29,30 @@ bool BackupPresent()
     return BothPresent(kNkFilesBackupFolder, kFlasherBackupFolder);
 }
 
-// Moves each folder that is there to the trash, in the order given, and stops at the
-// first that stays. A folder differing only in letter case still answers to the name,
-// so the name is tested again afterwards.
-Failure RemoveFolders(fileops::Desktop& desktop, std::initializer_list<QString> folders)
-{
-    for (const QString& folder : folders) {
-        if (!fileops::FolderPresent(folder))
-            continue;
-        if (!fileops::DeleteTree(desktop, folder) || fileops::FolderPresent(folder))
-            return QStringLiteral("can't delete \"%1\"!").arg(folder);
-    }
-    return std::nullopt;
-}
-
 // Copies each source folder to its target, in the order given, and stops at the first
 // copy that fails.
-Failure CopyFolders(fileops::Desktop& desktop,
-                    std::initializer_list<std::pair<QString, QString>> copies)
+Outcome<> CopyFolders(fileops::Desktop& desktop,
+                      std::initializer_list<std::pair<QString, QString>> copies)
 {
     for (const auto& [source, target] : copies) {
-        if (!fileops::CopyTree(desktop, source, target))
-            return QStringLiteral("can't copy \"%1\" to \"%2\"!").arg(source, target);
+        if (Outcome<> copied = fileops::CopyTree(desktop, source, target); !copied)
+            return StepFailed(QStringLiteral("can't copy \"%1\" to \"%2\"").arg(source, target),
+                              copied.reason());
     }
-    return std::nullopt;
+    return {};
 }
 
 // The old workspace goes first, and nothing is copied while a part of it is still in
 // place, since the copy would land inside it. The backup goes only once both copies
 // are back.
-Failure Restore(fileops::Desktop& desktop)
+Outcome<> Restore(fileops::Desktop& desktop)
 {
-    if (Failure failure = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}))
-        return failure;
-    if (Failure failure = CopyFolders(desktop, {{kNkFilesBackupFolder, kNkFilesFolder},
-                                                {kFlasherBackupFolder, kFlasherFolder}}))
-        return failure;
+    if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
+        return removed;
+    if (Outcome<> copied = CopyFolders(desktop, {{kNkFilesBackupFolder, kNkFilesFolder},
+                                                 {kFlasherBackupFolder, kFlasherFolder}});
+        !copied)
+        return copied;
     return RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
 }
 
@@ -73,21 +60,21 @@ Failure Restore(fileops::Desktop& desktop)
 // backup folder's name rather than nested inside an old one. When a copy fails, what
 // this click made goes to the trash, so that no half backup passes for a whole one;
 // the workspace it was copied from is untouched.
-Failure Create(fileops::Desktop& desktop)
+Outcome<> Create(fileops::Desktop& desktop)
 {
-    if (Failure failure = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}))
-        return failure;
-    Failure failure = CopyFolders(desktop, {{kNkFilesFolder, kNkFilesBackupFolder},
-                                            {kFlasherFolder, kFlasherBackupFolder}});
-    if (failure)
-        RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
-    return failure;
+    if (Outcome<> removed = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}); !removed)
+        return removed;
+    Outcome<> copied = CopyFolders(desktop, {{kNkFilesFolder, kNkFilesBackupFolder},
+                                             {kFlasherFolder, kFlasherBackupFolder}});
+    if (!copied)
+        (void)RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
+    return copied;
 }
 
 // After any outcome the caption tells what the disk now holds.
-BackupReport Report(const Failure& failure, const QString& doneStatus)
+BackupReport Report(const Outcome<>& outcome, const QString& doneStatus)
 {
-    return {failure ? NotDoneStatus(*failure) : doneStatus, CaptionFromDisk()};
+    return {outcome ? doneStatus : NotDoneStatus(outcome.reason()), CaptionFromDisk()};
 }
 
 } // namespace

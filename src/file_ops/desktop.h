@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +20,11 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // Moves a host file or folder tree to the trash; false leaves it where it was.
-    virtual bool moveToTrash(const QString& hostPath) = 0;
+    // Moves a host file or folder tree to the trash; a failure leaves it where it was.
+    virtual Outcome<> moveToTrash(const QString& hostPath) = 0;
     // Copies the host folder tree Source onto Destination (made when missing, merged into
-    // when present) with a progress window; false when a step failed or was cancelled.
-    virtual bool copyTreeOnto(const QString& hostSource, const QString& hostDestination) = 0;
+    // when present) with a progress window; fails when a step failed or was cancelled.
+    virtual Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) = 0;
     // Asked before a copy replaces `count` existing files under hostDestination.
     virtual bool confirmReplace(const QString& hostDestination, int count) = 0;
     // The application-wide busy cursor; switching it off clears every override.

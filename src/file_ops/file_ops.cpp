@@ -1,10 +1,12 @@
 #include "file_ops.h"
 
 #include "drive_paths.h"
+#include "file_errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cstring>
 #include <filesystem>
@@ -86,10 +88,23 @@ bool FilePresent(const QString& name)
     return (info.exists() || info.isSymLink()) && !info.isDir();
 }
 
-bool MakeFolder(const QString& dir)
+bool NamePresent(const QString& name)
 {
+    return QFileInfo::exists(HostPath(name));
+}
+
+Outcome<> MakeFolder(const QString& dir)
+{
+    const QString host = HostPath(dir);
+    const QFileInfo there(host);
+    if (there.isDir())
+        return Failure{QStringLiteral("it is there already")};
+    if (there.exists() || there.isSymLink())
+        return Failure{QStringLiteral("a file is in the way")};
     std::error_code error;
-    return std::filesystem::create_directory(fsPath(HostPath(dir)), error) && !error;
+    if (!std::filesystem::create_directory(fsPath(host), error) || error)
+        return Failure{CauseOf(error ? error : std::make_error_code(std::errc::file_exists))};
+    return {};
 }
 
 QString CurrentFolder()
@@ -108,16 +123,44 @@ bool SetCurrentFolder(const QString& dir)
     return !error;
 }
 
-bool CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
 {
-    const auto source = fsPath(HostPath(existing));
-    const auto target = fsPath(HostPath(newName));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(source, error))
-        return false;
-    const auto options = failIfExists ? std::filesystem::copy_options::none
-                                      : std::filesystem::copy_options::overwrite_existing;
-    return std::filesystem::copy_file(source, target, options, error) && !error;
+    const QString hostSource = HostPath(existing);
+    const QString hostTarget = HostPath(newName);
+    const QFileInfo source(hostSource);
+    if (!source.exists())
+        return Failure{CauseOf(std::make_error_code(std::errc::no_such_file_or_directory))};
+    // A pipe or a device would block or never end.
+    if (!source.isFile())
+        return Failure{QStringLiteral("not a plain file")};
+    if (failIfExists && (QFileInfo::exists(hostTarget) || QFileInfo(hostTarget).isSymLink()))
+        return Failure{QStringLiteral("it is there already")};
+
+    QFile input(hostSource);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Failure{CauseOf(input)};
+    // Written beside the target and renamed over it once whole, so a failed copy leaves no
+    // half file and an old target stays as it was.
+    QSaveFile output(hostTarget);
+    output.setDirectWriteFallback(false);
+    if (!output.open(QIODevice::WriteOnly))
+        return Failure{CauseOf(output)};
+    // A file of the system's (one under /proc, say) reports no size but has content: read
+    // until the end, not to the size reported.
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = input.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return Failure{CauseOf(input)};
+        if (got == 0)
+            break;
+        if (output.write(chunk.constData(), got) != got)
+            return Failure{CauseOf(output)};
+    }
+    if (!output.flush() || !output.commit())
+        return Failure{CauseOf(output)};
+    QFile::setPermissions(hostTarget, source.permissions());
+    return {};
 }
 
 QStringList ListFolder(const QString& pattern, int attr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,14 +22,19 @@ enum Attribute : int {
 
 bool FolderPresent(const QString& name);
 bool FilePresent(const QString& name);
-// Makes the single folder Dir; false when it exists already or its parent is missing.
-bool MakeFolder(const QString& dir);
+// Whether the name leads to a file or a folder, links followed: a dangling link leads nowhere.
+bool NamePresent(const QString& name);
+// Makes the single folder Dir; fails when anything of that name is there already (also in
+// other letter case) or its parent is missing.
+Outcome<> MakeFolder(const QString& dir);
 // The process's current directory as a host path; empty when it cannot be read.
 QString CurrentFolder();
 bool SetCurrentFolder(const QString& dir);
-// Copies one file, keeping its permissions. With failIfExists false an existing target is
-// replaced; a missing source or target folder fails and creates nothing.
-bool CopyFileA(const QString& existing, const QString& newName, bool failIfExists);
+// Copies one regular file, keeping its permissions: every byte it reads up to its end, whatever
+// size it reports. With failIfExists false an existing target is replaced, only once the copy
+// is whole. A missing source or target folder, or a source that is no regular file, fails and
+// creates nothing.
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists);
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
 // in the file system's order. An entry that is hidden or a directory is left out unless attr
 // admits it; on this side a name beginning with a dot counts as hidden.

@@ -1,6 +1,8 @@
 #include "qt_desktop.h"
 
 #include "app_title.h"
+#include "file_errors.h"
+#include "trash.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,8 +19,6 @@
 #include <filesystem>
 #if defined(Q_OS_WIN)
 #include <qt_windows.h>
-#else
-#include <unistd.h>
 #endif
 #include <system_error>
 #include <vector>
@@ -34,48 +34,6 @@ fs::path fsPath(const QString& hostPath)
     return fs::path(hostPath.toStdU16String());
 }
 
-#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
-// Qt 6.4 reports success while moving into "./files" of the current directory when the
-// home trash's parent folder is missing, so the home trash is made before each use.
-QString homeTrash()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Trash");
-}
-
-void ensureHomeTrash()
-{
-    QDir().mkpath(homeTrash() + QStringLiteral("/files"));
-    QDir().mkpath(homeTrash() + QStringLiteral("/info"));
-}
-
-// The home trash, or a mount's own ".Trash-<uid>" or ".Trash/<uid>".
-bool isTrashFolder(const QString& trash)
-{
-    const QFileInfo info(trash);
-    const QString uid = QString::number(::getuid());
-    return info.absoluteFilePath() == QFileInfo(homeTrash()).absoluteFilePath()
-        || info.fileName() == QStringLiteral(".Trash-") + uid
-        || (info.fileName() == uid && QFileInfo(info.path()).fileName() == QStringLiteral(".Trash"));
-}
-
-// When no trash could be found, Qt 6.4 still moves the tree into "files" of the current
-// directory and reports success. Such a move is undone, so the tree stays where it was.
-bool landedInTrash(const QString& hostPath, const QString& pathInTrash)
-{
-    const QFileInfo moved(pathInTrash);
-    const QDir filesFolder = moved.dir();
-    const QString trash = QFileInfo(filesFolder.absolutePath()).path();
-    if (filesFolder.dirName() == QStringLiteral("files") && isTrashFolder(trash))
-        return true;
-    QDir().rename(pathInTrash, hostPath);
-    QFile::remove(trash + QStringLiteral("/info/") + moved.fileName() + QStringLiteral(".trashinfo"));
-    QDir(trash).rmdir(QStringLiteral("files"));
-    QDir(trash).rmdir(QStringLiteral("info"));
-    return false;
-}
-#endif
-
 struct TreeEntry {
     fs::path relative;
     bool isFolder = false;
@@ -84,15 +42,15 @@ struct TreeEntry {
 };
 
 // The whole tree below source, folders before what they hold.
-bool listTree(const fs::path& source, std::vector<TreeEntry>& entries, std::uintmax_t& totalBytes)
+std::error_code listTree(const fs::path& source, std::vector<TreeEntry>& entries, std::uintmax_t& totalBytes)
 {
     std::error_code error;
     fs::recursive_directory_iterator walk(source, error), end;
     if (error)
-        return false;
+        return error;
     for (; walk != end; walk.increment(error)) {
         if (error)
-            return false;
+            return error;
         const fs::directory_entry& entry = *walk;
         TreeEntry item;
         // The walk builds every path as source / relative, so the relative part is a matter
@@ -105,24 +63,27 @@ bool listTree(const fs::path& source, std::vector<TreeEntry>& entries, std::uint
         totalBytes += item.size;
         entries.push_back(std::move(item));
     }
-    return !error;
+    return error;
 }
 
-bool copyEntry(const fs::path& from, const fs::path& to, const TreeEntry& entry)
+std::error_code copyEntry(const fs::path& from, const fs::path& to, const TreeEntry& entry)
 {
     std::error_code error;
     if (entry.isFolder) {
-        if (fs::is_directory(to, error))
-            return true;
-        return fs::create_directory(to, error) && !error;
+        if (!fs::is_directory(to, error))
+            fs::create_directory(to, error);
+        return error;
     }
     if (entry.isSymlink) {
         fs::remove(to, error);
         fs::copy_symlink(from, to, error);
-        return !error;
+        return error;
     }
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    return error;
 }
+
+const QString kCopyCancelled = QStringLiteral("the copy was cancelled");
 
 // Folders get their permissions last, so that a read-only folder can still be filled.
 void copyFolderPermissions(const fs::path& source, const fs::path& destination,
@@ -139,29 +100,23 @@ void copyFolderPermissions(const fs::path& source, const fs::path& destination,
 
 } // namespace
 
-bool QtDesktop::moveToTrash(const QString& hostPath)
+Outcome<> QtDesktop::moveToTrash(const QString& hostPath)
 {
-#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
-    ensureHomeTrash();
-#endif
-    QString pathInTrash;
-    if (!QFile::moveToTrash(hostPath, &pathInTrash))
-        return false;
-#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
-    if (!landedInTrash(hostPath, pathInTrash))
-        return false;
-#endif
-    return !QFileInfo::exists(hostPath) && !QFileInfo(hostPath).isSymLink();
+    if (Outcome<> moved = MoveToTrash(hostPath); !moved)
+        return moved;
+    if (QFileInfo::exists(hostPath) || QFileInfo(hostPath).isSymLink())
+        return Failure{QStringLiteral("it stays where it was")};
+    return {};
 }
 
-bool QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDestination)
+Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDestination)
 {
     const fs::path source = fsPath(hostSource);
     const fs::path destination = fsPath(hostDestination);
     std::vector<TreeEntry> entries;
     std::uintmax_t totalBytes = 0;
-    if (!listTree(source, entries, totalBytes))
-        return false;
+    if (const std::error_code error = listTree(source, entries, totalBytes))
+        return Failure{CauseOf(error)};
 
     std::error_code error;
     if (fs::exists(destination, error)) {
@@ -171,7 +126,7 @@ bool QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDesti
                 ++replaced;
         }
         if (replaced > 0 && !confirmReplace(hostDestination, replaced))
-            return false;
+            return Failure{QStringLiteral("nothing replaced")};
     }
 
     // The dialog counts in KiB so that large trees stay within its int range.
@@ -184,27 +139,29 @@ bool QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDesti
     progress.setAutoClose(false);
 
     if (!fs::is_directory(destination, error) && !fs::create_directory(destination, error))
-        return false;
+        return Failure{CauseOf(error)};
 
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
     std::uintmax_t bytesDone = 0;
     int entriesDone = 0;
     for (const TreeEntry& entry : entries) {
-        if (!copyEntry(source / entry.relative, destination / entry.relative, entry))
-            return false;
+        if (const std::error_code failed = copyEntry(source / entry.relative, destination / entry.relative, entry))
+            return Failure{CauseOf(failed)};
         bytesDone += entry.size;
         ++entriesDone;
         if (sinceUpdate.elapsed() >= 30) {
             sinceUpdate.restart();
             progress.setValue(int(bytesDone / 1024) + entriesDone);
             if (progress.wasCanceled())
-                return false;
+                return Failure{kCopyCancelled};
         }
     }
     copyFolderPermissions(source, destination, entries);
     progress.setValue(progress.maximum());
-    return !progress.wasCanceled();
+    if (progress.wasCanceled())
+        return Failure{kCopyCancelled};
+    return {};
 }
 
 bool QtDesktop::confirmReplace(const QString& hostDestination, int count)

@@ -8,8 +8,8 @@ namespace fileops {
 // Qt's progress dialog and message boxes, detached processes and the browser.
 class QtDesktop : public Desktop {
 public:
-    bool moveToTrash(const QString& hostPath) override;
-    bool copyTreeOnto(const QString& hostSource, const QString& hostDestination) override;
+    Outcome<> moveToTrash(const QString& hostPath) override;
+    Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override;
     bool confirmReplace(const QString& hostDestination, int count) override;
     void setBusyCursor(bool busy) override;
     bool startProgram(const HostCommand& command) override;

@@ -1,6 +1,7 @@
 #include "tree_ops.h"
 
 #include "drive_paths.h"
+#include "file_ops.h"
 
 #include <QFileInfo>
 
@@ -20,29 +21,45 @@ private:
     Desktop& m_desktop;
 };
 
+const QString kNotFound = QStringLiteral("not found");
+
 } // namespace
 
-bool DeleteTree(Desktop& desktop, const QString& path)
+Outcome<> DeleteTree(Desktop& desktop, const QString& path)
 {
     const BusyCursor busy(desktop);
     const QString host = HostPath(path);
     if (!QFileInfo::exists(host) && !QFileInfo(host).isSymLink())
-        return false;
+        return Failure{kNotFound};
     return desktop.moveToTrash(host);
 }
 
-bool CopyTree(Desktop& desktop, const QString& source, const QString& target)
+Outcome<> CopyTree(Desktop& desktop, const QString& source, const QString& target)
 {
     const BusyCursor busy(desktop);
     const QString hostSource = HostPath(source);
     if (!QFileInfo(hostSource).isDir())
-        return false;
+        return Failure{kNotFound};
     QString destination = HostPath(target);
     if (QFileInfo(destination).isDir())
         destination += u'/' + QFileInfo(hostSource).fileName();
     else if (QFileInfo::exists(destination))
-        return false;
+        return Failure{QStringLiteral("a file is in the way")};
     return desktop.copyTreeOnto(hostSource, destination);
+}
+
+Outcome<> RemoveFolders(Desktop& desktop, std::initializer_list<QString> folders)
+{
+    for (const QString& folder : folders) {
+        if (!FolderPresent(folder))
+            continue;
+        const QString what = QStringLiteral("can't delete \"%1\"").arg(folder);
+        if (Outcome<> deleted = DeleteTree(desktop, folder); !deleted)
+            return StepFailed(what, deleted.reason());
+        if (FolderPresent(folder))
+            return StepFailed(what, QStringLiteral("another in other letter case stays"));
+    }
+    return {};
 }
 
 } // namespace fileops

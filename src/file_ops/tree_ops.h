@@ -1,19 +1,27 @@
 #pragma once
 
 #include "desktop.h"
+#include "outcome.h"
 
 #include <QString>
+
+#include <initializer_list>
 
 namespace fileops {
 
 // Moves the folder Path with everything in it to the trash, under the busy cursor.
-// Never erases: a tree that cannot go to the trash stays and the result is false.
-bool DeleteTree(Desktop& desktop, const QString& path);
+// Never erases: a tree that cannot go to the trash stays, and the failure says why.
+Outcome<> DeleteTree(Desktop& desktop, const QString& path);
 
 // Copies the folder Source with everything in it, under the busy cursor and with a
 // progress window. A missing Target is made under Target's name; an existing folder
-// Target receives the copy inside it under Source's last name. False when it failed
-// or was cancelled.
-bool CopyTree(Desktop& desktop, const QString& source, const QString& target);
+// Target receives the copy inside it under Source's last name. Fails when a step failed
+// or the copy was cancelled.
+Outcome<> CopyTree(Desktop& desktop, const QString& source, const QString& target);
+
+// Moves each of the folders that is there to the trash, in the order given, and stops at
+// the first that stays ("can't delete \"c:\\flasher\": ...!"). A folder that still answers to
+// the name afterwards (another one in other letter case) stays as well.
+Outcome<> RemoveFolders(Desktop& desktop, std::initializer_list<QString> folders);
 
 } // namespace fileops

@@ -13,16 +13,34 @@ namespace flashing {
 
 namespace {
 
-std::optional<QString> notDone(const std::optional<QString>& failure)
+std::optional<QString> notDone(const Outcome<>& outcome)
 {
-    if (!failure)
+    if (outcome)
         return std::nullopt;
-    return NotDoneStatus(*failure);
+    return NotDoneStatus(outcome.reason());
 }
 
 bool sidesChosen(const FlashChoice& choice)
 {
     return choice.model != kNotChosen && choice.version != kNotChosen;
+}
+
+QStringList sourcesOf(const std::vector<CopyStep>& copies)
+{
+    QStringList sources;
+    for (const CopyStep& copy : copies)
+        sources << copy.source;
+    return sources;
+}
+
+// A layout makes the workspace match the choice, or on failure leaves it matching none.
+Outcome<> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
+                 const std::vector<CopyStep>& copies)
+{
+    Outcome<> laidOut = LayOutWorkspace(desktop, sourceRoot, copies);
+    if (!laidOut)
+        state.SetPreparedKey(RunState::kForceLayout);
+    return laidOut;
 }
 
 } // namespace
@@ -34,11 +52,13 @@ std::optional<QString> Flash(RunState& state, fileops::Desktop& desktop, const F
         return std::nullopt;
     const QString sourceRoot = fileops::CurrentFolder();
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
-    if (state.PreparedKey() != key) {
-        if (const auto failure = LayOutWorkspace(desktop, sourceRoot, FlashWorkspaceFiles(choice)))
-            return NotDoneStatus(*failure);
+    const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
+    const QStringList sources = sourcesOf(copies);
+    if (state.PreparedKey() != key || state.PreparedSources() != sources) {
+        if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, copies); !laidOut)
+            return NotDoneStatus(laidOut.reason());
     }
-    state.SetPreparedKey(key);
+    state.SetPrepared(key, sources);
     const QString startAddress = addresstable::LookupAddress(tableLines, key);
     return notDone(StartTool(desktop, kFlashProgram, FlashArguments(startAddress)));
 }
@@ -57,8 +77,8 @@ std::optional<QString> CreateDefaultWorkspace(RunState& state, fileops::Desktop&
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.SetPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
-    if (const auto failure = LayOutWorkspace(desktop, sourceRoot, DefaultWorkspaceFiles()))
-        return NotDoneStatus(*failure);
+    if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, DefaultWorkspaceFiles()); !laidOut)
+        return NotDoneStatus(laidOut.reason());
     return QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!");
 }
 

@@ -12,14 +12,13 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-std::optional<QString> StartTool(fileops::Desktop& desktop, const QString& program,
-                                 const QStringList& arguments)
+Outcome<> StartTool(fileops::Desktop& desktop, const QString& program, const QStringList& arguments)
 {
     const fileops::HostCommand command =
         fileops::PlanProgramStart(program, arguments, fileops::CurrentFolder());
     if (desktop.startProgram(command))
-        return std::nullopt;
-    return QStringLiteral("can't start \"%1\"!").arg(program);
+        return {};
+    return StepFailed(QStringLiteral("can't start \"%1\"").arg(program));
 }
 
 } // namespace flashing

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "desktop.h"
+#include "outcome.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 // Starting the flashing tool's two programs from the workspace.
 namespace flashing {
@@ -18,8 +17,7 @@ inline const QString kToolProgram = QStringLiteral("c:\\flasher\\flasher.com");
 QStringList FlashArguments(const QString& startAddress);
 
 // Starts a workspace program without waiting for it, in the current directory (the program
-// folder). The failure ("can't start \"c:\flasher\flash.exe\"!"), or empty once started.
-std::optional<QString> StartTool(fileops::Desktop& desktop, const QString& program,
-                                 const QStringList& arguments);
+// folder); fails with "can't start \"c:\flasher\flash.exe\"!".
+Outcome<> StartTool(fileops::Desktop& desktop, const QString& program, const QStringList& arguments);
 
 } // namespace flashing

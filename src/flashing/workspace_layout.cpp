@@ -5,38 +5,39 @@
 
 namespace flashing {
 
-std::optional<QString> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                                       const std::vector<CopyStep>& copies)
+namespace {
+
+Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Outcome<>& copied)
 {
-    const QString programFolderFailure = QStringLiteral("can't open the program folder!");
+    if (!fileops::NamePresent(sourceRoot + copy.source))
+        return StepFailed(QStringLiteral("can't find \"%1\"").arg(copy.source));
+    return StepFailed(QStringLiteral("can't copy \"%1\" to \"%2\"").arg(copy.source, copy.target),
+                      copied.reason());
+}
+
+} // namespace
+
+Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                          const std::vector<CopyStep>& copies)
+{
+    const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
-        return programFolderFailure;
-
-    std::optional<QString> firstFailure;
-    const auto fail = [&firstFailure](const QString& what) {
-        if (!firstFailure)
-            firstFailure = what;
-    };
-    const QString folders[] = {fileops::kFlasherFolder, fileops::kNkFilesFolder};
-
-    for (const QString& folder : folders) {
-        if (fileops::FolderPresent(folder) && !fileops::DeleteTree(desktop, folder))
-            fail(QStringLiteral("can't delete \"%1\"!").arg(folder));
-    }
-    for (const QString& folder : folders) {
-        if (!fileops::MakeFolder(folder))
-            fail(QStringLiteral("can't create \"%1\"!").arg(folder));
+        return noProgramFolder;
+    if (Outcome<> removed = fileops::RemoveFolders(desktop, {fileops::kFlasherFolder, fileops::kNkFilesFolder});
+        !removed)
+        return removed;
+    for (const QString& folder : {fileops::kFlasherFolder, fileops::kNkFilesFolder}) {
+        if (Outcome<> made = fileops::MakeFolder(folder); !made)
+            return StepFailed(QStringLiteral("can't create \"%1\"").arg(folder), made.reason());
     }
     if (!fileops::SetCurrentFolder(sourceRoot))
-        fail(programFolderFailure);
+        return noProgramFolder;
+
+    Outcome<> firstFailure;
     for (const CopyStep& copy : copies) {
-        const QString source = sourceRoot + copy.source;
-        if (fileops::CopyFileA(source, copy.target, false))
-            continue;
-        if (fileops::FilePresent(source))
-            fail(QStringLiteral("can't copy \"%1\" to \"%2\"!").arg(copy.source, copy.target));
-        else
-            fail(QStringLiteral("can't find \"%1\"!").arg(copy.source));
+        Outcome<> copied = fileops::CopyFileA(sourceRoot + copy.source, copy.target, false);
+        if (!copied && firstFailure)
+            firstFailure = copyFailure(sourceRoot, copy, copied);
     }
     return firstFailure;
 }

@@ -2,10 +2,10 @@
 
 #include "desktop.h"
 #include "fixed_folders.h"
+#include "outcome.h"
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 // Replacing the workspace (c:\flasher and c:\nk_files) with fresh folders and filling them
@@ -22,11 +22,12 @@ struct CopyStep {
 };
 
 // Moves each workspace folder that is there to the trash, makes both anew, makes the source
-// root the current directory and copies each step from it, in that order. Every step is
-// tried whatever became of those before it; the result names the first that failed
-// ("can't find \"\cfg\3210.cfg\"!"), or is empty when all succeeded. Without a source
-// root nothing is touched, since the sources would then name the host's own root.
-std::optional<QString> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                                       const std::vector<CopyStep>& copies);
+// root the current directory and copies each step from it, in that order. It stops at the
+// first folder that stays or cannot be made, so nothing is ever written into a folder it did
+// not just make empty; the copies are each tried whatever became of those before. The failure
+// names the first step that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root
+// nothing is touched, since the sources would then name the host's own root.
+Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                          const std::vector<CopyStep>& copies);
 
 } // namespace flashing

@@ -264,28 +264,30 @@ void TestBackup::failedStep_data()
 
     const QStringList all = kAllFolders;
     QTest::newRow("restore: old workspace cannot go, nothing is copied")
-        << all << "trash" << false << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!" << "RESTORE!"
+        << all << "trash" << false
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE MADE!" << "RESTORE!"
         << unchanged(all) << Contents{};
     QTest::newRow("restore: backup cannot go after the copies")
         << QStringList{kBackupNk, kBackupFl} << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\"!" << "RESTORE!"
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!" << "RESTORE!"
         << Contents{{kNk, kBackupNk}, {kFl, kBackupFl}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
         << Contents{};
     QTest::newRow("restore: copy back fails, backup stays")
         << QStringList{kBackupNk, kBackupFl, kNk} << kFl << false
-        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\"!" << "RESTORE!"
+        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\": A FILE IS IN THE WAY!" << "RESTORE!"
         << Contents{{kNk, kBackupNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
         << Contents{{kNk, kNk}};
     QTest::newRow("create: lone backup folder cannot go, nothing is copied")
         << QStringList{kBackupNk, kNk, kFl} << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\"!" << "CREATE!"
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\": THE TRASH CAN'T BE MADE!" << "CREATE!"
         << unchanged({kBackupNk, kNk, kFl}) << Contents{};
     QTest::newRow("create: second copy fails, half backup goes to the trash")
         << QStringList{kNk, kFl} << kBackupFl << false
-        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\"!" << "CREATE!"
+        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\": A FILE IS IN THE WAY!" << "CREATE!"
         << unchanged({kNk, kFl}) << Contents{{kBackupNk, kNk}};
     QTest::newRow("delete: backup cannot go")
-        << all << "trash" << true << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\"!" << "RESTORE!"
+        << all << "trash" << true
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!" << "RESTORE!"
         << unchanged(all) << Contents{};
 }
 
@@ -325,7 +327,7 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
 
     const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
     QVERIFY(report);
-    QCOMPARE(report->status, "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!");
+    QCOMPARE(report->status, "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
     QCOMPARE(report->caption, "RESTORE!");
     QCOMPARE(disk.tree("FLASHER"), QStringList{"own.txt"});
     disk.verify(Contents{{kNk, kNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}, Contents{{kFl, kFl}});

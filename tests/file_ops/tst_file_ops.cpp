@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace fileops;
 
 class TestFileOps : public QObject {
@@ -21,6 +23,7 @@ private slots:
     void copyFileReplacesAndKeepsTheRunBit();
     void copyFileFailsWithoutCreating_data();
     void copyFileFailsWithoutCreating();
+    void copyFileReadsToTheEnd();
     void currentFolderRoundTrip();
     void listFolderAdmitsByAttribute_data();
     void listFolderAdmitsByAttribute();
@@ -124,6 +127,7 @@ void TestFileOps::copyFileFailsWithoutCreating_data()
     QTest::newRow("source missing") << "\\absent.bin" << "\\out\\copy.bin";
     QTest::newRow("target folder missing") << "\\present.bin" << "\\nowhere\\copy.bin";
     QTest::newRow("source is a folder") << "\\out" << "\\out\\copy.bin";
+    QTest::newRow("source is a pipe, which would never end") << "\\pipe" << "\\out\\copy.bin";
 }
 
 void TestFileOps::copyFileFailsWithoutCreating()
@@ -134,10 +138,26 @@ void TestFileOps::copyFileFailsWithoutCreating()
     const QString base = env.programFolder();
     TestEnvironment::writeFile(base + "/present.bin", "data");
     QDir(base).mkdir("out");
+    QVERIFY(::mkfifo(QFile::encodeName(base + "/pipe").constData(), 0600) == 0);
 
     QVERIFY(!CopyFileA(base + source, base + target, false));
     QVERIFY(!QFileInfo::exists(HostPath(base + target)));
     QVERIFY(!QFileInfo::exists(base + "/nowhere"));
+    QCOMPARE(QDir(base + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A file of the system's reports size 0 although it has content; the copy holds all of it.
+void TestFileOps::copyFileReadsToTheEnd()
+{
+    TestEnvironment env;
+    const QString base = env.programFolder();
+    QVERIFY(QFile::link("/proc/version", base + "/image.fls"));
+    QCOMPARE(QFileInfo(base + "/image.fls").size(), 0);
+    const QByteArray content = TestEnvironment::readFile("/proc/version");
+    QVERIFY(!content.isEmpty());
+
+    QVERIFY(CopyFileA(base + "\\image.fls", base + "\\copy.fls", false));
+    QCOMPARE(TestEnvironment::readFile(base + "/copy.fls"), content);
 }
 
 void TestFileOps::currentFolderRoundTrip()

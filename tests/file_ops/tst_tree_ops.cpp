@@ -11,6 +11,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
 using namespace fileops;
 
 namespace {
@@ -26,6 +32,27 @@ void writeWorkspaceTree(const QString& hostFolder)
 
 const QStringList kTree{".hidden", "f_loader.bin", "sub/", "sub/deeper/", "sub/deeper/boot.bin"};
 
+// A delete that waits on a trash that cannot take it would hang the window for ever: it is
+// given half a minute, far more than any delete here takes, before the test gives up.
+Outcome<> deleteWithinBounds(Desktop& desktop, const QString& path)
+{
+    std::promise<Outcome<>> done;
+    std::future<Outcome<>> result = done.get_future();
+    std::thread([&desktop, path, promise = std::move(done)]() mutable {
+        promise.set_value(DeleteTree(desktop, path));
+    }).detach();
+    if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        qCritical("DeleteTree(%s) has not returned after 30 s", qPrintable(path));
+        std::_Exit(1);
+    }
+    return result.get();
+}
+
+QFile::Permissions modeOf(const QString& path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 } // namespace
 
 class TestTreeOps : public QObject {
@@ -34,7 +61,9 @@ class TestTreeOps : public QObject {
 private slots:
     void deleteTreeMovesToTheTrash_data();
     void deleteTreeMovesToTheTrash();
+    void deleteTreeThatCannotBeTrashedStays_data();
     void deleteTreeThatCannotBeTrashedStays();
+    void deleteTreeOfALinkTrashesTheLinkOnly();
     void deleteTreeOfMissingFolderFails();
     void copyTreeIntoMissingTarget();
     void copyTreeIntoExistingTarget();
@@ -66,6 +95,11 @@ void TestTreeOps::deleteTreeMovesToTheTrash()
     QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
     QVERIFY(!QFileInfo::exists(flasher));
     QVERIFY2(!QFileInfo::exists(env.programFolder() + "/files"), "nothing lands beside the current folder");
+    // The trash is the user's alone.
+    const QString trash = env.home() + "/.local/share/Trash";
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& folder : {trash, trash + "/files", trash + "/info"})
+        QCOMPARE(modeOf(folder), ownerOnly);
     const QStringList trashed = env.trashedFrom(flasher);
     QCOMPARE(trashed.size(), 1);
     QCOMPARE(TestEnvironment::tree(env.trashFiles() + '/' + trashed.first()), kTree);
@@ -80,17 +114,67 @@ void TestTreeOps::deleteTreeMovesToTheTrash()
              "trash-list shows the deleted folder");
 }
 
+void TestTreeOps::deleteTreeThatCannotBeTrashedStays_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("home trash a plain file") << "trash file" << "the trash can't be made";
+    QTest::newRow("~/.local a plain file, an info folder of the user's beside") << "local file"
+                                                                                << "the trash can't be made";
+    QTest::newRow("trash's info a plain file") << "info file" << "the trash can't be written";
+    QTest::newRow("trash's info not writable") << "info read-only" << "the trash can't be written";
+}
+
 void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
     TestEnvironment env;
-    // A plain file where the trash folder should be: no trash can be made.
-    TestEnvironment::writeFile(env.home() + "/.local/share/Trash", "not a folder");
+    const QString trash = env.home() + "/.local/share/Trash";
+    if (fault == "trash file") {
+        TestEnvironment::writeFile(trash, "not a folder");
+    } else if (fault == "local file") {
+        TestEnvironment::writeFile(env.home() + "/.local", "not a folder");
+        QDir().mkpath(env.programFolder() + "/info");
+    } else if (fault == "info file") {
+        QDir().mkpath(trash + "/files");
+        TestEnvironment::writeFile(trash + "/info", "not a folder");
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder, so the trash stays writable for it");
+        QDir().mkpath(trash + "/files");
+        QDir().mkpath(trash + "/info");
+        QFile::setPermissions(trash + "/info", QFile::ReadOwner | QFile::ExeOwner);
+    }
     const QString nk = env.driveC() + "/nk_files";
     writeWorkspaceTree(nk);
+    QDir::setCurrent(env.programFolder());
     ScriptedDesktop desktop;
 
-    QVERIFY(!DeleteTree(desktop, QStringLiteral("c:\\nk_files")));
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\nk_files"));
+    QFile::setPermissions(trash + "/info", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!deleted);
+    QCOMPARE(deleted.reason(), reason);
     QCOMPARE(TestEnvironment::tree(nk), kTree);
+    const QStringList programFolder = TestEnvironment::tree(env.programFolder());
+    QCOMPARE(programFolder, fault == "local file" ? QStringList{"info/"} : QStringList());
+}
+
+void TestTreeOps::deleteTreeOfALinkTrashesTheLinkOnly()
+{
+    TestEnvironment env;
+    const QString elsewhere = env.root() + "/elsewhere";
+    writeWorkspaceTree(elsewhere);
+    QDir().mkpath(env.driveC());
+    QVERIFY(QFile::link(elsewhere, env.driveC() + "/flasher"));
+    ScriptedDesktop desktop;
+
+    QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
+    QVERIFY(!QFileInfo(env.driveC() + "/flasher").isSymLink());
+    QCOMPARE(TestEnvironment::tree(elsewhere), kTree);
+    const QStringList trashed = env.trashedFrom(env.driveC() + "/flasher");
+    QCOMPARE(trashed.size(), 1);
+    QVERIFY(QFileInfo(env.trashFiles() + '/' + trashed.first()).isSymLink());
 }
 
 void TestTreeOps::deleteTreeOfMissingFolderFails()
@@ -145,7 +229,7 @@ void TestTreeOps::copyTreeAsksBeforeReplacing()
     ScriptedDesktop desktop;
     desktop.replaceAnswer = answer;
 
-    QCOMPARE(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk")), answer);
+    QCOMPARE(bool(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk"))), answer);
     QCOMPARE(desktop.replaceQuestions, 1);
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/f_loader.bin"),
              answer ? QByteArray("loader") : QByteArray("older"));
@@ -181,9 +265,9 @@ void TestTreeOps::cursorIsDefaultAfterwards()
     QApplication::setOverrideCursor(Qt::CrossCursor);
 
     if (copy)
-        CopyTree(desktop, QStringLiteral("c:\\flasher"), QStringLiteral("c:\\e_fl"));
+        (void)CopyTree(desktop, QStringLiteral("c:\\flasher"), QStringLiteral("c:\\e_fl"));
     else
-        DeleteTree(desktop, QStringLiteral("c:\\flasher"));
+        (void)DeleteTree(desktop, QStringLiteral("c:\\flasher"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

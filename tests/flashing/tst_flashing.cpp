@@ -10,7 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTest>
+
+#include <functional>
+#include <unistd.h>
 
 using flashing::FlashChoice;
 
@@ -35,7 +39,58 @@ const FlashChoice k3210St32Boot2 = choiceOf("3210", "5.31", kSt32, false);
 const QStringList kFlashLayoutNk{"3210-531.fls", "boot.bin", "f_loader.bin"};
 const QStringList kFlashLayoutFlasher{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"};
 
+// A workspace of the user's from before: another model's files, and one of their own.
+const QStringList kOldFlasher{"flasher.cfg", "notes.txt"};
+const QStringList kOldNkFiles{"3310-402.fls", "f_loader.bin"};
+
+void writeOldWorkspace(const Installation& app)
+{
+    for (const QString& name : kOldFlasher)
+        TestEnvironment::writeFile(app.driveC("flasher/" + name), "old " + name.toUtf8());
+    for (const QString& name : kOldNkFiles)
+        TestEnvironment::writeFile(app.driveC("nk_files/" + name), "old " + name.toUtf8());
+}
+
+// Folder of drive C (as the host names it) -> its tree.
+using Trees = QMap<QString, QStringList>;
+
+Trees driveCTrees(const Installation& app)
+{
+    Trees trees;
+    for (const QString& name : QDir(app.env.driveC()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        trees[name] = QFileInfo(app.driveC(name)).isDir() ? app.tree(name) : QStringList{"(a file)"};
+    return trees;
+}
+
+// Folder of drive C -> the tree that went from it to the trash; the old files came from the
+// user, so each kept its content.
+Trees trashedTrees(const Installation& app)
+{
+    Trees trees;
+    for (const QString& name : {"flasher", "nk_files"}) {
+        for (const QString& trashed : app.env.trashedFrom(app.driveC(name))) {
+            const QString folder = app.env.trashFiles() + '/' + trashed;
+            trees[name] = TestEnvironment::tree(folder);
+            for (const QString& file : trees[name]) {
+                if (TestEnvironment::readFile(folder + '/' + file) != "old " + file.toUtf8())
+                    trees[name] << file + " (changed)";
+            }
+        }
+    }
+    return trees;
+}
+
+// What breaks a layout, and how it is put right again.
+struct Fault {
+    std::function<void(Installation&)> apply;
+    std::function<void(Installation&)> mend;
+    // Root passes the permission checks the fault rests on.
+    bool onlyForUsers = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class TestFlashing : public QObject {
     Q_OBJECT
@@ -45,6 +100,8 @@ private slots:
     void loaderByButton_data();
     void loaderByButton();
     void sameSelectionOnlyStartsAgain();
+    void otherLoaderOrBootLaysOutAgain_data();
+    void otherLoaderOrBootLaysOutAgain();
     void forcedKeyLaysOutAgain_data();
     void forcedKeyLaysOutAgain();
     void oldWorkspaceGoesToTheTrash();
@@ -52,6 +109,7 @@ private slots:
     void startAddressFromTheMemoLines();
     void failedLayoutStartsNothing_data();
     void failedLayoutStartsNothing();
+    void linkedWorkspaceFolderGoesAsTheLink();
     void failedStartIsReported();
     void runToolStartsFlasherCom();
     void defaultWorkspace();
@@ -126,16 +184,48 @@ void TestFlashing::sameSelectionOnlyStartsAgain()
     // Left in the workspace by hand: a layout would take it away.
     TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true), table),
-             std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
 
     QCOMPARE(app.tree("nk_files"), QStringList({"3210-531.fls", "boot.bin", "by-hand.txt", "f_loader.bin"}));
-    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l7.bin"));
-    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b2.bin"));
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
     QCOMPARE(app.desktop.starts.size(), 2);
     const StandInStart start = app.flashStart({"00260000"});
     QCOMPARE(app.waitForStarts(2), QList<StandInStart>({start, start}));
+}
+
+// The workspace holds the loader and boot image of its layout, so another choice of either
+// lays it out again although model and version are the same.
+void TestFlashing::otherLoaderOrBootLaysOutAgain_data()
+{
+    QTest::addColumn<int>("loader");
+    QTest::addColumn<bool>("boot1");
+    QTest::addColumn<QString>("loaderSource");
+    QTest::addColumn<QString>("bootSource");
+    QTest::newRow("loader normal") << kNormal << false << "cfg/l1.bin" << "cfg/b2.bin";
+    QTest::newRow("boot 1") << kSt32 << true << "cfg/l7.bin" << "cfg/b1.bin";
+    QTest::newRow("both") << kNormal << true << "cfg/l1.bin" << "cfg/b1.bin";
+}
+
+void TestFlashing::otherLoaderOrBootLaysOutAgain()
+{
+    QFETCH(int, loader);
+    QFETCH(bool, boot1);
+    QFETCH(QString, loaderSource);
+    QFETCH(QString, bootSource);
+    Installation app;
+    const QStringList table = addresstable::DefaultTableLines();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    app.waitUntilToolsRead();
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", loader, boot1), table),
+             std::nullopt);
+
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile(loaderSource));
+    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile(bootSource));
+    QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), 1);
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.desktop.starts.size(), 2);
 }
 
 void TestFlashing::forcedKeyLaysOutAgain_data()
@@ -225,61 +315,167 @@ void TestFlashing::startAddressFromTheMemoLines()
 
 void TestFlashing::failedLayoutStartsNothing_data()
 {
-    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("expectedStatus");
-    QTest::addColumn<QStringList>("nkFilesAfter"); // null: not a folder
+    QTest::addColumn<Trees>("driveCAfter");
+    QTest::addColumn<Trees>("trashedAfter");
+
+    const QString notDone = QStringLiteral("Quorlin: NOT DONE! ");
+    const auto renameAway = [](const QString& relative) {
+        return [relative](Installation& app) {
+            QFile::rename(app.program(relative), app.env.root() + "/kept");
+        };
+    };
+    const auto renameBack = [](const QString& relative) {
+        return [relative](Installation& app) {
+            QFile::remove(app.program(relative));
+            QFile::rename(app.env.root() + "/kept", app.program(relative));
+        };
+    };
+    const auto both = [](auto first, auto second) {
+        return [first, second](Installation& app) {
+            first(app);
+            second(app);
+        };
+    };
+    const auto trashFile = [](const QString& relative) {
+        return [relative](Installation& app) {
+            TestEnvironment::writeFile(app.env.home() + "/.local/share/Trash" + relative, "not a folder");
+        };
+    };
+    const auto removeTrash = [](Installation& app) {
+        QFile::remove(app.env.home() + "/.local/share/Trash");
+        QFile::remove(app.env.home() + "/.local/share/Trash/info");
+    };
+    const auto twin = [](const QString& folder) {
+        return [folder](Installation& app) { TestEnvironment::writeFile(app.driveC(folder) + "/twin.txt", "twin"); };
+    };
+    const auto removeTwin = [](const QString& folder) {
+        return [folder](Installation& app) { QDir(app.driveC(folder)).removeRecursively(); };
+    };
+
+    const Trees laidOut{{"flasher", kFlashLayoutFlasher}, {"nk_files", kFlashLayoutNk}};
+    const Trees old{{"flasher", kOldFlasher}, {"nk_files", kOldNkFiles}};
+    Trees noImage = laidOut;
+    noImage["nk_files"] = QStringList{"boot.bin", "f_loader.bin"};
+    Trees noConfiguration = laidOut;
+    noConfiguration["flasher"] = QStringList{"alias.id", "flash.exe", "flasher.com"};
 
     QTest::newRow("firmware image missing")
-        << QStringList{"no image"} << "Quorlin: NOT DONE! CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!"
-        << QStringList{"boot.bin", "f_loader.bin"};
+        << Fault{renameAway("flashe/3210-531.fls"), renameBack("flashe/3210-531.fls")}
+        << notDone + "CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!" << noImage << old;
     QTest::newRow("model configuration missing")
-        << QStringList{"no cfg"} << "Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\3210.CFG\"!" << kFlashLayoutNk;
-    QTest::newRow("the first of two failures is named")
-        << QStringList{"no image", "no cfg"} << "Quorlin: NOT DONE! CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!"
-        << QStringList{"boot.bin", "f_loader.bin"};
-    QTest::newRow("old workspace cannot go to the trash")
-        << QStringList{"no trash"} << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!" << kFlashLayoutNk;
-    QTest::newRow("workspace folder cannot be made")
-        << QStringList{"file in the way"} << "Quorlin: NOT DONE! CAN'T CREATE \"C:\\NK_FILES\"!" << QStringList();
+        << Fault{renameAway("cfg/3210.cfg"), renameBack("cfg/3210.cfg")}
+        << notDone + "CAN'T FIND \"\\CFG\\3210.CFG\"!" << noConfiguration << old;
+    QTest::newRow("model configuration a link to nothing")
+        << Fault{both(renameAway("cfg/3210.cfg"),
+                      [](Installation& app) { QFile::link(app.env.root() + "/gone", app.program("cfg/3210.cfg")); }),
+                 renameBack("cfg/3210.cfg")}
+        << notDone + "CAN'T FIND \"\\CFG\\3210.CFG\"!" << noConfiguration << old;
+    QTest::newRow("model configuration a folder")
+        << Fault{both(renameAway("cfg/3210.cfg"),
+                      [](Installation& app) { QDir().mkpath(app.program("cfg/3210.cfg")); }),
+                 [](Installation& app) {
+                     QDir().rmdir(app.program("cfg/3210.cfg"));
+                     QFile::rename(app.env.root() + "/kept", app.program("cfg/3210.cfg"));
+                 }}
+        << notDone + "CAN'T COPY \"\\CFG\\3210.CFG\" TO \"C:\\FLASHER\\FLASHER.CFG\": NOT A PLAIN FILE!"
+        << noConfiguration << old;
+    // Of several failed copies the first is named, and every copy is still tried.
+    QTest::newRow("image and configuration missing")
+        << Fault{both(renameAway("flashe/3210-531.fls"),
+                      [](Installation& app) { QFile::rename(app.program("cfg/3210.cfg"), app.env.root() + "/kept.cfg"); }),
+                 both(renameBack("flashe/3210-531.fls"),
+                      [](Installation& app) { QFile::rename(app.env.root() + "/kept.cfg", app.program("cfg/3210.cfg")); })}
+        << notDone + "CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!"
+        << Trees{{"flasher", noConfiguration["flasher"]}, {"nk_files", noImage["nk_files"]}} << old;
+    QTest::newRow("home trash a plain file")
+        << Fault{trashFile(""), removeTrash}
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE MADE!" << old << Trees{};
+    QTest::newRow("trash's info a plain file")
+        << Fault{trashFile("/info"), removeTrash}
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE WRITTEN!" << old << Trees{};
+    QTest::newRow("c:\\flasher read-only, its files writable")
+        << Fault{[](Installation& app) {
+                     QFile::setPermissions(app.driveC("flasher"), QFile::ReadOwner | QFile::ExeOwner);
+                 },
+                 [](Installation& app) {
+                     QFile::setPermissions(app.driveC("flasher"),
+                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                 },
+                 true}
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": PERMISSION DENIED!" << old << Trees{};
+    QTest::newRow("c:\\FLASHER beside c:\\flasher")
+        << Fault{twin("FLASHER"), removeTwin("FLASHER")}
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!"
+        << Trees{{"FLASHER", {"twin.txt"}}, {"nk_files", kOldNkFiles}} << Trees{{"flasher", kOldFlasher}};
+    QTest::newRow("c:\\NK_FILES beside c:\\nk_files")
+        << Fault{twin("NK_FILES"), removeTwin("NK_FILES")}
+        << notDone + "CAN'T DELETE \"C:\\NK_FILES\": ANOTHER IN OTHER LETTER CASE STAYS!"
+        << Trees{{"NK_FILES", {"twin.txt"}}} << old;
+    QTest::newRow("a file in the way of c:\\nk_files")
+        << Fault{[](Installation& app) {
+                     QDir(app.driveC("nk_files")).removeRecursively();
+                     TestEnvironment::writeFile(app.driveC("nk_files"), "a file, not a folder");
+                 },
+                 [](Installation& app) { QFile::remove(app.driveC("nk_files")); }}
+        << notDone + "CAN'T CREATE \"C:\\NK_FILES\": A FILE IS IN THE WAY!"
+        << Trees{{"flasher", {}}, {"nk_files", {"(a file)"}}}
+        << Trees{{"flasher", kOldFlasher}};
+    QTest::newRow("program folder gone")
+        << Fault{[](Installation& app) { QDir(app.env.programFolder()).removeRecursively(); },
+                 [](Installation& app) { app.writeProgramFolder(); }}
+        << notDone + "CAN'T OPEN THE PROGRAM FOLDER!" << old << Trees{};
 }
 
+// A layout that fails starts nothing, leaves the workspace matching no selection, and never
+// writes over what stays of the old one; once the fault is mended the same choice is laid out
+// again and started.
 void TestFlashing::failedLayoutStartsNothing()
 {
-    QFETCH(QStringList, faults);
+    QFETCH(Fault, fault);
     QFETCH(QString, expectedStatus);
-    QFETCH(QStringList, nkFilesAfter);
+    QFETCH(Trees, driveCAfter);
+    QFETCH(Trees, trashedAfter);
+    if (fault.onlyForUsers && ::geteuid() == 0)
+        QSKIP("root may move a read-only folder, so it would go to the trash");
     Installation app;
-    const QString trash = app.env.home() + "/.local/share/Trash";
-    if (faults.contains("no image"))
-        QFile::rename(app.program("flashe/3210-531.fls"), app.env.root() + "/kept.fls");
-    if (faults.contains("no cfg"))
-        QFile::rename(app.program("cfg/3210.cfg"), app.env.root() + "/kept.cfg");
-    if (faults.contains("no trash")) {
-        TestEnvironment::writeFile(app.driveC("flasher/old.txt"), "old");
-        TestEnvironment::writeFile(trash, "a file where the trash should be");
-    }
-    if (faults.contains("file in the way"))
-        TestEnvironment::writeFile(app.driveC("nk_files"), "a file, not a folder");
+    writeOldWorkspace(app);
+    app.state.SetPrepared(QStringLiteral("33104.02"), {});
+    fault.apply(app);
     const QStringList table = addresstable::DefaultTableLines();
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), expectedStatus);
     QVERIFY(app.desktop.starts.isEmpty());
-    QCOMPARE(app.state.PreparedKey(), QString());
-    if (nkFilesAfter.isEmpty())
-        QVERIFY(!QFileInfo(app.driveC("nk_files")).isDir());
-    else
-        QCOMPARE(app.tree("nk_files"), nkFilesAfter);
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    QCOMPARE(driveCTrees(app), driveCAfter);
+    QCOMPARE(trashedTrees(app), trashedAfter);
+    fault.mend(app);
 
-    // Mended, the same selection is laid out again and started.
-    QFile::rename(app.env.root() + "/kept.fls", app.program("flashe/3210-531.fls"));
-    QFile::rename(app.env.root() + "/kept.cfg", app.program("cfg/3210.cfg"));
-    QFile::remove(trash);
-    QFile::remove(app.driveC("nk_files"));
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+// A workspace folder that is a link to a folder elsewhere goes to the trash as the link;
+// what it pointed to stays as it was.
+void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
+{
+    Installation app;
+    const QString elsewhere = app.env.root() + "/elsewhere";
+    TestEnvironment::writeFile(elsewhere + "/alias.id", "the user's own");
+    QDir().mkpath(app.env.driveC());
+    QVERIFY(QFile::link(elsewhere, app.driveC("flasher")));
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+             std::nullopt);
+    QVERIFY(!QFileInfo(app.driveC("flasher")).isSymLink());
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    QCOMPARE(TestEnvironment::tree(elsewhere), QStringList{"alias.id"});
+    QCOMPARE(TestEnvironment::readFile(elsewhere + "/alias.id"), QByteArray("the user's own"));
+    QCOMPARE(app.env.trashedFrom(app.driveC("flasher")).size(), 1);
 }
 
 void TestFlashing::failedStartIsReported()

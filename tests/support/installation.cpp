@@ -46,6 +46,15 @@ bool RecordingDesktop::startProgram(const fileops::HostCommand& command)
 
 Installation::Installation()
 {
+    writeProgramFolder();
+    qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
+    // Without a display the tool starts without a terminal window, so the test sees it run.
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+void Installation::writeProgramFolder()
+{
     for (int n = 1; n <= 7; ++n)
         writeProgramFile(QStringLiteral("cfg/l%1.bin").arg(n));
     for (const char* name : {"cfg/b1.bin", "cfg/b2.bin", "cfg/3210.cfg", "cfg/8890.cfg",
@@ -58,10 +67,6 @@ Installation::Installation()
         QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
     }
     QDir::setCurrent(env.programFolder());
-    qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
-    // Without a display the tool starts without a terminal window, so the test sees it run.
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
 }
 
 Installation::~Installation()

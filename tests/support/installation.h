@@ -51,6 +51,9 @@ public:
 
     StandInStart flashStart(const QStringList& arguments) const;
 
+    // Writes the program folder's files afresh and makes it the current directory.
+    void writeProgramFolder();
+
     // The starts recorded so far, once there are `count` of them (or after a few seconds).
     QList<StandInStart> waitForStarts(qsizetype count) const;
 

@@ -1,0 +1,168 @@
+#include "trash.h"
+
+#include "file_errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fileops {
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+
+Outcome<> MoveToTrash(const QString& hostPath)
+{
+    QFile entry(hostPath);
+    if (!entry.moveToTrash())
+        return Failure{CauseOf(entry)};
+    return {};
+}
+
+#else
+
+namespace {
+
+const QString kTrashCannotBeMade = QStringLiteral("the trash can't be made");
+const QString kTrashCannotBeWritten = QStringLiteral("the trash can't be written");
+const QString kNoTrashOnThatDrive = QStringLiteral("no trash on that drive");
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// The trash and the data folders above it are the user's own: made readable by no one else.
+bool makeOwnFolders(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.path();
+    if (parent != path && !makeOwnFolders(parent))
+        return false;
+    return QDir().mkdir(path, kOwnerOnly) || QFileInfo(path).isDir();
+}
+
+bool writableFolder(const QString& path)
+{
+    return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+// The trash Qt's moveToTrash puts an entry in, made as it would make it: for an entry on
+// another device than the home folder, that device's shared ".Trash/<uid>" or own
+// ".Trash-<uid>" where one is there or can be made; else the home trash, with the folders above
+// it (Qt would fall back to the current directory without them).
+QString trashFor(const QString& hostPath)
+{
+    const QStorageInfo entryStorage(hostPath);
+    if (entryStorage != QStorageInfo(QDir::home())) {
+        const QString top = entryStorage.rootPath();
+        const QString uid = QString::number(::getuid());
+        const QString shared = top + QStringLiteral("/.Trash");
+        struct stat sharedInfo {};
+        if (::lstat(QFile::encodeName(shared).constData(), &sharedInfo) == 0 && S_ISDIR(sharedInfo.st_mode)
+            && (sharedInfo.st_mode & S_ISVTX)) {
+            const QString own = shared + u'/' + uid;
+            if (QDir().mkdir(own, kOwnerOnly) || QFileInfo(own).isDir())
+                return own;
+        }
+        const QString own = top + QStringLiteral("/.Trash-") + uid;
+        if (QDir().mkdir(own, kOwnerOnly) || QFileInfo(own).isDir())
+            return own;
+    }
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Trash");
+    makeOwnFolders(home);
+    return home;
+}
+
+// The device a host entry itself is on (a link's, not its target's).
+dev_t deviceOf(const QString& hostPath, bool followLink)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(hostPath);
+    const int result = followLink ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
+    return result == 0 ? info.st_dev : dev_t(-1);
+}
+
+// Whether the trash can take the entry before Qt is asked to move it: Qt 6.4 retries for ever
+// when it cannot write the trash's info file, and moves nothing across devices.
+Outcome<> checkTrash(const QString& trash, const QString& hostPath)
+{
+    if (!QFileInfo(trash).isDir())
+        return Failure{kTrashCannotBeMade};
+    const QString files = trash + QStringLiteral("/files");
+    const QString info = trash + QStringLiteral("/info");
+    for (const QString& folder : {files, info}) {
+        if (!makeOwnFolders(folder))
+            return Failure{kTrashCannotBeWritten};
+        if (!writableFolder(folder))
+            return Failure{kTrashCannotBeWritten};
+    }
+    if (deviceOf(files, true) != deviceOf(hostPath, false))
+        return Failure{kNoTrashOnThatDrive};
+    return {};
+}
+
+// What a misplaced move made in the folder it used as a trash, to be taken away again: only
+// the folders that were not there before.
+struct MisplacedTrash {
+    QString folder;
+    bool filesWasThere = false;
+    bool infoWasThere = false;
+};
+
+MisplacedTrash noteFallbackTrash()
+{
+    // Without a trash, Qt 6.4 uses the current directory as one and reports success.
+    const QString folder = QDir::currentPath();
+    return {folder, QFileInfo::exists(folder + QStringLiteral("/files")),
+            QFileInfo::exists(folder + QStringLiteral("/info"))};
+}
+
+// Puts an entry that landed outside the trash back where it was, and takes away only what the
+// move made.
+void undoMisplacedMove(const QString& hostPath, const QString& pathInTrash, const MisplacedTrash& before)
+{
+    const QFileInfo moved(pathInTrash);
+    QDir().rename(pathInTrash, hostPath);
+    const QString used = QFileInfo(moved.absolutePath()).path();
+    QFile::remove(used + QStringLiteral("/info/") + moved.fileName() + QStringLiteral(".trashinfo"));
+    if (QFileInfo(used).absoluteFilePath() != QFileInfo(before.folder).absoluteFilePath())
+        return;
+    if (!before.filesWasThere)
+        QDir(used).rmdir(QStringLiteral("files"));
+    if (!before.infoWasThere)
+        QDir(used).rmdir(QStringLiteral("info"));
+}
+
+} // namespace
+
+Outcome<> MoveToTrash(const QString& hostPath)
+{
+    const QString trash = trashFor(hostPath);
+    if (Outcome<> usable = checkTrash(trash, hostPath); !usable)
+        return usable;
+
+    const MisplacedTrash fallback = noteFallbackTrash();
+    QFile entry(hostPath);
+    if (!entry.moveToTrash())
+        return Failure{CauseOf(entry)};
+    const QString pathInTrash = entry.fileName();
+    const QString landedIn = QFileInfo(QFileInfo(pathInTrash).absolutePath()).absoluteFilePath();
+    if (landedIn != QFileInfo(trash + QStringLiteral("/files")).absoluteFilePath()) {
+        undoMisplacedMove(hostPath, pathInTrash, fallback);
+        return Failure{kTrashCannotBeMade};
+    }
+    return {};
+}
+
+#endif
+
+} // namespace fileops
