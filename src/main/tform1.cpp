@@ -8,6 +8,8 @@
 #include "flashing.h"
 #include "scan.h"
 #include "selection.h"
+#include "status_fit.h"
+#include "status_text.h"
 #include "table_file.h"
 #include "web_address.h"
 #include "window_fonts.h"
@@ -50,6 +52,7 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     for (QGroupBox* box : findChildren<QGroupBox*>())
         box->setStyle(groupBoxStyle);
 
+    m_settledStatus = info->text();
     HyperLabel1->setText(kWebAddress);
     Memo1->setPlainText(addresstable::DefaultTableText());
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10})
@@ -166,7 +169,7 @@ void TForm1::FormActivate(QObject*)
     Office97Button2->setText(backup::CaptionFromDisk());
     if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
         return;
-    info->setText(catalogue::kMissingFilesStatus);
+    reportOutcome(catalogue::kMissingFilesStatus);
     m_state.SetFilesMissing(true);
     for (const catalogue::CatalogueButton& entry : catalogue::TableButtons(memoLines(), headerCaptions()))
         addbut(entry.caption, entry.headerIndex);
@@ -202,7 +205,7 @@ void TForm1::clickbut(QObject* Sender)
     sizeToText(Label2);
     sizeToText(Label4);
     Office97Button1->setEnabled(true);
-    info->setText(catalogue::kReadyToFlashStatus);
+    reportOutcome(catalogue::kReadyToFlashStatus);
 }
 
 flashing::FlashChoice TForm1::flashChoice() const
@@ -217,36 +220,45 @@ flashing::FlashChoice TForm1::flashChoice() const
     };
 }
 
+void TForm1::reportOutcome(const std::optional<QString>& status)
+{
+    // A NOT DONE lasts until the next outcome: one without words of its own brings back
+    // what the line said before the failure.
+    if (status && !IsNotDoneStatus(*status))
+        m_settledStatus = *status;
+    const QString text = status.value_or(m_settledStatus);
+    const QString shown = FittedStatus(text, info->fontMetrics(), info->contentsRect().width());
+    info->setText(shown);
+    info->setToolTip(shown == text ? QString() : text);
+}
+
 void TForm1::Office97Button1Click(QObject*)
 {
-    if (const auto status = flashing::Flash(m_state, m_desktop, flashChoice(), memoLines()))
-        info->setText(*status);
+    reportOutcome(flashing::Flash(m_state, m_desktop, flashChoice(), memoLines()));
 }
 
 void TForm1::Office97Button4Click(QObject*)
 {
-    if (const auto status = flashing::RunTool(m_state, m_desktop))
-        info->setText(*status);
+    reportOutcome(flashing::RunTool(m_state, m_desktop));
 }
 
 void TForm1::Office97Button3Click(QObject*)
 {
-    if (const auto status = flashing::CreateDefaultWorkspace(m_state, m_desktop))
-        info->setText(*status);
+    reportOutcome(flashing::CreateDefaultWorkspace(m_state, m_desktop));
 }
 
 void TForm1::Office97Button2Click(QObject*)
 {
     if (const auto report = backup::BackupClick(m_state, m_desktop)) {
         Office97Button2->setText(report->caption);
-        info->setText(report->status);
+        reportOutcome(report->status);
     }
 }
 
 void TForm1::Office97Button6Click(QObject*)
 {
     if (const auto report = backup::DeleteClick(m_state, m_desktop)) {
-        info->setText(report->status);
+        reportOutcome(report->status);
         Office97Button2->setText(report->caption);
     }
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // The one window. Its controls come from the stored layout and are held under their own
 // names; its handlers read them, call the logic and write the results back.
 class TForm1 : public QWidget, public Ui::TForm1 {
@@ -44,8 +46,12 @@ private:
     QString memoText() const;
     QStringList memoLines() const;
     QString tableFilePath() const;
+    // Shows an action's status text, or with none the settled one, fitted to the line.
+    void reportOutcome(const std::optional<QString>& status);
 
     fileops::Desktop& m_desktop;
     RunState m_state;
+    // What the status line says when no failure is being reported.
+    QString m_settledStatus;
     bool m_activated = false;
 };

@@ -55,6 +55,8 @@ private slots:
     void catalogueAndSelection();
     void flashThroughTheWindow();
     void workspaceButtonsThroughTheWindow();
+    void failureThenSuccessThroughTheWindow();
+    void longFailureFitsTheStatusLine();
     void filesMissingMode();
     void activationRunsOnce();
     void activationStepsRunWithoutTheFocus();
@@ -151,6 +153,65 @@ void TestWindowActions::workspaceButtonsThroughTheWindow()
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
     QCOMPARE(fixture.env.trashedFrom(fixture.driveC("e_nk")).size(), 2);
+}
+
+// Each failure lasts until the next outcome, and a flash after a failed layout lays the
+// workspace out again for what the window shows.
+void TestWindowActions::failureThenSuccessThroughTheWindow()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    const QString startUp = form.info->text();
+
+    QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\"!"));
+    QDir().mkpath(fixture.driveC("flasher"));
+    QVERIFY(QFile::copy(fixture.program("flasher/flasher.com"), fixture.driveC("flasher/flasher.com")));
+    QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
+    QCOMPARE(form.info->text(), startUp);
+    QCOMPARE(fixture.waitForStarts(1).value(0).name, QStringLiteral("flasher.com"));
+    fixture.waitUntilToolsRead();
+
+    choose(form.Header1, "3210-531");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    fixture.waitUntilToolsRead();
+
+    // The image of another model went missing after start-up: its layout stops half made.
+    QVERIFY(QFile::remove(fixture.program("flashe/8890-510.fls")));
+    choose(form.Header11, "8890-510");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\FLASHE\\8890-510.FLS\"!"));
+    QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/8890.cfg"));
+    QCOMPARE(fixture.desktop.started, 2);
+
+    choose(form.Header1, "3210-531");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
+    QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/3210.cfg"));
+    QCOMPARE(fixture.waitForStarts(3).value(2), fixture.flashStart({"00260000"}));
+}
+
+// A reason too long for the line is left out of it and shown whole in the line's tooltip.
+void TestWindowActions::longFailureFitsTheStatusLine()
+{
+    WindowFixture fixture;
+    TestEnvironment::writeFile(fixture.driveC("flasher/mine.txt"), "mine");
+    TestEnvironment::writeFile(fixture.driveC("FLASHER/mine.txt"), "mine too");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->toolTip(), QStringLiteral("Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": "
+                                                  "ANOTHER IN OTHER LETTER CASE STAYS!"));
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!"));
+    QVERIFY(form.info->fontMetrics().horizontalAdvance(form.info->text()) <= 445);
+
+    QVERIFY(QDir(fixture.driveC("FLASHER")).removeRecursively());
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(form.info->toolTip(), QString());
 }
 
 void TestWindowActions::filesMissingMode()
