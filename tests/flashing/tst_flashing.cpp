@@ -67,7 +67,7 @@ Trees driveCTrees(const Installation& app)
 Trees trashedTrees(const Installation& app)
 {
     Trees trees;
-    for (const QString& name : {"flasher", "nk_files"}) {
+    for (const char* name : {"flasher", "nk_files"}) {
         for (const QString& trashed : app.env.trashedFrom(app.driveC(name))) {
             const QString folder = app.env.trashFiles() + '/' + trashed;
             trees[name] = TestEnvironment::tree(folder);

@@ -1,0 +1,118 @@
+#include "tree_copy.h"
+
+#include "file_errors.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace fileops {
+
+namespace {
+
+struct TreeEntry {
+    fs::path relative;
+    bool isFolder = false;
+    bool isSymlink = false;
+    std::uintmax_t size = 0;
+};
+
+// The whole tree below source, folders before what they hold.
+std::error_code listTree(const fs::path& source, std::vector<TreeEntry>& entries, std::uintmax_t& totalBytes)
+{
+    std::error_code error;
+    fs::recursive_directory_iterator walk(source, error), end;
+    if (error)
+        return error;
+    for (; walk != end; walk.increment(error)) {
+        if (error)
+            return error;
+        const fs::directory_entry& entry = *walk;
+        TreeEntry item;
+        // The walk builds every path as source / relative, so the relative part is a matter
+        // of the names alone (fs::relative would resolve each path on the disk again).
+        item.relative = entry.path().lexically_relative(source);
+        item.isSymlink = entry.is_symlink(error);
+        item.isFolder = !item.isSymlink && entry.is_directory(error);
+        if (!item.isFolder && !item.isSymlink && entry.is_regular_file(error))
+            item.size = entry.file_size(error);
+        totalBytes += item.size;
+        entries.push_back(std::move(item));
+    }
+    return error;
+}
+
+std::error_code copyEntry(const fs::path& from, const fs::path& to, const TreeEntry& entry)
+{
+    std::error_code error;
+    if (entry.isFolder) {
+        if (!fs::is_directory(to, error))
+            fs::create_directory(to, error);
+        return error;
+    }
+    if (entry.isSymlink) {
+        fs::remove(to, error);
+        fs::copy_symlink(from, to, error);
+        return error;
+    }
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    return error;
+}
+
+const QString kCopyCancelled = QStringLiteral("the copy was cancelled");
+
+// Folders get their permissions last, so that a read-only folder can still be filled.
+void copyFolderPermissions(const fs::path& source, const fs::path& destination,
+                           const std::vector<TreeEntry>& entries)
+{
+    std::error_code error;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->isFolder)
+            fs::permissions(destination / it->relative,
+                            fs::status(source / it->relative, error).permissions(), error);
+    }
+    fs::permissions(destination, fs::status(source, error).permissions(), error);
+}
+
+} // namespace
+
+Outcome<> CopyTreeOnto(const QString& hostSource, const QString& hostDestination,
+                       const std::function<bool(int count)>& confirmReplace,
+                       const std::function<bool(const TreeCopyProgress&)>& progress)
+{
+    const fs::path source(hostSource.toStdU16String());
+    const fs::path destination(hostDestination.toStdU16String());
+    std::vector<TreeEntry> entries;
+    TreeCopyProgress done;
+    if (const std::error_code error = listTree(source, entries, done.bytesTotal))
+        return Failure{CauseOf(error)};
+    done.entriesTotal = int(entries.size());
+
+    std::error_code error;
+    if (fs::exists(destination, error)) {
+        int replaced = 0;
+        for (const TreeEntry& entry : entries) {
+            if (!entry.isFolder && fs::exists(fs::symlink_status(destination / entry.relative, error)))
+                ++replaced;
+        }
+        if (replaced > 0 && !confirmReplace(replaced))
+            return Failure{QStringLiteral("nothing replaced")};
+    }
+    if (!fs::is_directory(destination, error) && !fs::create_directory(destination, error))
+        return Failure{CauseOf(error)};
+
+    for (const TreeEntry& entry : entries) {
+        if (const std::error_code failed = copyEntry(source / entry.relative, destination / entry.relative, entry))
+            return Failure{CauseOf(failed)};
+        done.bytesDone += entry.size;
+        ++done.entriesDone;
+        if (!progress(done))
+            return Failure{kCopyCancelled};
+    }
+    copyFolderPermissions(source, destination, entries);
+    return {};
+}
+
+} // namespace fileops
