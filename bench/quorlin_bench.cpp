@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     }
     // The windows are drawn offscreen, here and in the starts it times.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The flash starts the stand-in under the console of the build tree.
+    qputenv("QUORLIN_CONSOLE", QUORLIN_CONSOLE_PROGRAM);
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     // Made first: it sets the home, drive C and runtime folder that everything here uses.
     bench::BenchWorld world;

@@ -149,10 +149,10 @@ void measureFlashLayout(BenchWorld& world, int runs, Report& report)
             removeTree(folder);
         emptyTrash(world);
         RunState state;
-        std::optional<QString> failure;
-        const double oursMs = timeMs([&] { failure = flashing::Flash(state, desktop, choice, table); });
-        if (failure)
-            fail(*failure);
+        StatusUpdate status;
+        const double oursMs = timeMs([&] { status = flashing::Flash(state, desktop, choice, table); });
+        if (status.hasText())
+            fail(status.text());
         waitForStarts(record, ++starts);
 
         for (const QString& folder : folders) {

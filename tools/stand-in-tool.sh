@@ -7,8 +7,11 @@
 #   argc=1
 #   arg1=00260000
 #   cwd=/home/u/quorlin
+#   pid=1234
 #   end
-# (argc=0 and no arg lines for a start without arguments.)
+# (argc=0 and no arg lines for a start without arguments.) For the tests, it then waits while
+# QUORLIN_STAND_IN_HOLD names a file that is not there yet, and ends with the exit status
+# QUORLIN_STAND_IN_EXIT (0 by default).
 
 name=${0##*/}
 
@@ -39,13 +42,16 @@ argc=$#
 "
     done
     record="${record}cwd=$folder
+pid=$$
 end
 "
     # One write, so that a reader never sees half a record.
     printf '%s' "$record" >> "$QUORLIN_STAND_IN_RECORD"
 fi
 
-if [ -t 0 ]; then
-    printf 'Press Enter to close this window.'
-    read -r _
+if [ -n "${QUORLIN_STAND_IN_HOLD:-}" ]; then
+    while [ ! -e "$QUORLIN_STAND_IN_HOLD" ]; do
+        sleep 0.05
+    done
 fi
+exit "${QUORLIN_STAND_IN_EXIT:-0}"

@@ -74,7 +74,7 @@ Outcome<> Create(fileops::Desktop& desktop)
 // After any outcome the caption tells what the disk now holds.
 BackupReport Report(const Outcome<>& outcome, const QString& doneStatus)
 {
-    return {outcome ? doneStatus : NotDoneStatus(outcome.reason()), CaptionFromDisk()};
+    return {outcome ? StatusUpdate::Settled(doneStatus) : NotDone(outcome.reason()), CaptionFromDisk()};
 }
 
 } // namespace
@@ -88,20 +88,23 @@ std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& deskt
 {
     if (!ActionAllowed(state))
         return std::nullopt;
+    if (const auto refused = RefusedWhileToolRuns(state))
+        return BackupReport{*refused, std::nullopt};
     state.SetPreparedKey(RunState::kForceLayout);
     if (BackupPresent())
         return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
     if (BothPresent(kNkFilesFolder, kFlasherFolder))
         return Report(Create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
-    return BackupReport{
-        NotDoneStatus(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
-        QStringLiteral("N/A")};
+    return BackupReport{NotDone(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
+                        QStringLiteral("N/A")};
 }
 
 std::optional<BackupReport> DeleteClick(const RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return std::nullopt;
+    if (const auto refused = RefusedWhileToolRuns(state))
+        return BackupReport{*refused, std::nullopt};
     return Report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }

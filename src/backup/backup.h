@@ -2,6 +2,7 @@
 
 #include "desktop.h"
 #include "run_state.h"
+#include "status_text.h"
 
 #include <QString>
 
@@ -13,8 +14,8 @@ namespace backup {
 
 // What a click leaves on the window.
 struct BackupReport {
-    QString status;  // the status line's whole new text
-    QString caption; // the backup button's new caption
+    StatusUpdate status;
+    std::optional<QString> caption; // the backup button's new caption; none: it stays
 };
 
 // "RESTORE!" when both backup folders are there, else "CREATE!".
@@ -22,11 +23,12 @@ QString CaptionFromDisk();
 
 // The backup button: brings a complete backup back as the workspace, else backs up a
 // complete workspace, else reports that there is none. Every click it lets through makes
-// the next flash lay the workspace out again. Nothing while the run refuses file actions.
+// the next flash lay the workspace out again. Nothing while the run refuses file actions;
+// refused while a tool the window started still runs.
 std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& desktop);
 
 // The delete button: moves every backup folder that is there to the trash.
-// Nothing while the run refuses file actions.
+// Nothing while the run refuses file actions; refused while a tool still runs.
 std::optional<BackupReport> DeleteClick(const RunState& state, fileops::Desktop& desktop);
 
 } // namespace backup

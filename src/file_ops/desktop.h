@@ -5,13 +5,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace fileops {
 
 // A program start as the host runs it: no shell ever sees it.
 struct HostCommand {
-    QString program;
-    QStringList arguments;
+    QString name;             // the program as the system names it: "c:\flasher\flash.exe"
+    QString program;          // what the host runs: the program itself, or wine
+    QStringList arguments;    // each passed as one word
     QString workingDirectory;
+    QString terminal;         // the terminal window it shows in; empty: none, it runs without one
+    QString note;             // told in its console before it starts
+    QStringList environment;  // NAME=VALUE settings of its own
+};
+
+// How a started program ended.
+struct ProgramEnd {
+    enum class How {
+        Exited,        // code: its exit status
+        Signalled,     // code: the signal that ended it
+        ConsoleClosed, // its console went away while it ran, taking it along
+        NotStarted,    // reason: why its console could not start it
+        Unknown,       // the host cannot tell when it ends
+    };
+    QString name; // as in its HostCommand
+    How how = How::Unknown;
+    int code = 0;
+    QString reason;
 };
 
 // What the logic needs from the desktop. The application uses QtDesktop; a test may
@@ -29,8 +50,11 @@ public:
     virtual bool confirmReplace(const QString& hostDestination, int count) = 0;
     // The application-wide busy cursor; switching it off clears every override.
     virtual void setBusyCursor(bool busy) = 0;
-    // Starts a program without waiting for it; false when it could not be started.
-    virtual bool startProgram(const HostCommand& command) = 0;
+    // Starts a program without waiting for it, in its console.
+    virtual Outcome<> startProgram(const HostCommand& command) = 0;
+    // Told once for every program started: on the window's thread, when the program itself has
+    // ended (not merely its console window), or at once where the host cannot tell.
+    virtual void onProgramEnded(std::function<void(const ProgramEnd&)> handler) = 0;
     // Hands a web address to the browser; false when the desktop could not.
     virtual bool openWebAddress(const QString& address) = 0;
     // The standard modal error box, titled with the application title.

@@ -52,14 +52,26 @@ QString resolveLetterCase(const QString& path)
 
 } // namespace
 
+#ifndef Q_OS_WIN
+QString WinePrefix()
+{
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+}
+
+bool WinePrefixMade()
+{
+    // Wine writes its registry when it first sets the prefix up.
+    return QFileInfo::exists(WinePrefix() + QStringLiteral("/system.reg"));
+}
+#endif
+
 QString DriveCRoot()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\");
 #else
-    const QString prefix = qEnvironmentVariable("WINEPREFIX");
-    const QString root = (prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix)
-        + QStringLiteral("/drive_c");
+    const QString root = WinePrefix() + QStringLiteral("/drive_c");
     if (!QFileInfo(root).isDir())
         QDir().mkpath(root);
     return root;

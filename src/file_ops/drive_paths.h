@@ -4,6 +4,13 @@
 
 namespace fileops {
 
+#ifndef Q_OS_WIN
+// The Wine prefix whose drive C the tool sees: $WINEPREFIX, or ~/.wine.
+QString WinePrefix();
+// Whether Wine has set the prefix up already; its first start there takes a few seconds.
+bool WinePrefixMade();
+#endif
+
 // The host folder that stands for drive C: on Windows the drive itself, elsewhere the
 // Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c). Made when missing,
 // since drive C always exists for the tool.

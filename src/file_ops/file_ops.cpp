@@ -190,4 +190,18 @@ QStringList ListFolder(const QString& pattern, int attr)
     return names;
 }
 
+bool MakeUserFolders(const QString& hostPath)
+{
+    const QFileInfo info(hostPath);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.path();
+    if (parent != hostPath && !MakeUserFolders(parent))
+        return false;
+    return QDir().mkdir(hostPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        || QFileInfo(hostPath).isDir();
+}
+
 } // namespace fileops

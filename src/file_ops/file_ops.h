@@ -40,4 +40,8 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
 // admits it; on this side a name beginning with a dot counts as hidden.
 QStringList ListFolder(const QString& pattern, int attr);
 
+// Makes a host folder and the missing ones above it for the user alone (mode 0700), as the
+// user's data, state and trash folders should be; true when it is a folder afterwards.
+bool MakeUserFolders(const QString& hostPath);
+
 } // namespace fileops

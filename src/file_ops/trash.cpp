@@ -1,6 +1,7 @@
 #include "trash.h"
 
 #include "file_errors.h"
+#include "file_ops.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,20 +36,6 @@ const QString kNoTrashOnThatDrive = QStringLiteral("no trash on that drive");
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-// The trash and the data folders above it are the user's own: made readable by no one else.
-bool makeOwnFolders(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return true;
-    if (info.exists() || info.isSymLink())
-        return false;
-    const QString parent = info.path();
-    if (parent != path && !makeOwnFolders(parent))
-        return false;
-    return QDir().mkdir(path, kOwnerOnly) || QFileInfo(path).isDir();
-}
-
 bool writableFolder(const QString& path)
 {
     return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
@@ -78,7 +65,7 @@ QString trashFor(const QString& hostPath)
     }
     const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Trash");
-    makeOwnFolders(home);
+    MakeUserFolders(home);
     return home;
 }
 
@@ -100,7 +87,7 @@ Outcome<> checkTrash(const QString& trash, const QString& hostPath)
     const QString files = trash + QStringLiteral("/files");
     const QString info = trash + QStringLiteral("/info");
     for (const QString& folder : {files, info}) {
-        if (!makeOwnFolders(folder))
+        if (!MakeUserFolders(folder))
             return Failure{kTrashCannotBeWritten};
         if (!writableFolder(folder))
             return Failure{kTrashCannotBeWritten};

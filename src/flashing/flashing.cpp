@@ -13,11 +13,9 @@ namespace flashing {
 
 namespace {
 
-std::optional<QString> notDone(const Outcome<>& outcome)
+StatusUpdate reported(const Outcome<>& outcome)
 {
-    if (outcome)
-        return std::nullopt;
-    return NotDoneStatus(outcome.reason());
+    return outcome ? StatusUpdate::None() : NotDone(outcome.reason());
 }
 
 bool sidesChosen(const FlashChoice& choice)
@@ -45,41 +43,67 @@ Outcome<> layOut(RunState& state, fileops::Desktop& desktop, const QString& sour
 
 } // namespace
 
-std::optional<QString> Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
-                             const QStringList& tableLines)
+StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
+                   const QStringList& tableLines)
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
-        return std::nullopt;
+        return StatusUpdate::None();
+    if (const auto refused = RefusedWhileToolRuns(state))
+        return *refused;
     const QString sourceRoot = fileops::CurrentFolder();
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
     const QStringList sources = sourcesOf(copies);
     if (state.PreparedKey() != key || state.PreparedSources() != sources) {
         if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, copies); !laidOut)
-            return NotDoneStatus(laidOut.reason());
+            return NotDone(laidOut.reason());
     }
     state.SetPrepared(key, sources);
     const QString startAddress = addresstable::LookupAddress(tableLines, key);
-    return notDone(StartTool(desktop, kFlashProgram, FlashArguments(startAddress)));
+    return reported(StartTool(state, desktop, kFlashProgram, FlashArguments(startAddress)));
 }
 
-std::optional<QString> RunTool(RunState& state, fileops::Desktop& desktop)
+StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
-        return std::nullopt;
-    return notDone(StartTool(desktop, kToolProgram, {}));
+        return StatusUpdate::None();
+    if (const auto refused = RefusedWhileToolRuns(state))
+        return *refused;
+    return reported(StartTool(state, desktop, kToolProgram, {}));
 }
 
-std::optional<QString> CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
+StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
-        return std::nullopt;
+        return StatusUpdate::None();
+    if (const auto refused = RefusedWhileToolRuns(state))
+        return *refused;
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.SetPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
     if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, DefaultWorkspaceFiles()); !laidOut)
-        return NotDoneStatus(laidOut.reason());
-    return QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!");
+        return NotDone(laidOut.reason());
+    return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+}
+
+StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
+{
+    using How = fileops::ProgramEnd::How;
+    state.ToolEnded(end.name);
+    const QString name = end.name.section(u'\\', -1).toUpper();
+    switch (end.how) {
+    case How::Exited:
+        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED, EXIT STATUS %2").arg(name).arg(end.code));
+    case How::Signalled:
+        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED BY SIGNAL %2").arg(name).arg(end.code));
+    case How::ConsoleClosed:
+        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED WITH ITS CONSOLE").arg(name));
+    case How::NotStarted:
+        return NotDone(StepFailed(QStringLiteral("can't start \"%1\"").arg(end.name), end.reason).reason);
+    case How::Unknown:
+        break;
+    }
+    return StatusUpdate::None();
 }
 
 QString FlashCommandTooltip(const FlashChoice& choice, const QStringList& tableLines)
@@ -93,6 +117,11 @@ QString FlashCommandTooltip(const FlashChoice& choice, const QStringList& tableL
     const QString sourceRoot = fileops::CurrentFolder();
     const QString laidOutFrom = sourceRoot.isEmpty() ? QString() : sourceRoot + kFlashProgramCopy.source;
     return fileops::DescribeCommand(kFlashProgram, FlashArguments(startAddress), laidOutFrom);
+}
+
+QString RunCommandTooltip()
+{
+    return fileops::DescribeCommand(kToolProgram, {});
 }
 
 } // namespace flashing

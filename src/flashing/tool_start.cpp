@@ -12,13 +12,18 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-Outcome<> StartTool(fileops::Desktop& desktop, const QString& program, const QStringList& arguments)
+Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
+                    const QStringList& arguments)
 {
-    const fileops::HostCommand command =
+    const QString what = QStringLiteral("can't start \"%1\"").arg(program);
+    const Outcome<fileops::HostCommand> command =
         fileops::PlanProgramStart(program, arguments, fileops::CurrentFolder());
-    if (desktop.startProgram(command))
-        return {};
-    return StepFailed(QStringLiteral("can't start \"%1\"").arg(program));
+    if (!command)
+        return StepFailed(what, command.reason());
+    if (Outcome<> started = desktop.startProgram(*command); !started)
+        return StepFailed(what, started.reason());
+    state.ToolStarted(program);
+    return {};
 }
 
 } // namespace flashing

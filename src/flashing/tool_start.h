@@ -2,11 +2,12 @@
 
 #include "desktop.h"
 #include "outcome.h"
+#include "run_state.h"
 
 #include <QString>
 #include <QStringList>
 
-// Starting the flashing tool's two programs from the workspace.
+// Starting the flashing tool's two programs from the workspace, one at a time.
 namespace flashing {
 
 inline const QString kFlashProgram = QStringLiteral("c:\\flasher\\flash.exe");
@@ -17,7 +18,8 @@ inline const QString kToolProgram = QStringLiteral("c:\\flasher\\flasher.com");
 QStringList FlashArguments(const QString& startAddress);
 
 // Starts a workspace program without waiting for it, in the current directory (the program
-// folder); fails with "can't start \"c:\flasher\flash.exe\"!".
-Outcome<> StartTool(fileops::Desktop& desktop, const QString& program, const QStringList& arguments);
+// folder), and notes it as running; fails with "can't start \"c:\\flasher\\flash.exe\": why!".
+Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
+                    const QStringList& arguments);
 
 } // namespace flashing

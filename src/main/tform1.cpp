@@ -34,9 +34,10 @@ void sizeToText(QLabel* label)
 } // namespace
 
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
-    : QWidget(parent), m_desktop(desktop)
+    : QWidget(parent), m_desktop(desktop), m_statusLine(QString())
 {
     SetUpWindowFonts(*this, [this] { setupUi(this); });
+    m_statusLine = StatusLine(info->text());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
@@ -52,7 +53,6 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     for (QGroupBox* box : findChildren<QGroupBox*>())
         box->setStyle(groupBoxStyle);
 
-    m_settledStatus = info->text();
     HyperLabel1->setText(kWebAddress);
     Memo1->setPlainText(addresstable::DefaultTableText());
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10})
@@ -61,6 +61,12 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     keepOnlySelectedRadioButtonsTabStops();
     bindHandlers();
     FormCreate(this);
+}
+
+TForm1::~TForm1()
+{
+    // A tool that ends after the window has gone is told to nobody.
+    m_desktop.onProgramEnded(nullptr);
 }
 
 void TForm1::bindHandlers()
@@ -73,8 +79,10 @@ void TForm1::bindHandlers()
     connect(HyperLabel1, &THyperLabel::clicked, this, [this] { HyperLabel1Click(HyperLabel1); });
     connect(Office97Button6, &QAbstractButton::clicked, this, [this] { Office97Button6Click(Office97Button6); });
     connect(Office97Button7, &QAbstractButton::clicked, this, [this] { Office97Button7Click(Office97Button7); });
-    // The tooltip is made when it is asked for, so it shows the command a click starts now.
+    // The tooltips are made when they are asked for, so they show the command a click starts now.
     Office97Button1->installEventFilter(this);
+    Office97Button4->installEventFilter(this);
+    m_desktop.onProgramEnded([this](const fileops::ProgramEnd& end) { toolEnded(end); });
 }
 
 void TForm1::keepOnlySelectedRadioButtonsTabStops()
@@ -112,8 +120,11 @@ void TForm1::activateOnce()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Office97Button1 && event->type() == QEvent::ToolTip) {
-        Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), memoLines()));
+    if (event->type() == QEvent::ToolTip) {
+        if (watched == Office97Button1)
+            Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), memoLines()));
+        else if (watched == Office97Button4)
+            Office97Button4->setToolTip(flashing::RunCommandTooltip());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -169,7 +180,7 @@ void TForm1::FormActivate(QObject*)
     Office97Button2->setText(backup::CaptionFromDisk());
     if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
         return;
-    reportOutcome(catalogue::kMissingFilesStatus);
+    reportOutcome(StatusUpdate::Settled(catalogue::kMissingFilesStatus));
     m_state.SetFilesMissing(true);
     for (const catalogue::CatalogueButton& entry : catalogue::TableButtons(memoLines(), headerCaptions()))
         addbut(entry.caption, entry.headerIndex);
@@ -205,7 +216,7 @@ void TForm1::clickbut(QObject* Sender)
     sizeToText(Label2);
     sizeToText(Label4);
     Office97Button1->setEnabled(true);
-    reportOutcome(catalogue::kReadyToFlashStatus);
+    reportOutcome(StatusUpdate::Settled(catalogue::kReadyToFlashStatus));
 }
 
 flashing::FlashChoice TForm1::flashChoice() const
@@ -220,16 +231,17 @@ flashing::FlashChoice TForm1::flashChoice() const
     };
 }
 
-void TForm1::reportOutcome(const std::optional<QString>& status)
+void TForm1::reportOutcome(const StatusUpdate& update)
 {
-    // A NOT DONE lasts until the next outcome: one without words of its own brings back
-    // what the line said before the failure.
-    if (status && !IsNotDoneStatus(*status))
-        m_settledStatus = *status;
-    const QString text = status.value_or(m_settledStatus);
+    const QString text = m_statusLine.show(update);
     const QString shown = FittedStatus(text, info->fontMetrics(), info->contentsRect().width());
     info->setText(shown);
     info->setToolTip(shown == text ? QString() : text);
+}
+
+void TForm1::toolEnded(const fileops::ProgramEnd& end)
+{
+    reportOutcome(flashing::ToolEnded(m_state, end));
 }
 
 void TForm1::Office97Button1Click(QObject*)
@@ -250,7 +262,8 @@ void TForm1::Office97Button3Click(QObject*)
 void TForm1::Office97Button2Click(QObject*)
 {
     if (const auto report = backup::BackupClick(m_state, m_desktop)) {
-        Office97Button2->setText(report->caption);
+        if (report->caption)
+            Office97Button2->setText(*report->caption);
         reportOutcome(report->status);
     }
 }
@@ -259,7 +272,8 @@ void TForm1::Office97Button6Click(QObject*)
 {
     if (const auto report = backup::DeleteClick(m_state, m_desktop)) {
         reportOutcome(report->status);
-        Office97Button2->setText(report->caption);
+        if (report->caption)
+            Office97Button2->setText(*report->caption);
     }
 }
 

@@ -3,12 +3,11 @@
 #include "desktop.h"
 #include "flash_choice.h"
 #include "run_state.h"
+#include "status_text.h"
 #include "ui_tform1.h"
 
 #include <QString>
 #include <QWidget>
-
-#include <optional>
 
 // The one window. Its controls come from the stored layout and are held under their own
 // names; its handlers read them, call the logic and write the results back.
@@ -17,6 +16,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
 public:
     explicit TForm1(fileops::Desktop& desktop, QWidget* parent = nullptr);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
     const RunState& state() const { return m_state; }
 
@@ -46,12 +48,12 @@ private:
     QString memoText() const;
     QStringList memoLines() const;
     QString tableFilePath() const;
-    // Shows an action's status text, or with none the settled one, fitted to the line.
-    void reportOutcome(const std::optional<QString>& status);
+    // Shows what an outcome leaves on the status line, fitted to the line.
+    void reportOutcome(const StatusUpdate& update);
+    void toolEnded(const fileops::ProgramEnd& end);
 
     fileops::Desktop& m_desktop;
     RunState m_state;
-    // What the status line says when no failure is being reported.
-    QString m_settledStatus;
+    StatusLine m_statusLine;
     bool m_activated = false;
 };

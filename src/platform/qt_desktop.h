@@ -2,19 +2,42 @@
 
 #include "desktop.h"
 
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
 namespace fileops {
 
 // The desktop of the running application: the freedesktop trash (or the recycle bin),
-// Qt's progress dialog and message boxes, detached processes and the browser.
+// Qt's progress dialog and message boxes, the tool's console and its watch, and the browser.
 class QtDesktop : public Desktop {
 public:
+    QtDesktop();
+    ~QtDesktop() override;
+    QtDesktop(const QtDesktop&) = delete;
+    QtDesktop& operator=(const QtDesktop&) = delete;
+
     Outcome<> moveToTrash(const QString& hostPath) override;
     Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override;
     bool confirmReplace(const QString& hostDestination, int count) override;
     void setBusyCursor(bool busy) override;
-    bool startProgram(const HostCommand& command) override;
+    // Elsewhere than on Windows the program runs under quorlin-console, in its terminal window
+    // or, without one, with what it prints going to ToolOutputLog(); either way its end is
+    // told. Quitting the application never ends it.
+    Outcome<> startProgram(const HostCommand& command) override;
+    void onProgramEnded(std::function<void(const ProgramEnd&)> handler) override;
+    // How many started programs have not been told to have ended yet.
+    int programsRunning() const;
     bool openWebAddress(const QString& address) override;
     void showError(const QString& text) override;
+
+private:
+    void tellEnd(const ProgramEnd& end);
+
+    std::function<void(const ProgramEnd&)> m_programEnded;
+    // The watches of the tools still running go with the desktop; the tools stay.
+    std::unique_ptr<QObject> m_watches;
 };
 
 } // namespace fileops

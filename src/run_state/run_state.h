@@ -1,7 +1,11 @@
 #pragma once
 
+#include "status_text.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The values that live for the whole run, beside the main window.
 class RunState {
@@ -34,11 +38,22 @@ public:
         m_preparedSources = sources;
     }
 
+    // The workspace program started by the window that has not ended yet
+    // ("c:\flasher\flash.exe"), or empty.
+    const QString& RunningTool() const { return m_runningTool; }
+    void ToolStarted(const QString& program) { m_runningTool = program; }
+    void ToolEnded(const QString& program)
+    {
+        if (program == m_runningTool)
+            m_runningTool.clear();
+    }
+
 private:
     QString m_startDir;
     bool m_filesMissing = false;
     QString m_preparedKey;
     QStringList m_preparedSources;
+    QString m_runningTool;
 };
 
 // Every handler that changes files or starts a program runs only while this holds;
@@ -46,4 +61,14 @@ private:
 inline bool ActionAllowed(const RunState& state)
 {
     return !state.FilesMissing();
+}
+
+// A tool that still reads its workspace must not have it rewritten under it, nor another
+// started beside it: while one runs, the workspace actions and the starts are refused so.
+inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state)
+{
+    if (state.RunningTool().isEmpty())
+        return std::nullopt;
+    const QString name = state.RunningTool().section(u'\\', -1);
+    return NotDone(QStringLiteral("%1 is still running!").arg(name));
 }

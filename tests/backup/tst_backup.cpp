@@ -1,6 +1,7 @@
 #include "backup.h"
 #include "run_state.h"
 #include "scripted_desktop.h"
+#include "status_printing.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -16,10 +17,17 @@ const QString kBackupNk = QStringLiteral("e_nk");
 const QString kBackupFl = QStringLiteral("e_fl");
 const QStringList kAllFolders{kNk, kFl, kBackupNk, kBackupFl};
 
-const QString kRestored = QStringLiteral("Quorlin: DONE! BACKUP RESTORED");
-const QString kCreated = QStringLiteral("Quorlin: DONE! BACKUP CREATED");
-const QString kDeleted = QStringLiteral("Quorlin: DONE! BACKUP DELETED");
-const QString kNoWorkspace = QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!");
+const StatusUpdate kRestored = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
+const StatusUpdate kCreated = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
+const StatusUpdate kDeleted = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
+const StatusUpdate kNoWorkspace =
+    StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
+
+// The backup button's caption after a click.
+QString captionOf(const backup::BackupReport& report)
+{
+    return report.caption.value_or(QStringLiteral("(unchanged)"));
+}
 
 const QString kFlashedKey = QStringLiteral("32105.31");
 
@@ -154,13 +162,13 @@ void TestBackup::backupButtonOverDiskStates()
     switch (action) {
     case Action::Restore:
         QCOMPARE(report->status, kRestored);
-        QCOMPARE(report->caption, "CREATE!");
+        QCOMPARE(captionOf(*report), "CREATE!");
         after = {{kNk, kBackupNk}, {kFl, kBackupFl}};
         trashed = unchanged(before);
         break;
     case Action::Create:
         QCOMPARE(report->status, kCreated);
-        QCOMPARE(report->caption, "RESTORE!");
+        QCOMPARE(captionOf(*report), "RESTORE!");
         // A lone backup folder is stale: it goes to the trash and a whole new copy is made.
         after = {{kNk, kNk}, {kFl, kFl}, {kBackupNk, kNk}, {kBackupFl, kFl}};
         trashed = unchanged(before);
@@ -169,7 +177,7 @@ void TestBackup::backupButtonOverDiskStates()
         break;
     case Action::None:
         QCOMPARE(report->status, kNoWorkspace);
-        QCOMPARE(report->caption, "N/A");
+        QCOMPARE(captionOf(*report), "N/A");
         after = unchanged(before);
         break;
     }
@@ -184,7 +192,7 @@ void TestBackup::createRestoreCreate()
 
     std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
     QCOMPARE(report->status, kCreated);
-    QCOMPARE(report->caption, "RESTORE!");
+    QCOMPARE(captionOf(*report), "RESTORE!");
 
     // A later flash lays the workspace out anew.
     TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
@@ -192,7 +200,7 @@ void TestBackup::createRestoreCreate()
 
     report = backup::BackupClick(state, disk.desktop);
     QCOMPARE(report->status, kRestored);
-    QCOMPARE(report->caption, "CREATE!");
+    QCOMPARE(captionOf(*report), "CREATE!");
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(disk.tree(kNk), treeOf(kNk));
     QStringList flashed = treeOf(kNk) << "3210-531.fls";
@@ -201,7 +209,7 @@ void TestBackup::createRestoreCreate()
 
     report = backup::BackupClick(state, disk.desktop);
     QCOMPARE(report->status, kCreated);
-    QCOMPARE(report->caption, "RESTORE!");
+    QCOMPARE(captionOf(*report), "RESTORE!");
     QCOMPARE(disk.tree(kBackupNk), treeOf(kNk));
     QCOMPARE(disk.tree(kBackupFl), treeOf(kFl));
 }
@@ -226,7 +234,7 @@ void TestBackup::deleteButton()
     const std::optional<backup::BackupReport> report = backup::DeleteClick(state, disk.desktop);
     QVERIFY(report);
     QCOMPARE(report->status, kDeleted);
-    QCOMPARE(report->caption, "CREATE!");
+    QCOMPARE(captionOf(*report), "CREATE!");
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged({kNk, kFl}), unchanged(backupFolders));
 }
@@ -310,8 +318,8 @@ void TestBackup::failedStep()
         ? backup::DeleteClick(state, disk.desktop)
         : backup::BackupClick(state, disk.desktop);
     QVERIFY(report);
-    QCOMPARE(report->status, status);
-    QCOMPARE(report->caption, caption);
+    QCOMPARE(report->status, StatusUpdate::Passing(status));
+    QCOMPARE(captionOf(*report), caption);
     disk.verify(after, trashed);
     QCOMPARE(TestEnvironment::readFile(blockingFile), QByteArray("in the way"));
 }
@@ -327,8 +335,8 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
 
     const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
     QVERIFY(report);
-    QCOMPARE(report->status, "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
-    QCOMPARE(report->caption, "RESTORE!");
+    QCOMPARE(report->status.text(), "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
+    QCOMPARE(captionOf(*report), "RESTORE!");
     QCOMPARE(disk.tree("FLASHER"), QStringList{"own.txt"});
     disk.verify(Contents{{kNk, kNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}, Contents{{kFl, kFl}});
 }

@@ -171,10 +171,12 @@ argc=1
 arg1=00250000
 cwd=$(cd "$program" && pwd -P)
 end"
-[ "$(cat "$record")" = "$want_record" ] \
+[ "$(grep -v '^pid=' "$record")" = "$want_record" ] \
     || fail "the stand-in was started otherwise: $(cat "$record"), not $want_record"
-grep -qF 'Started as: c:\flasher\flash.exe 00250000' "$work/quorlin.log" \
-    || fail "the detached stand-in's output is not on quorlin's console"
+tool_log="$home/.local/state/quorlin/tool-output.log"
+wait_until "the tool's end in its log" grep -qF 'flash.exe ended, exit status 0.' "$tool_log"
+grep -qF 'Started as: c:\flasher\flash.exe 00250000' "$tool_log" \
+    || fail "the stand-in's output, without a terminal, is not in $tool_log"
 expect_trash
 
 echo "default workspace: CREATE!"

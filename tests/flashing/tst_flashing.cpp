@@ -4,6 +4,7 @@
 #include "run_state.h"
 #include "scripted_desktop.h"
 #include "installation.h"
+#include "status_printing.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 constexpr int kNormal = 0;
 constexpr int kSt32 = 3;
 
-const QString kCreatedDefault = QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!");
+const StatusUpdate kCreatedDefault = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 
 FlashChoice choiceOf(const QString& model, const QString& version, int loader, bool boot1)
 {
@@ -35,6 +36,7 @@ FlashChoice choiceOf(const QString& model, const QString& version, int loader, b
 }
 
 const FlashChoice k3210St32Boot2 = choiceOf("3210", "5.31", kSt32, false);
+const QString kToolCom = QStringLiteral("c:\\flasher\\flasher.com");
 
 const QStringList kFlashLayoutNk{"3210-531.fls", "boot.bin", "f_loader.bin"};
 const QStringList kFlashLayoutFlasher{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"};
@@ -91,6 +93,7 @@ struct Fault {
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(fileops::ProgramEnd)
 
 class TestFlashing : public QObject {
     Q_OBJECT
@@ -112,6 +115,9 @@ private slots:
     void linkedWorkspaceFolderGoesAsTheLink();
     void failedStartIsReported();
     void runToolStartsFlasherCom();
+    void oneToolAtATime();
+    void toolEndTexts_data();
+    void toolEndTexts();
     void defaultWorkspace();
     void defaultWorkspaceWithoutDefaultConfiguration();
     void refusedClicksDoNothing_data();
@@ -125,7 +131,7 @@ void TestFlashing::firstFlashLaysOutTheWorkspace()
     Installation app;
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
-             std::nullopt);
+             StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -167,7 +173,7 @@ void TestFlashing::loaderByButton()
     for (int button : selected)
         choice.loaderSelected[std::size_t(button)] = true;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()), StatusUpdate::None());
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
     if (expectedSource.isEmpty())
         QVERIFY(!app.tree("nk_files").contains("f_loader.bin"));
@@ -180,11 +186,12 @@ void TestFlashing::sameSelectionOnlyStartsAgain()
 {
     Installation app;
     const QStringList table = addresstable::DefaultTableLines();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
     // Left in the workspace by hand: a layout would take it away.
     TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), QStringList({"3210-531.fls", "boot.bin", "by-hand.txt", "f_loader.bin"}));
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
@@ -214,11 +221,11 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
     QFETCH(QString, bootSource);
     Installation app;
     const QStringList table = addresstable::DefaultTableLines();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", loader, boot1), table),
-             std::nullopt);
+             StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile(loaderSource));
@@ -241,7 +248,7 @@ void TestFlashing::forcedKeyLaysOutAgain()
     QFETCH(QString, between);
     Installation app;
     const QStringList table = addresstable::DefaultTableLines();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     if (between == u"default")
         QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
@@ -249,11 +256,12 @@ void TestFlashing::forcedKeyLaysOutAgain()
         app.state.SetPreparedKey(RunState::kForceLayout);
     else
         QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-                 std::nullopt);
+                 StatusUpdate::None());
+    app.waitUntilToolsRead();
     TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
     const qsizetype trashedBefore = app.env.trashedFrom(app.driveC("nk_files")).size();
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -269,7 +277,7 @@ void TestFlashing::oldWorkspaceGoesToTheTrash()
     TestEnvironment::writeFile(app.driveC("flasher/notes/old.txt"), "old");
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
-             std::nullopt);
+             StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -309,7 +317,7 @@ void TestFlashing::startAddressFromTheMemoLines()
     Installation app;
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table),
-             std::nullopt);
+             StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart(expectedArguments)});
 }
 
@@ -445,14 +453,14 @@ void TestFlashing::failedLayoutStartsNothing()
     fault.apply(app);
     const QStringList table = addresstable::DefaultTableLines();
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), expectedStatus);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::Passing(expectedStatus));
     QVERIFY(app.desktop.starts.isEmpty());
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(driveCTrees(app), driveCAfter);
     QCOMPARE(trashedTrees(app), trashedAfter);
     fault.mend(app);
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), std::nullopt);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
@@ -470,7 +478,7 @@ void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
     QVERIFY(QFile::link(elsewhere, app.driveC("flasher")));
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
-             std::nullopt);
+             StatusUpdate::None());
     QVERIFY(!QFileInfo(app.driveC("flasher")).isSymLink());
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(TestEnvironment::tree(elsewhere), QStringList{"alias.id"});
@@ -481,35 +489,103 @@ void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
 void TestFlashing::failedStartIsReported()
 {
     Installation app;
-    TestEnvironment::writeFile(app.program("flasher/flash.exe"), "neither a native program nor MZ\n");
+    const QByteArray path = qgetenv("PATH");
+    // A Windows program, on a host without wine.
+    TestEnvironment::writeFile(app.program("flasher/flash.exe"), "MZ\x90");
+    qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
-             QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\"!"));
+    const StatusUpdate status = flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
+    qputenv("PATH", path);
+    QCOMPARE(status, StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
+                                           "IT NEEDS WINE, WHICH IS NOT INSTALLED!"));
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
-    QCOMPARE(app.desktop.starts.size(), 1);
-    QVERIFY2(app.desktop.starts.first().program.isEmpty(), "nothing is run in its place");
+    QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
+    QCOMPARE(app.state.RunningTool(), QString());
 }
 
 void TestFlashing::runToolStartsFlasherCom()
 {
     Installation app;
     QCOMPARE(flashing::RunTool(app.state, app.desktop),
-             QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\"!"));
+             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
-    QCOMPARE(flashing::RunTool(app.state, app.desktop), std::nullopt);
+    QCOMPARE(flashing::RunTool(app.state, app.desktop), StatusUpdate::None());
 
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     const StandInStart expected{"flasher.com", 0, {}, app.programFolderAsSeen()};
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{expected});
 }
 
+// While the tool reads its workspace nothing rewrites it or starts another; its end frees it.
+void TestFlashing::oneToolAtATime()
+{
+    Installation app;
+    const QString release = app.env.root() + "/release";
+    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    qputenv("QUORLIN_STAND_IN_EXIT", "3");
+    const QStringList table = addresstable::DefaultTableLines();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    qunsetenv("QUORLIN_STAND_IN_HOLD");
+    qunsetenv("QUORLIN_STAND_IN_EXIT");
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+    QCOMPARE(app.state.RunningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
+
+    const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table), stillRunning);
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), stillRunning);
+    QCOMPARE(flashing::RunTool(app.state, app.desktop), stillRunning);
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.desktop.starts.size(), 1);
+
+    TestEnvironment::writeFile(release, "");
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, fileops::ProgramEnd::How::Exited);
+    QCOMPARE(app.ends.first().code, 3);
+    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
+             StatusUpdate::None());
+    QCOMPARE(app.waitForStarts(2).size(), 2);
+}
+
+void TestFlashing::toolEndTexts_data()
+{
+    using How = fileops::ProgramEnd::How;
+    QTest::addColumn<fileops::ProgramEnd>("end");
+    QTest::addColumn<StatusUpdate>("status");
+    const QString flash = QStringLiteral("c:\\flasher\\flash.exe");
+    QTest::newRow("exit status 0") << fileops::ProgramEnd{flash, How::Exited, 0, {}}
+                                   << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0");
+    QTest::newRow("exit status 3") << fileops::ProgramEnd{flash, How::Exited, 3, {}}
+                                   << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS 3");
+    QTest::newRow("signal") << fileops::ProgramEnd{kToolCom, How::Signalled, 9, {}}
+                            << StatusUpdate::Passing("Quorlin: FLASHER.COM ENDED BY SIGNAL 9");
+    QTest::newRow("console closed") << fileops::ProgramEnd{flash, How::ConsoleClosed, 0, {}}
+                                    << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED WITH ITS CONSOLE");
+    QTest::newRow("console could not start it")
+        << fileops::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
+        << StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": NO SUCH FILE OR DIRECTORY!");
+    QTest::newRow("end not known") << fileops::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
+}
+
+void TestFlashing::toolEndTexts()
+{
+    QFETCH(fileops::ProgramEnd, end);
+    QFETCH(StatusUpdate, status);
+    RunState state;
+    state.ToolStarted(end.name);
+    QCOMPARE(flashing::ToolEnded(state, end), status);
+    QCOMPARE(state.RunningTool(), QString());
+}
+
 void TestFlashing::defaultWorkspace()
 {
     Installation app;
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
-             std::nullopt);
+             StatusUpdate::None());
     app.waitUntilToolsRead();
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
@@ -531,7 +607,7 @@ void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
     app.state.SetPreparedKey(QStringLiteral("32105.31"));
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop),
-             QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\FLASHER.CFG\"!"));
+             StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\FLASHER.CFG\"!")));
     QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flasher.com"}));
     QCOMPARE(app.tree("nk_files"), QStringList({"boot.bin", "f_loader.bin"}));
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
@@ -543,11 +619,23 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::addColumn<bool>("filesMissing");
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
-    QTest::newRow("flash, files missing") << "flash" << true << "3210" << "5.31";
-    QTest::newRow("flash, no model") << "flash" << false << "none" << "5.31";
-    QTest::newRow("flash, no version") << "flash" << false << "3210" << "none";
-    QTest::newRow("run, files missing") << "run" << true << "3210" << "5.31";
-    QTest::newRow("default workspace, files missing") << "default" << true << "3210" << "5.31";
+    QTest::addColumn<QString>("runningTool");
+    QTest::addColumn<StatusUpdate>("expected");
+    const StatusUpdate none = StatusUpdate::None();
+    const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
+    QTest::newRow("flash, files missing") << "flash" << true << "3210" << "5.31" << "" << none;
+    QTest::newRow("flash, no model") << "flash" << false << "none" << "5.31" << "" << none;
+    QTest::newRow("flash, no version") << "flash" << false << "3210" << "none" << "" << none;
+    QTest::newRow("run, files missing") << "run" << true << "3210" << "5.31" << "" << none;
+    QTest::newRow("default workspace, files missing") << "default" << true << "3210" << "5.31" << "" << none;
+    QTest::newRow("flash, the tool still running")
+        << "flash" << false << "3210" << "5.31" << "c:\\flasher\\flash.exe" << stillRunning;
+    QTest::newRow("run, the tool still running")
+        << "run" << false << "3210" << "5.31" << "c:\\flasher\\flash.exe" << stillRunning;
+    QTest::newRow("default workspace, the tool still running")
+        << "default" << false << "3210" << "5.31" << "c:\\flasher\\flash.exe" << stillRunning;
+    QTest::newRow("files missing before the running tool")
+        << "flash" << true << "3210" << "5.31" << "c:\\flasher\\flash.exe" << none;
 }
 
 void TestFlashing::refusedClicksDoNothing()
@@ -556,6 +644,8 @@ void TestFlashing::refusedClicksDoNothing()
     QFETCH(bool, filesMissing);
     QFETCH(QString, model);
     QFETCH(QString, version);
+    QFETCH(QString, runningTool);
+    QFETCH(StatusUpdate, expected);
     Installation app;
     TestEnvironment::writeFile(app.driveC("flasher/flash.exe"), "#!/bin/sh\n");
     QFile::setPermissions(app.driveC("flasher/flash.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -563,21 +653,20 @@ void TestFlashing::refusedClicksDoNothing()
     QFile::setPermissions(app.driveC("flasher/flasher.com"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     app.state.SetFilesMissing(filesMissing);
     app.state.SetPreparedKey(QStringLiteral("33104.02"));
+    app.state.ToolStarted(runningTool);
     const FlashChoice choice = choiceOf(model, version, kSt32, false);
 
-    std::optional<QString> status;
-    if (action == u"flash")
-        status = flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines());
-    else if (action == u"run")
-        status = flashing::RunTool(app.state, app.desktop);
-    else
-        status = flashing::CreateDefaultWorkspace(app.state, app.desktop);
+    const StatusUpdate status = action == u"flash"
+        ? flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines())
+        : action == u"run" ? flashing::RunTool(app.state, app.desktop)
+                           : flashing::CreateDefaultWorkspace(app.state, app.desktop);
 
-    QCOMPARE(status, std::nullopt);
+    QCOMPARE(status, expected);
     QVERIFY(app.desktop.starts.isEmpty());
     QCOMPARE(app.tree("flasher"), QStringList({"flash.exe", "flasher.com"}));
     QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("33104.02"));
+    QCOMPARE(app.state.RunningTool(), runningTool);
 }
 
 void TestFlashing::tooltipShowsTheCommand_data()
@@ -597,15 +686,19 @@ void TestFlashing::tooltipShowsTheCommand()
     QFETCH(QString, version);
     QFETCH(QString, expected);
     Installation app;
-    expected.replace("<program>", fileops::HostPath(QStringLiteral("c:\\flasher\\flash.exe")));
+    expected.replace("<program>", app.driveC("flasher/flash.exe"));
     const FlashChoice choice = choiceOf(model, version, kNormal, true);
+    // The command's two lines; the third says where it shows.
+    const auto command = [&choice] {
+        return flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()).section(u'\n', 0, 1);
+    };
 
     // Before the first layout, and after it.
-    QCOMPARE(flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()), expected);
+    QCOMPARE(command(), expected);
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true),
                              addresstable::DefaultTableLines()),
-             std::nullopt);
-    QCOMPARE(flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()), expected);
+             StatusUpdate::None());
+    QCOMPARE(command(), expected);
 }
 
 QTEST_MAIN(TestFlashing)

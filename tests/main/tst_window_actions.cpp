@@ -103,14 +103,16 @@ void TestWindowActions::flashThroughTheWindow()
     QVERIFY(form.HyperRadioButton6->isChecked() && form.HyperRadioButton4->isChecked());
 
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.tree("flasher"), (QStringList{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"}));
     QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l7.bin"));
     QCOMPARE(fixture.workspaceFile("nk_files/boot.bin"), fixture.programFile("cfg/b2.bin"));
     QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/3210.cfg"));
     QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
-    QCOMPARE(form.info->text(), kReady);
     QCOMPARE(form.state().PreparedKey(), QStringLiteral("32105.31"));
+    fixture.waitUntilToolsRead();
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0"));
 
     // An unsaved edit of the table is what the next press passes; the workspace stays.
     editMemoLine(form.Memo1, 0, "32105.31=00AB0000");
@@ -121,6 +123,7 @@ void TestWindowActions::flashThroughTheWindow()
     }();
     QVERIFY2(tooltip.contains("c:\\flasher\\flash.exe 00AB0000"), qPrintable(tooltip));
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
 }
@@ -164,7 +167,7 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
     const QString startUp = form.info->text();
 
     QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
-    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\"!"));
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
     QDir().mkpath(fixture.driveC("flasher"));
     QVERIFY(QFile::copy(fixture.program("flasher/flasher.com"), fixture.driveC("flasher/flasher.com")));
     QTest::mouseClick(form.Office97Button4, Qt::LeftButton);

@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QTest>
 
+bool operator==(const StandInStart& a, const StandInStart& b)
+{
+    // The process number differs from run to run; what was asked for is compared.
+    return a.name == b.name && a.argc == b.argc && a.arguments == b.arguments && a.workingFolder == b.workingFolder;
+}
+
 char* toString(const StandInStart& start)
 {
     return QTest::toString(QStringLiteral("%1 argc=%2 [%3] in %4")
@@ -31,21 +37,28 @@ QList<StandInStart> parseRecord(const QByteArray& record)
             current.arguments << value;
         } else if (line.startsWith(u"cwd=")) {
             current.workingFolder = value;
+        } else if (line.startsWith(u"pid=")) {
+            current.pid = value.toLongLong();
         }
     }
     return starts;
 }
 
-bool RecordingDesktop::startProgram(const fileops::HostCommand& command)
+Outcome<> RecordingDesktop::startProgram(const fileops::HostCommand& command)
 {
     starts << command;
-    const bool ok = ScriptedDesktop::startProgram(command);
-    started += ok ? 1 : 0;
-    return ok;
+    Outcome<> result = ScriptedDesktop::startProgram(command);
+    started += result ? 1 : 0;
+    return result;
 }
 
 Installation::Installation()
 {
+    // A window made over this desktop takes the ends over.
+    desktop.onProgramEnded([this](const fileops::ProgramEnd& end) {
+        ends << end;
+        state.ToolEnded(end.name);
+    });
     writeProgramFolder();
     qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
     // Without a display the tool starts without a terminal window, so the test sees it run.
@@ -67,6 +80,15 @@ void Installation::writeProgramFolder()
         QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
     }
     QDir::setCurrent(env.programFolder());
+}
+
+void Installation::waitUntilToolsRead() const
+{
+    waitForStarts(desktop.started);
+    QElapsedTimer waited;
+    waited.start();
+    while (desktop.programsRunning() > 0 && waited.elapsed() < 10000)
+        QTest::qWait(10);
 }
 
 Installation::~Installation()

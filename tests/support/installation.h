@@ -16,9 +16,10 @@ struct StandInStart {
     int argc = -1;
     QStringList arguments;
     QString workingFolder;
-
-    friend bool operator==(const StandInStart&, const StandInStart&) = default;
+    qint64 pid = 0;
 };
+
+bool operator==(const StandInStart& a, const StandInStart& b);
 
 char* toString(const StandInStart& start);
 QList<StandInStart> parseRecord(const QByteArray& record);
@@ -29,7 +30,7 @@ public:
     QList<fileops::HostCommand> starts;
     int started = 0;
 
-    bool startProgram(const fileops::HostCommand& command) override;
+    Outcome<> startProgram(const fileops::HostCommand& command) override;
 };
 
 // A program folder of our own small files, with the stand-in as the tool, made the current
@@ -57,13 +58,15 @@ public:
     // The starts recorded so far, once there are `count` of them (or after a few seconds).
     QList<StandInStart> waitForStarts(qsizetype count) const;
 
-    // A started script is read from its path after the start returns: a layout that
-    // follows at once would move it to the trash before the shell gets to it.
-    void waitUntilToolsRead() const { waitForStarts(desktop.started); }
+    // Every tool started has recorded itself and its end has been told: a layout that
+    // followed at once would be refused while the tool runs.
+    void waitUntilToolsRead() const;
 
     TestEnvironment env;
     RecordingDesktop desktop;
     RunState state;
+    // How the tools started have ended, in the order told.
+    QList<fileops::ProgramEnd> ends;
 
 private:
     void writeProgramFile(const QString& relative);
