@@ -55,7 +55,8 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     m_settledStatus = info->text();
     HyperLabel1->setText(kWebAddress);
     Memo1->setPlainText(addresstable::DefaultTableText());
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10})
+    const QList<QLabel*> labels{HyperLabel1, Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10};
+    for (QLabel* label : labels)
         sizeToText(label);
     bar->setActiveHeader(Header1);
     keepOnlySelectedRadioButtonsTabStops();

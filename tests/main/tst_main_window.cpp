@@ -63,7 +63,7 @@ void TestMainWindow::controlTable_data()
     row("Panel1", "QFrame", "TForm1", {0, 0, 569, 408}, {});
     row("Panel2", "QFrame", "Panel1", {120, 0, 449, 408}, {});
     row("bar", "TmxOutlookBar", "Panel1", {0, 0, 120, 408}, {});
-    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, 115, 13}, kWebAddress);
+    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, -1, 13}, kWebAddress);
     row("GroupBox1", "QGroupBox", "Panel2", {192, 80, 102, 77}, "Phone info");
     row("Label1", "QLabel", "GroupBox1", {8, 16, -1, 13}, "Type");
     row("Label2", "QLabel", "GroupBox1", {54, 16, -1, 13}, "none");
@@ -188,6 +188,8 @@ void TestMainWindow::fontsAndColours()
     }
     QCOMPARE(form.Label2->palette().color(QPalette::WindowText), QColor("#FF0000"));
     QVERIFY(form.Label2->font().bold());
+    // The status font's navy is the panel's, and the status line takes it from there.
+    QCOMPARE(form.Panel3->palette().color(QPalette::WindowText), QColor("#000080"));
     QCOMPARE(form.info->palette().color(QPalette::WindowText), QColor("#000080"));
     QCOMPARE(form.info->alignment(), Qt::AlignCenter);
     QCOMPARE(form.HyperLabel1->ColorLeave(), QColor("#D3E9FA"));
@@ -197,7 +199,9 @@ void TestMainWindow::fontsAndColours()
     QVERIFY(form.Office97Button3->HoverFont().bold());
     QCOMPARE(form.bar->HeaderColor(), QColor("#5B81FF"));
     QCOMPARE(form.bar->HighlightFont().pointSize(), 10);
-    QVERIFY2(form.HyperLabel1->fontMetrics().horizontalAdvance(kWebAddress) <= 115, "the address fits its link");
+    // The link sizes itself to the web address like the other labels: the link font's face
+    // here draws it 106 pixels wide, not the 115 of the stored layout.
+    QCOMPARE(form.HyperLabel1->width(), 106);
 }
 
 void TestMainWindow::radioGroupsAreIndependent()
