@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -40,6 +42,7 @@ private slots:
     void sideBarHeadersInIndexOrder();
     void initialStates();
     void fontsAndColours();
+    void standardControlsInOneClassicStyle();
     void radioGroupsAreIndependent();
     void tabOrder();
     void exitButtonCloses();
@@ -202,6 +205,29 @@ void TestMainWindow::fontsAndColours()
     // The link sizes itself to the web address like the other labels: the link font's face
     // here draws it 106 pixels wide, not the 115 of the stored layout.
     QCOMPARE(form.HyperLabel1->width(), 106);
+}
+
+void TestMainWindow::standardControlsInOneClassicStyle()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    // Panels, labels, group boxes, radio buttons, the memo and its scroll bars.
+    QList<QWidget*> standard;
+    for (QFrame* frame : form.findChildren<QFrame*>())
+        standard << frame;
+    for (QGroupBox* box : form.findChildren<QGroupBox*>())
+        standard << box;
+    for (QRadioButton* radio : form.findChildren<QRadioButton*>())
+        standard << radio;
+    for (QScrollBar* scrollBar : form.Memo1->findChildren<QScrollBar*>())
+        standard << scrollBar;
+    QVERIFY(standard.contains(form.Memo1->verticalScrollBar()));
+    QStringList otherLooks;
+    for (QWidget* control : standard) {
+        if (control->style()->name() != u"windows")
+            otherLooks << QString::fromLatin1(control->metaObject()->className()) + u' ' + control->objectName();
+    }
+    QCOMPARE(otherLooks, QStringList{});
 }
 
 void TestMainWindow::radioGroupsAreIndependent()
