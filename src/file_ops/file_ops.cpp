@@ -2,12 +2,14 @@
 
 #include "drive_paths.h"
 #include "file_errors.h"
+#include "ntfs_name_order.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +49,9 @@ void forEachEntry(const QString& hostFolder, Visit visit)
               [&entry] { return QFileInfo(QString::fromStdWString(entry.path().native())).isHidden(); });
     }
 }
+
+// Windows' own listing is used as it stands: NTFS's order, or that of the folder's drive.
+void putInListingOrder(QStringList&) {}
 #else
 // A link or an entry of unknown kind is looked up, following links as a stat does.
 bool isFolderEntry(DIR* folder, const dirent& entry)
@@ -72,6 +77,14 @@ void forEachEntry(const QString& hostFolder, Visit visit)
               [raw] { return raw[0] == '.'; });
     }
     closedir(folder);
+}
+
+// The host file system lists in an order of its own (ext4 by a hash of the names, which
+// shuffles a model's versions and differs from machine to machine); the folder is listed in
+// the order its users saw on NTFS instead.
+void putInListingOrder(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), NtfsNameLess);
 }
 #endif
 
@@ -172,12 +185,8 @@ QStringList ListFolder(const QString& pattern, int attr)
     if (!QFileInfo(hostFolder).isDir())
         return {};
 
-    QStringList names;
     const bool admitsDirectories = attr & Directory;
-    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
-        if (admitsDirectories && WildcardMatch(mask, special))
-            names << special;
-    }
+    QStringList entries;
     forEachEntry(hostFolder, [&](const QString& name, const auto& isFolder, const auto& isHidden) {
         if (!WildcardMatch(mask, name))
             return;
@@ -185,9 +194,17 @@ QStringList ListFolder(const QString& pattern, int attr)
             return;
         if (!(attr & Hidden) && isHidden())
             return;
-        names << name;
+        entries << name;
     });
-    return names;
+    putInListingOrder(entries);
+
+    // "." and ".." come first, whatever the names after them.
+    QStringList names;
+    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
+        if (admitsDirectories && WildcardMatch(mask, special))
+            names << special;
+    }
+    return names + entries;
 }
 
 bool MakeUserFolders(const QString& hostPath)

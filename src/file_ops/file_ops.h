@@ -36,8 +36,9 @@ bool SetCurrentFolder(const QString& dir);
 // creates nothing.
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists);
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
-// in the file system's order. An entry that is hidden or a directory is left out unless attr
-// admits it; on this side a name beginning with a dot counts as hidden.
+// in NTFS's order: "." and ".." first where they match, then the names as NtfsNameLess puts
+// them; on Windows in the system's own order. An entry that is hidden or a directory is left
+// out unless attr admits it; on this side a name beginning with a dot counts as hidden.
 QStringList ListFolder(const QString& pattern, int attr);
 
 // Makes a host folder and the missing ones above it for the user alone (mode 0700), as the

@@ -46,16 +46,21 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     // format plugin loaded to find its reader, a few milliseconds of each start.
     setWindowIcon(QIcon(QPixmap(quorlin)));
 
-    // Group boxes are drawn as on the system the layout was made for: an etched frame with
-    // the caption set into its top edge, and no fill of their own over the work area.
-    QStyle* groupBoxStyle = QStyleFactory::create(QStringLiteral("Windows"));
-    groupBoxStyle->setParent(this);
-    for (QGroupBox* box : findChildren<QGroupBox*>())
-        box->setStyle(groupBoxStyle);
+    // The standard controls are drawn in one look, the classic one of the system the layout
+    // was made for: etched group frames with the caption set into their top edge, sunken
+    // round radio buttons, a raised 3-D scroll bar. The window's palette stays, and so do the
+    // looks of its own kinds of control, which paint themselves. A style does not pass to
+    // children, so each control gets it; every standard one is in the layout.
+    QStyle* classicStyle = QStyleFactory::create(QStringLiteral("Windows"));
+    classicStyle->setParent(this);
+    setStyle(classicStyle);
+    for (QWidget* control : findChildren<QWidget*>())
+        control->setStyle(classicStyle);
 
     HyperLabel1->setText(kWebAddress);
     Memo1->setPlainText(addresstable::DefaultTableText());
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10})
+    const QList<QLabel*> labels{HyperLabel1, Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10};
+    for (QLabel* label : labels)
         sizeToText(label);
     bar->setActiveHeader(Header1);
     keepOnlySelectedRadioButtonsTabStops();

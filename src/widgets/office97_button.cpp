@@ -185,7 +185,8 @@ void TOffice97Button::paintEvent(QPaintEvent*)
     const QPoint shift = now == Look::Pressed ? QPoint(1, 1) : QPoint(0, 0);
     if (m_showGlyph) {
         const QPoint glyphAt(outlineRect().left() + glyphIndent, (height() - glyphSize) / 2);
-        painter.drawImage(glyphAt + shift, pushButtonGlyph(glyphLookFor(now)));
+        painter.drawImage(glyphAt + shift,
+                          pushButtonGlyph(glyphLookFor(now), targetPixelRatio(painter)));
     }
 
     const bool hot = now == Look::Hover || now == Look::Pressed;

@@ -1,6 +1,8 @@
 #include "painted_images.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPolygonF>
 
 namespace {
 
@@ -24,10 +26,26 @@ GlyphColours coloursFor(GlyphLook look)
     return {QColor(0x70, 0x70, 0x70), QColor(0xA8, 0xA8, 0xA8)};
 }
 
-QImage drawGlyph(GlyphLook look)
+// A transparent square of `size` layout pixels, with as many device pixels as the ratio
+// asks for; a painter on it draws in layout pixels.
+QImage transparentSquare(int size, qreal pixelRatio)
 {
-    QImage image(glyphSize, glyphSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(size, size) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+qreal targetPixelRatio(const QPainter& painter)
+{
+    return painter.paintEngine()->paintDevice()->devicePixelRatioF();
+}
+
+QImage pushButtonGlyph(GlyphLook look, qreal pixelRatio)
+{
+    QImage image = transparentSquare(glyphSize, pixelRatio);
     const GlyphColours colours = coloursFor(look);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -41,28 +59,21 @@ QImage drawGlyph(GlyphLook look)
     return image;
 }
 
-} // namespace
-
-QImage pushButtonGlyph(GlyphLook look)
+QImage scrollArrowImage(Qt::ArrowType direction, qreal pixelRatio)
 {
-    static const QImage glyphs[] = {drawGlyph(GlyphLook::Rest), drawGlyph(GlyphLook::Hover),
-                                    drawGlyph(GlyphLook::Pressed),
-                                    drawGlyph(GlyphLook::Disabled)};
-    return glyphs[static_cast<int>(look)];
-}
-
-QImage scrollArrowImage(Qt::ArrowType direction)
-{
-    QImage image(arrowImageSize, arrowImageSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    // Five rows, one to nine pixels wide, around the centre column.
-    constexpr int centre = arrowImageSize / 2;
-    constexpr int rows = 5;
-    constexpr int firstRow = (arrowImageSize - rows) / 2;
-    for (int k = 0; k < rows; ++k) {
-        const int y = direction == Qt::UpArrow ? firstRow + k : firstRow + rows - 1 - k;
-        for (int x = centre - k; x <= centre + k; ++x)
-            image.setPixelColor(x, y, Qt::black);
-    }
+    QImage image = transparentSquare(arrowImageSize, pixelRatio);
+    // Five rows high, widening by a pixel on each side per row from the centre column. Each
+    // side crosses the middle of every row on a pixel boundary, so drawn without smoothing at
+    // the layout's scale the rows are whole pixels, the staircase; finer pixels smooth them.
+    constexpr qreal rows = 5;
+    constexpr qreal centre = arrowImageSize / 2.0;
+    constexpr qreal top = (arrowImageSize - rows) / 2;
+    const qreal tip = direction == Qt::UpArrow ? top : top + rows;
+    const qreal base = direction == Qt::UpArrow ? top + rows : top;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, pixelRatio > 1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygonF{{centre, tip}, {centre + rows, base}, {centre - rows, base}});
     return image;
 }

@@ -3,17 +3,27 @@
 #include <QImage>
 #include <Qt>
 
+class QPainter;
+
 // The small images the widgets show, drawn in code so that no image file
-// has to ship with them.
+// has to ship with them. Each is drawn for the pixel ratio of the device it
+// goes to, so that on a scaled screen its edges are as fine as the text
+// beside it; sizes are in the layout's pixels.
 
 enum class GlyphLook { Rest, Hover, Pressed, Disabled };
 
 inline constexpr int glyphSize = 10;
 inline constexpr int arrowImageSize = 15;
 
+// The pixel ratio of the device a painter draws on. A widget's painter may be
+// redirected (into a backing store, or an image by QWidget::render), and then
+// the widget it was opened on does not tell.
+qreal targetPixelRatio(const QPainter& painter);
+
 // The push button's round mark, glyphSize square, transparent around the disc.
-QImage pushButtonGlyph(GlyphLook look);
+QImage pushButtonGlyph(GlyphLook look, qreal pixelRatio);
 
 // A black triangle centred in an arrowImageSize square; Qt::UpArrow or
-// Qt::DownArrow.
-QImage scrollArrowImage(Qt::ArrowType direction);
+// Qt::DownArrow. At a pixel ratio of 1 it is a crisp staircase, five rows
+// one to nine pixels wide.
+QImage scrollArrowImage(Qt::ArrowType direction, qreal pixelRatio);

@@ -29,5 +29,5 @@ void ScrollArrowButton::paintEvent(QPaintEvent*)
     drawEdge(painter, rect(), colours.color(down ? QPalette::Dark : QPalette::Light),
              colours.color(down ? QPalette::Light : QPalette::Dark));
     const QPoint at = down ? QPoint(2, 2) : QPoint(1, 1);
-    painter.drawImage(at, scrollArrowImage(m_direction));
+    painter.drawImage(at, scrollArrowImage(m_direction, targetPixelRatio(painter)));
 }

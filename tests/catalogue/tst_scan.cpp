@@ -46,26 +46,16 @@ private slots:
 void TestScan::imagesStandInListingOrder()
 {
     TestEnvironment env;
-    const QStringList images = {"3210-600.fls", "3210-531.fls", "3210-536.fls", "8210-511.fls",
-                                "3210-100.fls", "3210-700.fls", "3210-200.fls"};
+    const QStringList images = {"3210-600.fls", "3210-a_1.fls", "3210-531.fls", "8210-511.fls",
+                                "3210-Ab1.fls", "3210-536.fls", "3210-aA1.fls"};
     for (const QString& image : images)
         TestEnvironment::writeFile(env.programFolder() + "/flashe/" + image, "image");
 
-    // The file system decides the order; the buttons must follow it, unsorted.
-    QStringList listed3210;
-    const QString pattern = env.programFolder() + "\\flashe\\*.fls";
-    for (const QString& name : fileops::ListFolder(pattern, fileops::AllAttributes)) {
-        if (name.startsWith("3210"))
-            listed3210 << name.left(8);
-    }
-    QCOMPARE(listed3210.size(), 6);
-    QStringList sorted = listed3210;
-    sorted.sort();
-    if (sorted == listed3210)
-        qInfo("this file system lists the images sorted; the order check is weaker here");
-
+    // The listing's order, upper-cased names compared unit by unit; a sort of the captions,
+    // with or without letter case, would put the last three otherwise.
     const QList<CatalogueButton> buttons = ScanFirmware(env.programFolder(), kHeaders);
-    QCOMPARE(captionsUnder(buttons, 0), listed3210);
+    QCOMPARE(captionsUnder(buttons, 0),
+             (QStringList{"3210-531", "3210-536", "3210-600", "3210-aA1", "3210-Ab1", "3210-a_1"}));
     QCOMPARE(captionsUnder(buttons, 8), QStringList{"8210-511"});
     QCOMPARE(buttons.size(), 7);
 }

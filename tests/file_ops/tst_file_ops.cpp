@@ -28,6 +28,8 @@ private slots:
     void listFolderAdmitsByAttribute_data();
     void listFolderAdmitsByAttribute();
     void listFolderOfMissingFolderIsEmpty();
+    void listFolderInNtfsOrder_data();
+    void listFolderInNtfsOrder();
     void wildcards_data();
     void wildcards();
 };
@@ -192,9 +194,7 @@ void TestFileOps::listFolderAdmitsByAttribute()
     TestEnvironment::writeFile(flashe + "/notes.txt", "");
     QDir(flashe).mkdir("3310-100.fls");
 
-    QStringList names = ListFolder(env.programFolder() + "\\FLASHE\\*.fls", attr);
-    names.sort();
-    QCOMPARE(names, expected);
+    QCOMPARE(ListFolder(env.programFolder() + "\\FLASHE\\*.fls", attr), expected);
 }
 
 void TestFileOps::listFolderOfMissingFolderIsEmpty()
@@ -202,6 +202,47 @@ void TestFileOps::listFolderOfMissingFolderIsEmpty()
     TestEnvironment env;
     QVERIFY(ListFolder(env.programFolder() + "\\flashe\\*.fls", AllAttributes).isEmpty());
     QVERIFY(ListFolder(QStringLiteral("c:\\nowhere\\*"), AllAttributes).isEmpty());
+}
+
+void TestFileOps::listFolderInNtfsOrder_data()
+{
+    // The names are made in the order of `created`, which is neither the expected order nor
+    // its reverse, so a listing left in creation order (tmpfs) or hash order (ext4) shows.
+    QTest::addColumn<QStringList>("created");
+    QTest::addColumn<int>("attr");
+    QTest::addColumn<QStringList>("expected");
+    const int files = ReadOnly | Archive;
+    QTest::newRow("versions of a model") << QStringList{"3210-600.fls", "3210-531.fls", "3210-536.fls"} << files
+                                         << QStringList{"3210-531.fls", "3210-536.fls", "3210-600.fls"};
+    QTest::newRow("letters of both cases as one") << QStringList{"b.fls", "a.fls", "C.fls", "B2.fls"} << files
+                                                  << QStringList{"a.fls", "b.fls", "B2.fls", "C.fls"};
+    QTest::newRow("underscore after the letters") << QStringList{"a_b", "AB", "aC"} << files
+                                                  << QStringList{"AB", "aC", "a_b"};
+    QTest::newRow("hyphen, point, digits") << QStringList{"3210.fls", "3210-531.fls", "32100.fls", "3210-53.fls"}
+                                           << files
+                                           << QStringList{"3210-53.fls", "3210-531.fls", "3210.fls", "32100.fls"};
+    QTest::newRow("digits before letters") << QStringList{"a1", "10", "A", "9"} << files
+                                           << QStringList{"10", "9", "A", "a1"};
+    QTest::newRow("a name before its longer forms") << QStringList{"abc", "ABCD", "ab"} << files
+                                                    << QStringList{"ab", "abc", "ABCD"};
+    QTest::newRow("same name in two cases") << QStringList{"a.fls", "B.fls", "A.fls"} << files
+                                            << QStringList{"A.fls", "a.fls", "B.fls"};
+    QTest::newRow("letters beyond ASCII") << QStringList{"_", "\u00e9", "e", "Z"} << files
+                                          << QStringList{"e", "Z", "_", "\u00e9"};
+    QTest::newRow("dot entries first") << QStringList{"-a", "0", "!b"} << int(AllAttributes)
+                                       << QStringList{".", "..", "!b", "-a", "0"};
+}
+
+void TestFileOps::listFolderInNtfsOrder()
+{
+    QFETCH(QStringList, created);
+    QFETCH(int, attr);
+    QFETCH(QStringList, expected);
+    TestEnvironment env;
+    for (const QString& name : created)
+        TestEnvironment::writeFile(env.programFolder() + "/flashe/" + name, "");
+
+    QCOMPARE(ListFolder(env.programFolder() + "\\flashe\\*", attr), expected);
 }
 
 void TestFileOps::wildcards_data()

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -40,6 +42,7 @@ private slots:
     void sideBarHeadersInIndexOrder();
     void initialStates();
     void fontsAndColours();
+    void standardControlsInOneClassicStyle();
     void radioGroupsAreIndependent();
     void tabOrder();
     void exitButtonCloses();
@@ -63,7 +66,7 @@ void TestMainWindow::controlTable_data()
     row("Panel1", "QFrame", "TForm1", {0, 0, 569, 408}, {});
     row("Panel2", "QFrame", "Panel1", {120, 0, 449, 408}, {});
     row("bar", "TmxOutlookBar", "Panel1", {0, 0, 120, 408}, {});
-    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, 115, 13}, kWebAddress);
+    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, -1, 13}, kWebAddress);
     row("GroupBox1", "QGroupBox", "Panel2", {192, 80, 102, 77}, "Phone info");
     row("Label1", "QLabel", "GroupBox1", {8, 16, -1, 13}, "Type");
     row("Label2", "QLabel", "GroupBox1", {54, 16, -1, 13}, "none");
@@ -188,6 +191,8 @@ void TestMainWindow::fontsAndColours()
     }
     QCOMPARE(form.Label2->palette().color(QPalette::WindowText), QColor("#FF0000"));
     QVERIFY(form.Label2->font().bold());
+    // The status font's navy is the panel's, and the status line takes it from there.
+    QCOMPARE(form.Panel3->palette().color(QPalette::WindowText), QColor("#000080"));
     QCOMPARE(form.info->palette().color(QPalette::WindowText), QColor("#000080"));
     QCOMPARE(form.info->alignment(), Qt::AlignCenter);
     QCOMPARE(form.HyperLabel1->ColorLeave(), QColor("#D3E9FA"));
@@ -197,7 +202,32 @@ void TestMainWindow::fontsAndColours()
     QVERIFY(form.Office97Button3->HoverFont().bold());
     QCOMPARE(form.bar->HeaderColor(), QColor("#5B81FF"));
     QCOMPARE(form.bar->HighlightFont().pointSize(), 10);
-    QVERIFY2(form.HyperLabel1->fontMetrics().horizontalAdvance(kWebAddress) <= 115, "the address fits its link");
+    // The link sizes itself to the web address like the other labels: the link font's face
+    // here draws it 106 pixels wide, not the 115 of the stored layout.
+    QCOMPARE(form.HyperLabel1->width(), 106);
+}
+
+void TestMainWindow::standardControlsInOneClassicStyle()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    // Panels, labels, group boxes, radio buttons, the memo and its scroll bars.
+    QList<QWidget*> standard;
+    for (QFrame* frame : form.findChildren<QFrame*>())
+        standard << frame;
+    for (QGroupBox* box : form.findChildren<QGroupBox*>())
+        standard << box;
+    for (QRadioButton* radio : form.findChildren<QRadioButton*>())
+        standard << radio;
+    for (QScrollBar* scrollBar : form.Memo1->findChildren<QScrollBar*>())
+        standard << scrollBar;
+    QVERIFY(standard.contains(form.Memo1->verticalScrollBar()));
+    QStringList otherLooks;
+    for (QWidget* control : standard) {
+        if (control->style()->name() != u"windows")
+            otherLooks << QString::fromLatin1(control->metaObject()->className()) + u' ' + control->objectName();
+    }
+    QCOMPARE(otherLooks, QStringList{});
 }
 
 void TestMainWindow::radioGroupsAreIndependent()

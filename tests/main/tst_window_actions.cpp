@@ -1,10 +1,10 @@
 #include "default_table.h"
-#include "file_ops.h"
 #include "window_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -63,6 +63,7 @@ private slots:
     void tableSavedAndLoadedAgain();
     void tableFileErrors_data();
     void tableFileErrors();
+    void demoHeadersListVersionsInNameOrder();
 };
 
 void TestWindowActions::catalogueAndSelection()
@@ -70,14 +71,10 @@ void TestWindowActions::catalogueAndSelection()
     WindowFixture fixture;
     for (const char* name : {"3210-600.fls", "3210-536.fls", "9999-100.fls", "8210-511.fls"})
         TestEnvironment::writeFile(fixture.program("flashe/") + name, "image");
-    QStringList listed;
-    for (const QString& name : fileops::ListFolder(fixture.env.programFolder() + "\\flashe\\*.fls", 63)) {
-        if (name.startsWith("3210"))
-            listed << name.left(8);
-    }
     TForm1& form = fixture.open();
 
-    QCOMPARE(captionsUnder(form.Header1), listed);
+    // With the fixture's own 3210-531.fls, in name order whatever the order of making.
+    QCOMPARE(captionsUnder(form.Header1), (QStringList{"3210-531", "3210-536", "3210-600"}));
     QCOMPARE(captionsUnder(form.Header8), QStringList{"8210-511"});
     QCOMPARE(form.Header1->button(0)->size(), QSize(80, 18));
     QVERIFY(form.Header1->button(0)->font().bold());
@@ -321,6 +318,37 @@ void TestWindowActions::tableFileErrors()
         QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
     else
         QCOMPARE(TestEnvironment::readFile(table), QByteArray("32105.31=00260000"));
+}
+
+void TestWindowActions::demoHeadersListVersionsInNameOrder()
+{
+    TestEnvironment env;
+    QProcess make;
+    make.start(QStringLiteral("sh"), {QStringLiteral(QUORLIN_MAKE_DEMO_FOLDER), env.programFolder()});
+    QVERIFY(make.waitForFinished());
+    QCOMPARE(make.exitCode(), 0);
+    QDir::setCurrent(env.programFolder());
+    ScriptedDesktop desktop;
+    TForm1 form(desktop);
+
+    QList<QStringList> listed;
+    for (int i = 0; i < form.bar->headerCount(); ++i)
+        listed << captionsUnder(form.bar->header(i));
+    const QList<QStringList> expected{
+        {"3210-531", "3210-536", "3210-600"},
+        {"3310-324", "3310-402", "3310-406", "3310-418", "3310-419", "3310-423", "3310-424", "3310-435",
+         "3310-502", "3310-510", "3310-579"},
+        {},
+        {},
+        {"5130-571"},
+        {},
+        {"6210-301", "6210-304", "6210-408"},
+        {"7110-488", "7110-494", "7110-500"},
+        {},
+        {},
+        {"8890-502"},
+    };
+    QCOMPARE(listed, expected);
 }
 
 QTEST_MAIN(TestWindowActions)

@@ -278,7 +278,7 @@ void TestOffice97Button::paintsEachLook()
     if (lineBelow)
         QCOMPARE(image.pixelColor(w / 2, h - 4), outlineHighlight);
 
-    const QImage expectedGlyph = pushButtonGlyph(GlyphLook(glyph));
+    const QImage expectedGlyph = pushButtonGlyph(GlyphLook(glyph), 1.0);
     const QPoint glyphAt(6 + shift, (h - glyphSize) / 2 + shift);
     QCOMPARE(image.pixelColor(glyphAt + QPoint(5, 5)), expectedGlyph.pixelColor(5, 5));
 
