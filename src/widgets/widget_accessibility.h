@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+// What screen readers (through Qt's accessibility bridge, AT-SPI on Linux) learn of our own
+// widgets where Qt's standard interfaces would tell them nothing useful:
+// - the side bar: a group, named by its accessible name;
+// - a header: a button named by its caption, expandable, and expanded while it is open or
+//   collapsed while it is not; focused while it has the keys, or while the bar has them and
+//   it is the open one; pressing it opens it; a version button of its with the keyboard
+//   highlight is its focused child;
+// - a version button: a button named by its caption, focused while it carries the keyboard
+//   highlight; pressing it clicks it;
+// - the link label: a link named by its text; pressing it clicks it.
+// Every one of these widgets calls this when it is made; the factory is installed once.
+void InstallWidgetAccessibility();
+
+// Tell assistive tools, when any listen, that a widget's accessible name changed, that a
+// header opened or closed, or that the keyboard now works on a widget (a version button with
+// the highlight, or the header that the bar's keys opened) though Qt's focus stays elsewhere.
+void NotifyAccessibleNameChanged(QWidget* widget);
+void NotifyExpandedChanged(QWidget* header);
+void NotifyAccessibleFocus(QWidget* widget);
