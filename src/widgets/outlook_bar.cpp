@@ -144,8 +144,9 @@ void TmxOutlookBar::setActiveHeader(TmxOutlookBarHeader* header)
     layoutHeaders();
     NotifyExpandedChanged(before);
     NotifyExpandedChanged(now);
-    // With the keys on the bar, the header they opened is what a screen reader speaks next.
-    if (hasFocus())
+    // With the keys on the bar or on the header, the header just opened is what a screen
+    // reader speaks next.
+    if (now && (hasFocus() || now->hasFocus()))
         NotifyAccessibleFocus(now);
     emit activeHeaderChanged(now);
 }

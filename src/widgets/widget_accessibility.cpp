@@ -10,6 +10,34 @@
 
 namespace {
 
+class BarAccessible : public QAccessibleWidget {
+public:
+    explicit BarAccessible(TmxOutlookBar* bar)
+        : QAccessibleWidget(bar, QAccessible::Grouping)
+    {
+    }
+
+    // The headers in the order they stand in, which is not the order they were made in.
+    int childCount() const override { return bar()->headerCount(); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        TmxOutlookBarHeader* header = bar()->header(index);
+        return header ? QAccessible::queryAccessibleInterface(header) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; child && i < bar()->headerCount(); ++i)
+            if (bar()->header(i) == child->object())
+                return i;
+        return -1;
+    }
+
+private:
+    TmxOutlookBar* bar() const { return static_cast<TmxOutlookBar*>(object()); }
+};
+
 class HeaderAccessible : public QAccessibleWidget {
 public:
     explicit HeaderAccessible(TmxOutlookBarHeader* header)
@@ -137,7 +165,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     if (className == QLatin1String("TOutlookButton"))
         return new VersionButtonAccessible(static_cast<TOutlookButton*>(object));
     if (className == QLatin1String("TmxOutlookBar"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+        return new BarAccessible(static_cast<TmxOutlookBar*>(object));
     if (className == QLatin1String("THyperLabel"))
         return new LinkAccessible(static_cast<THyperLabel*>(object));
     return nullptr;

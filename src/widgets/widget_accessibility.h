@@ -4,7 +4,7 @@ class QWidget;
 
 // What screen readers (through Qt's accessibility bridge, AT-SPI on Linux) learn of our own
 // widgets where Qt's standard interfaces would tell them nothing useful:
-// - the side bar: a group, named by its accessible name;
+// - the side bar: a group, named by its accessible name, of its headers in their order;
 // - a header: a button named by its caption, expandable, and expanded while it is open or
 //   collapsed while it is not; focused while it has the keys, or while the bar has them and
 //   it is the open one; pressing it opens it; a version button of its with the keyboard
@@ -16,8 +16,9 @@ class QWidget;
 void InstallWidgetAccessibility();
 
 // Tell assistive tools, when any listen, that a widget's accessible name changed, that a
-// header opened or closed, or that the keyboard now works on a widget (a version button with
-// the highlight, or the header that the bar's keys opened) though Qt's focus stays elsewhere.
+// header opened or closed, or that the keyboard now works on a widget: a version button with
+// the highlight, or a header that opened under the keys. The last is also how a header's new
+// state reaches a screen reader on Linux, where Qt's bridge passes on no expanded changes.
 void NotifyAccessibleNameChanged(QWidget* widget);
 void NotifyExpandedChanged(QWidget* header);
 void NotifyAccessibleFocus(QWidget* widget);

@@ -291,6 +291,11 @@ void TestMainWindow::controlsNamedForScreenReaders()
             QCOMPARE(accessible(header->button(b))->role(), QAccessible::Button);
         }
     }
+    QStringList inOrder;
+    for (int i = 0; i < accessible(form.bar)->childCount(); ++i)
+        inOrder << accessible(form.bar)->child(i)->text(QAccessible::Name);
+    QCOMPARE(inOrder, (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110",
+                                   "8210", "8850", "8890"}));
     QCOMPARE(expandedHeaders(), QStringList{"3210"});
     QTest::mouseClick(form.Header5, Qt::LeftButton, {}, form.Header5->titleRect().center());
     QCOMPARE(expandedHeaders(), QStringList{"5130"});
