@@ -147,7 +147,7 @@ void TmxOutlookBar::setActiveHeader(TmxOutlookBarHeader* header)
     // With the keys on the bar or on the header, the header just opened is what a screen
     // reader speaks next.
     if (now && (hasFocus() || now->hasFocus()))
-        NotifyAccessibleFocus(now);
+        NotifyAccessible(now, QAccessible::Focus);
     emit activeHeaderChanged(now);
 }
 

@@ -63,7 +63,7 @@ void TmxOutlookBarHeader::setCaption(const QString& caption)
         return;
     m_caption = caption;
     update(titleRect());
-    NotifyAccessibleNameChanged(this);
+    NotifyAccessible(this, QAccessible::NameChanged);
 }
 
 void TmxOutlookBarHeader::setHeaderIndex(int index)
@@ -503,7 +503,7 @@ void TmxOutlookBarHeader::highlight(TOutlookButton* button)
     m_highlighted = button;
     if (button) {
         button->setHighlighted(true);
-        NotifyAccessibleFocus(button);
+        NotifyAccessible(button, QAccessible::Focus);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "outlook_bar_header.h"
 #include "outlook_button.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 
 namespace {
@@ -184,11 +183,11 @@ void InstallWidgetAccessibility()
 
 // Qt passes a notice on only while an assistive tool listens, but makes the widget's
 // interface first: asked only then, a run without a screen reader makes none.
-void NotifyAccessibleNameChanged(QWidget* widget)
+void NotifyAccessible(QWidget* widget, QAccessible::Event type)
 {
     if (!widget || !QAccessible::isActive())
         return;
-    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessibleEvent event(widget, type);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -200,13 +199,5 @@ void NotifyExpandedChanged(QWidget* header)
     changed.expanded = true;
     changed.collapsed = true;
     QAccessibleStateChangeEvent event(header, changed);
-    QAccessible::updateAccessibility(&event);
-}
-
-void NotifyAccessibleFocus(QWidget* widget)
-{
-    if (!widget || !QAccessible::isActive())
-        return;
-    QAccessibleEvent event(widget, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+
 class QWidget;
 
 // What screen readers (through Qt's accessibility bridge, AT-SPI on Linux) learn of our own
@@ -15,10 +17,10 @@ class QWidget;
 // Every one of these widgets calls this when it is made; the factory is installed once.
 void InstallWidgetAccessibility();
 
-// Tell assistive tools, when any listen, that a widget's accessible name changed, that a
-// header opened or closed, or that the keyboard now works on a widget: a version button with
-// the highlight, or a header that opened under the keys. The last is also how a header's new
-// state reaches a screen reader on Linux, where Qt's bridge passes on no expanded changes.
-void NotifyAccessibleNameChanged(QWidget* widget);
+// Tell assistive tools, when any listen, of an event of a widget: its accessible name
+// changed (NameChanged), or the keyboard now works on it (Focus: a version button with the
+// highlight, or a header that opened under the keys; the latter is also how a header's new
+// state reaches a screen reader on Linux, where Qt's bridge passes on no expanded changes).
+void NotifyAccessible(QWidget* widget, QAccessible::Event event);
+// A header opened or closed.
 void NotifyExpandedChanged(QWidget* header);
-void NotifyAccessibleFocus(QWidget* widget);
