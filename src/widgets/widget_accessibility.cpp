@@ -37,23 +37,47 @@ private:
     TmxOutlookBar* bar() const { return static_cast<TmxOutlookBar*>(object()); }
 };
 
-class HeaderAccessible : public QAccessibleWidget {
+// One of our controls as a screen reader sees it: named by the caption it shows, unless it
+// is given a name of its own, and pressed as a click presses it.
+class ControlAccessible : public QAccessibleWidget {
 public:
-    explicit HeaderAccessible(TmxOutlookBarHeader* header)
-        : QAccessibleWidget(header, QAccessible::Button)
-    {
-    }
+    using QAccessibleWidget::QAccessibleWidget;
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name && header()->accessibleName().isEmpty())
-            return header()->Caption();
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return caption();
         return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+protected:
+    virtual QString caption() const = 0;
+    virtual void press() = 0;
+};
+
+class HeaderAccessible : public ControlAccessible {
+public:
+    explicit HeaderAccessible(TmxOutlookBarHeader* header)
+        : ControlAccessible(header, QAccessible::Button)
+    {
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ControlAccessible::state();
         state.expandable = true;
         state.expanded = header()->isOpen();
         state.collapsed = !state.expanded;
@@ -67,43 +91,27 @@ public:
     {
         if (TOutlookButton* highlighted = header()->highlightedButton())
             return QAccessible::queryAccessibleInterface(highlighted);
-        return QAccessibleWidget::focusChild();
+        return ControlAccessible::focusChild();
     }
 
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            header()->open();
-        else
-            QAccessibleWidget::doAction(action);
-    }
+protected:
+    QString caption() const override { return header()->Caption(); }
+    void press() override { header()->open(); }
 
 private:
     TmxOutlookBarHeader* header() const { return static_cast<TmxOutlookBarHeader*>(object()); }
 };
 
-class VersionButtonAccessible : public QAccessibleWidget {
+class VersionButtonAccessible : public ControlAccessible {
 public:
     explicit VersionButtonAccessible(TOutlookButton* button)
-        : QAccessibleWidget(button, QAccessible::Button)
+        : ControlAccessible(button, QAccessible::Button)
     {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
-            return button()->text();
-        return QAccessibleWidget::text(kind);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ControlAccessible::state();
         // The keyboard reaches a version button through its header's highlight.
         state.focusable = true;
         state.focused = button()->isHighlighted();
@@ -111,46 +119,31 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click();
-    }
+protected:
+    QString caption() const override { return button()->text(); }
+    void press() override { button()->click(); }
 
 private:
     TOutlookButton* button() const { return static_cast<TOutlookButton*>(object()); }
 };
 
-class LinkAccessible : public QAccessibleWidget {
+class LinkAccessible : public ControlAccessible {
 public:
     explicit LinkAccessible(THyperLabel* label)
-        : QAccessibleWidget(label, QAccessible::Link)
+        : ControlAccessible(label, QAccessible::Link)
     {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && label()->accessibleName().isEmpty())
-            return label()->text();
-        return QAccessibleWidget::text(kind);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ControlAccessible::state();
         state.linked = true;
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            emit label()->clicked();
-    }
+protected:
+    QString caption() const override { return label()->text(); }
+    void press() override { emit label()->clicked(); }
 
 private:
     THyperLabel* label() const { return static_cast<THyperLabel*>(object()); }
