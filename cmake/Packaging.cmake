@@ -1,28 +1,67 @@
-# Desktop entry, icon and the Debian package.
+# What a Linux desktop and Debian ask of an installed program: the desktop entry, the icons,
+# the AppStream metadata, the manual page, the copyright and changelog files; and the .deb.
 include(GNUInstallDirs)
 
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorlin.desktop
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
+# The AppStream id, in reverse order the host name of the web address.
+set(component_id org.example.quorlin)
+
+install(FILES ${packaging}/quorlin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/src/main/icons/quorlin.xpm
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps)
+install(FILES ${packaging}/quorlin.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+configure_file(${packaging}/${component_id}.metainfo.xml.in
+               ${generated}/${component_id}.metainfo.xml @ONLY)
+install(FILES ${generated}/${component_id}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page and the changelog are installed compressed, as Debian's policy asks: with
+# gzip -9, and -n so that no file name or time stamp makes two builds differ. The package is
+# native (we make it ourselves), so its changelog is changelog.gz.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+configure_file(${packaging}/quorlin.1.in ${generated}/quorlin.1 @ONLY)
+configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
+set(compressed)
+foreach(file quorlin.1 changelog)
+    add_custom_command(OUTPUT ${generated}/${file}.gz
+        COMMAND ${GZIP_PROGRAM} -n -9 -f -k ${generated}/${file}
+        DEPENDS ${generated}/${file}
+        VERBATIM)
+    list(APPEND compressed ${generated}/${file}.gz)
+endforeach()
+add_custom_target(compressed_documents ALL DEPENDS ${compressed})
+install(FILES ${generated}/quorlin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging}/copyright ${generated}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorlin)
 
 set(CPACK_PACKAGE_NAME quorlin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quorlin developers")
-set(CPACK_PACKAGE_CONTACT "Quorlin developers <quorlin@localhost>")
+set(CPACK_PACKAGE_CONTACT "Quorlin developers <developers@quorlin.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-window front end for a command-line phone flashing tool")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quorlin lays out the flashing tool's workspace on drive C (the Wine prefix's drive_c on Linux) for a chosen phone model, firmware version, loader and boot image, and starts the tool with the partial-flash start address from an editable table. It also backs up, restores and rebuilds the workspace. The flashing tool itself is not part of this package.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Quorlin lays out the flashing tool's workspace on drive C (the Wine
+prefix's drive_c on Linux) for a chosen phone model, firmware version,
+loader and boot image, and starts the tool with the partial-flash start
+address from an editable table. It also backs up, restores and rebuilds
+the workspace.
+
+The flashing tool itself is not part of this package.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Debian 12's Qt runtime (the xcb platform plugin comes with libqt6gui6) and a face for the
-# window's fonts; the tool runs under wine, and DOS tools through dosbox.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), fonts-liberation2 | fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorlin.example.org/")
+# The libraries the binary links, C's and C++'s among them, as dpkg-shlibdeps (dpkg-dev)
+# finds them, with Debian 12's Qt runtime (the xcb platform plugin comes with libqt6gui6);
+# and a face for the window's fonts. The tool runs under wine, and DOS tools through dosbox.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox, x-terminal-emulator")
 

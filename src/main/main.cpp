@@ -1,12 +1,28 @@
 #include "application_identity.h"
+#include "command_line.h"
 #include "qt_desktop.h"
 #include "tform1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Taken before the application object exists: that one needs a display.
+    const CommandLineOutcome outcome = TakeCommandLine(arguments);
+    std::fputs(outcome.output.toLocal8Bit().constData(), stdout);
+    std::fputs(outcome.error.toLocal8Bit().constData(), stderr);
+    if (outcome.exitStatus)
+        return *outcome.exitStatus;
+
+    // Every argument has been read above, so Qt is shown the program name alone: a folder
+    // named like one of Qt's options (-reverse) stays a folder.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     SetApplicationIdentity();
     fileops::QtDesktop desktop;
     TForm1 form(desktop);

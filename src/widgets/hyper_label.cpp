@@ -1,10 +1,13 @@
 #include "hyper_label.h"
 
+#include "widget_accessibility.h"
+
 #include <QMouseEvent>
 
 THyperLabel::THyperLabel(QWidget* parent)
     : QLabel(parent)
 {
+    InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);
 }
 

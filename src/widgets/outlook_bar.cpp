@@ -2,6 +2,7 @@
 
 #include "accordion_layout.h"
 #include "outlook_bar_header.h"
+#include "widget_accessibility.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ constexpr int headerStrip = 2;
 TmxOutlookBar::TmxOutlookBar(QWidget* parent)
     : QWidget(parent)
 {
+    InstallWidgetAccessibility();
     m_color = palette().color(QPalette::Button);
     m_headerColor = m_color;
     m_headerFont = font();
@@ -140,6 +142,12 @@ void TmxOutlookBar::setActiveHeader(TmxOutlookBarHeader* header)
     if (now == before)
         return;
     layoutHeaders();
+    NotifyExpandedChanged(before);
+    NotifyExpandedChanged(now);
+    // With the keys on the bar or on the header, the header just opened is what a screen
+    // reader speaks next.
+    if (now && (hasFocus() || now->hasFocus()))
+        NotifyAccessible(now, QAccessible::Focus);
     emit activeHeaderChanged(now);
 }
 

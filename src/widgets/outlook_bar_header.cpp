@@ -5,10 +5,12 @@
 #include "outlook_bar.h"
 #include "outlook_button.h"
 #include "scroll_arrow_button.h"
+#include "widget_accessibility.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -38,6 +40,7 @@ TmxOutlookBarHeader::TmxOutlookBarHeader(QWidget* parent)
     , m_upArrow(new ScrollArrowButton(Qt::UpArrow, this))
     , m_downArrow(new ScrollArrowButton(Qt::DownArrow, this))
 {
+    InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
@@ -56,8 +59,11 @@ TmxOutlookBar* TmxOutlookBarHeader::bar() const
 
 void TmxOutlookBarHeader::setCaption(const QString& caption)
 {
+    if (caption == m_caption)
+        return;
     m_caption = caption;
     update(titleRect());
+    NotifyAccessible(this, QAccessible::NameChanged);
 }
 
 void TmxOutlookBarHeader::setHeaderIndex(int index)
@@ -89,6 +95,18 @@ void TmxOutlookBarHeader::setScrollPosition(int position)
     m_scrollPosition = position;
     arrange();
     update();
+}
+
+bool TmxOutlookBarHeader::isOpen() const
+{
+    const TmxOutlookBar* owner = bar();
+    return !owner || owner->ActiveHeader() == this;
+}
+
+void TmxOutlookBarHeader::open()
+{
+    if (TmxOutlookBar* owner = bar())
+        owner->setActiveHeader(this);
 }
 
 int TmxOutlookBarHeader::visibleScrollPosition() const
@@ -312,6 +330,8 @@ void TmxOutlookBarHeader::childEvent(QChildEvent* event)
     // destroyed by now, so it is only compared, never used.
     if (event->removed()) {
         const QObject* gone = event->child();
+        if (gone == m_highlighted)
+            m_highlighted = nullptr;
         const auto erased = std::erase_if(
             m_entries, [gone](const Entry& each) { return each.button == gone; });
         if (erased > 0) {
@@ -435,4 +455,73 @@ void TmxOutlookBarHeader::wheelEvent(QWheelEvent* event)
 {
     // The wheel does not scroll the buttons, nor anything around the bar.
     event->accept();
+}
+
+void TmxOutlookBarHeader::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool step = key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!step && !choose) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Taken here, so that these keys never reach the bar, which would open another header.
+    event->accept();
+    if (!isOpen())
+        open();
+    else if (step)
+        moveHighlight(key == Qt::Key_Up ? -1 : 1);
+    else if (m_highlighted)
+        m_highlighted->click();
+}
+
+void TmxOutlookBarHeader::focusOutEvent(QFocusEvent* event)
+{
+    highlight(nullptr);
+    QWidget::focusOutEvent(event);
+}
+
+void TmxOutlookBarHeader::moveHighlight(int step)
+{
+    const int count = buttonCount();
+    if (count == 0)
+        return;
+    const int from = indexOf(m_highlighted);
+    const int target = from < 0 ? std::min(visibleScrollPosition(), count - 1)
+                                : std::clamp(from + step, 0, count - 1);
+    scrollIntoSight(target);
+    highlight(button(target));
+}
+
+void TmxOutlookBarHeader::highlight(TOutlookButton* button)
+{
+    if (button == m_highlighted)
+        return;
+    if (m_highlighted)
+        m_highlighted->setHighlighted(false);
+    m_highlighted = button;
+    if (button) {
+        button->setHighlighted(true);
+        NotifyAccessible(button, QAccessible::Focus);
+    }
+}
+
+void TmxOutlookBarHeader::scrollIntoSight(int index)
+{
+    if (index < visibleScrollPosition()) {
+        setScrollPosition(index);
+        return;
+    }
+    while (index > visibleScrollPosition() && button(index)->geometry().bottom() >= height())
+        setScrollPosition(visibleScrollPosition() + 1);
+}
+
+int TmxOutlookBarHeader::indexOf(const TOutlookButton* button) const
+{
+    if (!button)
+        return -1;
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [button](const Entry& each) { return each.button == button; });
+    return found == m_entries.end() ? -1 : static_cast<int>(found - m_entries.begin());
 }

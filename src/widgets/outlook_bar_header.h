@@ -16,6 +16,12 @@ class TmxOutlookBar;
 // One section of the side bar: a title button and, while open, a body that
 // lists its version buttons in the order they were added, with arrows to
 // scroll them when they do not fit.
+//
+// Keys, while the header has the focus: Up and Down move a highlight (the
+// pointer's raised look) through its version buttons, scrolling the body so
+// that the highlighted one is wholly in sight; Enter or Space clicks it. A
+// closed header opens at any of these keys first, as a click on its title
+// would open it. The highlight goes when the focus does.
 class TmxOutlookBarHeader : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
@@ -63,6 +69,13 @@ public:
     QAbstractButton* scrollUpArrow() const;
     QAbstractButton* scrollDownArrow() const;
 
+    // Open: its bar's active header; a header outside a bar is always open.
+    bool isOpen() const;
+    // Opens this header in its bar, as a click on its title does.
+    void open();
+    // The version button with the keyboard highlight; nullptr when none has it.
+    TOutlookButton* highlightedButton() const { return m_highlighted; }
+
 protected:
     bool event(QEvent* event) override;
     void childEvent(QChildEvent* event) override;
@@ -75,6 +88,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class TOutlookButton;
@@ -100,6 +115,13 @@ private:
     // nothing to show.
     void place(TOutlookButton* button, int top);
     void updateArrows();
+    // Moves the highlight by step buttons; with none highlighted, onto the first in sight.
+    void moveHighlight(int step);
+    void highlight(TOutlookButton* button);
+    // Scrolls, one button at a time as the arrows do, until the button at index lies
+    // wholly inside the body (or is the first one shown).
+    void scrollIntoSight(int index);
+    int indexOf(const TOutlookButton* button) const;
     void paintTitle(QPainter& painter);
     void setPointerInTitle(bool inside);
     // After the bar moves or resizes the header, the pointer may no longer
@@ -123,6 +145,8 @@ private:
     bool m_placing = false;
     ScrollArrowButton* m_upArrow;
     ScrollArrowButton* m_downArrow;
+
+    TOutlookButton* m_highlighted = nullptr;
 
     bool m_pointerInTitle = false;
     bool m_titleHeld = false;

@@ -2,6 +2,7 @@
 
 #include "bevel.h"
 #include "outlook_bar_header.h"
+#include "widget_accessibility.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@ constexpr int smallCaptionIndent = 4;
 TOutlookButton::TOutlookButton(QWidget* parent)
     : QAbstractButton(parent)
 {
+    InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -52,6 +54,14 @@ void TOutlookButton::setColor(const QColor& colour)
     m_color = colour;
 }
 
+void TOutlookButton::setHighlighted(bool on)
+{
+    if (on == m_highlighted)
+        return;
+    m_highlighted = on;
+    update();
+}
+
 QSize TOutlookButton::sizeHint() const
 {
     // Measuring the caption shapes its text, the dearest part of adding a button; a catalogue
@@ -79,7 +89,7 @@ void TOutlookButton::paintEvent(QPaintEvent*)
     if (isDown()) {
         drawEdge(painter, rect(), colours.color(QPalette::Dark), colours.color(QPalette::Light));
         shift = QPoint(1, 1);
-    } else if (m_hovered) {
+    } else if (m_hovered || m_highlighted) {
         drawEdge(painter, rect(), colours.color(QPalette::Light), colours.color(QPalette::Dark));
     }
 

@@ -34,6 +34,9 @@ public:
     // Stored only: the button is transparent and shows the header behind it.
     QColor Color() const { return m_color; }
     void setColor(const QColor& colour);
+    // The keyboard's highlight, set by the header: drawn as the pointer's raised look.
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool on);
 
     QSize sizeHint() const override;
 
@@ -52,6 +55,7 @@ private:
     bool m_autoSize = true;
     QColor m_color;
     bool m_hovered = false;
+    bool m_highlighted = false;
     // The size of the caption last measured, and that caption.
     mutable QSize m_captionSize;
     mutable QString m_measuredCaption;

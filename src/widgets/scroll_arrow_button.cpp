@@ -11,6 +11,11 @@ ScrollArrowButton::ScrollArrowButton(Qt::ArrowType direction, QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    // The button shows only a triangle; a screen reader says what it does instead.
+    const bool up = direction == Qt::UpArrow;
+    setAccessibleName(up ? QStringLiteral("Scroll up") : QStringLiteral("Scroll down"));
+    setAccessibleDescription(up ? QStringLiteral("Brings back the button hidden at the top")
+                                : QStringLiteral("Hides the top button to show one more below"));
     resize(sizeHint());
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with cpack (into a folder of its own) and
-# checks what it installs and what it depends on.
+# checks what it installs and what it depends on, then has Debian's and freedesktop.org's own
+# checkers look at it: lintian, desktop-file-validate and appstreamcli. An error from any of
+# them fails the test; lintian's warnings are shown. Lintian also reads the manual page.
 # Usage: debian_package.sh <build-folder> <version>
 set -euo pipefail
 
@@ -23,8 +25,12 @@ fi
 deb=${debs[0]}
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+metainfo=./usr/share/metainfo/org.example.quorlin.metainfo.xml
 for file in ./usr/bin/quorlin ./usr/share/applications/quorlin.desktop \
-    ./usr/share/icons/hicolor/16x16/apps/quorlin.xpm; do
+    ./usr/share/icons/hicolor/16x16/apps/quorlin.xpm \
+    ./usr/share/icons/hicolor/scalable/apps/quorlin.svg "$metainfo" \
+    ./usr/share/man/man1/quorlin.1.gz ./usr/share/doc/quorlin/copyright \
+    ./usr/share/doc/quorlin/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file; it holds: $contents"
 done
 dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quorlin" { print $1 }' | grep -q '^-rwx' \
@@ -36,8 +42,10 @@ field() {
 [ "$(field Package)" = quorlin ] || fail "the package is named $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "the package has version $(field Version), not $version"
 depends=$(field Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6; do
-    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+# The first package named in each entry of Depends.
+depended=$(sed 's/, /\n/g' <<<"$depends" | cut -d' ' -f1)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
 
 dpkg-deb -x "$deb" "$work/root"
@@ -45,4 +53,16 @@ desktop-file-validate "$work/root/usr/share/applications/quorlin.desktop" \
     || fail "the desktop entry is not valid"
 head -n 1 "$work/root/usr/share/icons/hicolor/16x16/apps/quorlin.xpm" | grep -qF '/* XPM */' \
     || fail "the icon is not an XPM image"
+grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/quorlin.svg" \
+    || fail "the scalable icon is not an SVG image"
+grep -qxF 'Exec=quorlin %f' "$work/root/usr/share/applications/quorlin.desktop" \
+    || fail "the desktop entry does not pass the folder it is given"
+appstreamcli validate --no-net "$work/root/${metainfo#./}" >"$work/appstream.log" 2>&1 \
+    || { cat "$work/appstream.log" >&2; fail "appstreamcli does not accept the AppStream metadata"; }
+lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1 \
+    || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+if grep -q '^W:' "$work/lintian.log"; then
+    echo "lintian warns:"
+    grep '^W:' "$work/lintian.log"
+fi
 echo "PASSED: $(basename "$deb"): Depends: $depends"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end run of the real quorlin binary: under Xvfb, on a demo program folder, with a
-# home (and its trash) and a Wine prefix of its own, driven by real X input events at the
-# window's control positions. It flashes 5130 5.71 with "st 32" and "boot 2", builds the
-# default workspace, makes a backup and restores it, and checks the disk, the trash and the
-# stand-in tool's record after each step. Then it renders the window at scale 1 and 2 and
-# compares the colours at the scaled places.
+# End-to-end run of the real quorlin binary: under Xvfb, started from its home on a demo
+# program folder named on its command line (the tool's working folder shows that it took
+# it), with a home (and its trash) and a Wine prefix of its own, driven by real X input
+# events at the window's control positions. It flashes 5130 5.71 with "st 32" and "boot 2",
+# builds the default workspace, makes a backup and restores it, and checks the disk, the
+# trash and the stand-in tool's record after each step. Then it renders the window at scale
+# 1 and 2 and compares the colours at the scaled places.
 #
 # Usage: window_session.sh <quorlin> <screen_probe> <make-demo-folder.sh>
 # Exits 77 (skipped) when Xvfb cannot start.

@@ -65,9 +65,9 @@ save_window() {
 }
 
 # start_quorlin <program-folder> <scale> <home> <wine-prefix> [NAME=VALUE...]
-# Starts quorlin in the program folder with a home, a Wine prefix and a PATH without
-# programs of its own, so no terminal is found: the tool it starts runs detached and prints
-# to quorlin's console, $work/quorlin.log. Waits until the window is painted, gives it the
+# Starts quorlin from another folder with the program folder named on its command line, a
+# home, a Wine prefix and a PATH without programs of its own, so no terminal is found: the
+# tool it starts runs detached and prints to quorlin's console, $work/quorlin.log. Waits until the window is painted, gives it the
 # focus as a window manager would, and sets window_id, origin_x, origin_y, window_width,
 # window_height (screen pixels) and scale.
 start_quorlin() {
@@ -76,9 +76,9 @@ start_quorlin() {
     shift 4
     mkdir -p "$home" "$work/no-programs"
     xdotool mousemove 0 0
-    (cd "$program" && exec env -i HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
+    (cd "$home" && exec env -i HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
         XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-        LANG=C.UTF-8 WINEPREFIX="$prefix" "$@" "$quorlin") >"$work/quorlin.log" 2>&1 &
+        LANG=C.UTF-8 WINEPREFIX="$prefix" "$@" "$quorlin" "$program") >"$work/quorlin.log" 2>&1 &
     quorlin_pid=$!
     wait_until "the window \"$title\"" window_shown
     local geometry

@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -45,6 +46,7 @@ private slots:
     void standardControlsInOneClassicStyle();
     void radioGroupsAreIndependent();
     void tabOrder();
+    void controlsNamedForScreenReaders();
     void exitButtonCloses();
     void webLink_data();
     void webLink();
@@ -269,6 +271,64 @@ void TestMainWindow::tabOrder()
         return list;
     };
     QCOMPARE(names(visited), names(expected));
+}
+
+void TestMainWindow::controlsNamedForScreenReaders()
+{
+    WindowFixture fixture;
+    for (int version = 501; version <= 511; ++version)
+        TestEnvironment::writeFile(fixture.program("flashe/3310-%1.fls").arg(version), "image");
+    TForm1& form = fixture.open();
+    for (int i = 0; i < form.bar->headerCount(); ++i) {
+        TmxOutlookBarHeader* header = form.bar->header(i);
+        for (int b = 0; b < header->buttonCount(); ++b)
+            header->button(b);
+    }
+    const auto accessible = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+
+    // Everything a person can click or give the focus to.
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton*>(control)
+            && !qobject_cast<THyperLabel*>(control))
+            continue;
+        const QString what = control->objectName() + u' ' + control->metaObject()->className();
+        QAccessibleInterface* read = accessible(control);
+        QVERIFY2(read, qPrintable(what));
+        QVERIFY2(!read->text(QAccessible::Name).isEmpty(), qPrintable(what));
+        QVERIFY2(read->role() != QAccessible::Client && read->role() != QAccessible::NoRole, qPrintable(what));
+    }
+    QCOMPARE(accessible(form.HyperLabel1)->role(), QAccessible::Link);
+
+    const auto expandedHeaders = [&] {
+        QStringList open;
+        for (int i = 0; i < form.bar->headerCount(); ++i) {
+            const QAccessible::State state = accessible(form.bar->header(i))->state();
+            if (!state.expandable || state.expanded == state.collapsed)
+                return QStringList{"header " + QString::number(i) + " says no state"};
+            if (state.expanded)
+                open << accessible(form.bar->header(i))->text(QAccessible::Name);
+        }
+        return open;
+    };
+    for (int i = 0; i < form.bar->headerCount(); ++i) {
+        TmxOutlookBarHeader* header = form.bar->header(i);
+        QCOMPARE(accessible(header)->text(QAccessible::Name), header->Caption());
+        QCOMPARE(accessible(header)->role(), QAccessible::Button);
+        QCOMPARE(accessible(header->scrollUpArrow())->text(QAccessible::Name), QStringLiteral("Scroll up"));
+        QCOMPARE(accessible(header->scrollDownArrow())->text(QAccessible::Name), QStringLiteral("Scroll down"));
+        for (int b = 0; b < header->buttonCount(); ++b) {
+            QCOMPARE(accessible(header->button(b))->text(QAccessible::Name), header->button(b)->text());
+            QCOMPARE(accessible(header->button(b))->role(), QAccessible::Button);
+        }
+    }
+    QStringList inOrder;
+    for (int i = 0; i < accessible(form.bar)->childCount(); ++i)
+        inOrder << accessible(form.bar)->child(i)->text(QAccessible::Name);
+    QCOMPARE(inOrder, (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110",
+                                   "8210", "8850", "8890"}));
+    QCOMPARE(expandedHeaders(), QStringList{"3210"});
+    QTest::mouseClick(form.Header5, Qt::LeftButton, {}, form.Header5->titleRect().center());
+    QCOMPARE(expandedHeaders(), QStringList{"5130"});
 }
 
 void TestMainWindow::exitButtonCloses()

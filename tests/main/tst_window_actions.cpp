@@ -53,6 +53,7 @@ class TestWindowActions : public QObject {
 
 private slots:
     void catalogueAndSelection();
+    void versionChosenWithTheKeys();
     void flashThroughTheWindow();
     void workspaceButtonsThroughTheWindow();
     void failureThenSuccessThroughTheWindow();
@@ -88,6 +89,44 @@ void TestWindowActions::catalogueAndSelection()
     form.info->setText("something else");
     choose(form.Header1, "3210-536");
     QCOMPARE(form.info->text(), kReady);
+}
+
+void TestWindowActions::versionChosenWithTheKeys()
+{
+    WindowFixture fixture;
+    for (int version = 501; version <= 511; ++version)
+        TestEnvironment::writeFile(fixture.program("flashe/3310-%1.fls").arg(version), "image");
+    TForm1& form = fixture.open();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    form.Office97Button7->setFocus(Qt::TabFocusReason);
+
+    // SAVE!, then the bar, then the open header 3210.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Header1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QCOMPARE(form.Label2->text(), QStringLiteral("3210"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("5.31"));
+    QVERIFY(form.Office97Button1->isEnabled());
+    QCOMPARE(form.info->text(), kReady);
+
+    // The closed 3310 opens at the first Down; its tenth version lies below the body.
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Header2);
+    for (int step = 0; step <= 10; ++step)
+        press(Qt::Key_Down);
+    QCOMPARE(form.bar->ActiveHeader(), form.Header2);
+    const QString tenth = captionsUnder(form.Header2).value(9);
+    QCOMPARE(form.Header2->highlightedButton()->text(), tenth);
+    QVERIFY(form.Header2->highlightedButton()->isVisible());
+    QVERIFY(form.Header2->ScrollPosition() > 0);
+    form.info->setText("something else");
+    press(Qt::Key_Space);
+    QCOMPARE(form.Label2->text(), QStringLiteral("3310"));
+    QCOMPARE(form.Label4->text(), tenth.mid(5, 1) + u'.' + tenth.mid(6, 2));
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(QApplication::focusWidget(), form.Header2);
 }
 
 void TestWindowActions::flashThroughTheWindow()

@@ -2,6 +2,7 @@
 #include "side_bar_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
@@ -35,6 +36,10 @@ private slots:
     void versionButtonClickNamesTheButton();
     void versionButtonCaptionSitsNearTheBottom();
     void versionButtonEdges();
+    void keysWalkTheOpenHeadersVersions();
+    void keysOpenAClosedHeaderFirst();
+    void highlightGoesWithTheFocus();
+    void screenReadersFollowCaptionsClicksAndTheHighlight();
     void paintsTitleBodyAndBorderColours();
     void manyButtonsAddQuickly_data();
     void manyButtonsAddQuickly();
@@ -447,6 +452,158 @@ void TestOutlookBar::versionButtonEdges()
     QCoreApplication::sendEvent(button, &leave);
     image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft), body);
+}
+
+void TestOutlookBar::keysWalkTheOpenHeadersVersions()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    for (int i = 0; i < 12; ++i)
+        m_bar->addVersionButtonWhenInSight(open, QString("3210-%1").arg(500 + i));
+    QList<int> clicks;
+    for (int i = 0; i < open->buttonCount(); ++i)
+        connect(open->button(i), &QAbstractButton::clicked, this, [&clicks, i] { clicks << i; });
+    // The index of the highlighted button; -1 for none, -2 when header and buttons disagree.
+    const auto highlighted = [open] {
+        for (int i = 0; i < open->buttonCount(); ++i)
+            if (open->button(i)->isHighlighted())
+                return open->button(i) == open->highlightedButton() ? i : -2;
+        return open->highlightedButton() ? -2 : -1;
+    };
+    const auto whollyInSight = [open](int index) {
+        const QRect place = open->button(index)->geometry();
+        return open->button(index)->isVisible() && place.top() >= 24 && place.bottom() < open->height();
+    };
+
+    // Nothing is highlighted until a key moves the highlight; then Enter clicks.
+    QTest::keyClick(open, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyClick(open, Qt::Key_Down);
+    QCOMPARE(highlighted(), 0);
+    QTest::keyClick(open, Qt::Key_Up);
+    QCOMPARE(highlighted(), 0);
+    QTest::keyClick(open, Qt::Key_Down);
+    QTest::keyClick(open, Qt::Key_Return);
+    QCOMPARE(highlighted(), 1);
+    QCOMPARE(clicks, QList<int>{1});
+
+    // The ninth and tenth lie below the body at first: the body scrolls one button a step.
+    for (int i = 2; i <= 9; ++i)
+        QTest::keyClick(open, Qt::Key_Down);
+    QCOMPARE(highlighted(), 9);
+    QCOMPARE(open->ScrollPosition(), 2);
+    QVERIFY(whollyInSight(9));
+    QVERIFY(open->scrollUpArrow()->isVisible());
+    // Past the last button the highlight stays on it.
+    for (int i = 9; i <= 12; ++i)
+        QTest::keyClick(open, Qt::Key_Down);
+    QCOMPARE(highlighted(), 11);
+    QCOMPARE(open->ScrollPosition(), 4);
+    QVERIFY(open->scrollDownArrow()->isHidden());
+    for (int i = 11; i > 3; --i)
+        QTest::keyClick(open, Qt::Key_Up);
+    QCOMPARE(highlighted(), 3);
+    QCOMPARE(open->ScrollPosition(), 3);
+    QVERIFY(whollyInSight(3));
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(clicks, (QList<int>{1, 3}));
+    QCOMPARE(m_bar->bar->ActiveHeader(), open);
+
+    // The highlight has the pointer's raised look.
+    const QColor body(0x59, 0xAD, 0xF9);
+    TOutlookButton* lit = open->button(3);
+    const QImage image = rendered(lit, body);
+    QCOMPARE(image.pixelColor(0, 0).rgb(), lit->palette().color(QPalette::Light).rgb());
+    QCOMPARE(image.pixelColor(lit->width() - 1, lit->height() - 1).rgb(),
+             lit->palette().color(QPalette::Dark).rgb());
+    QCOMPARE(rendered(open->button(4), body).pixelColor(0, 0), body);
+}
+
+void TestOutlookBar::keysOpenAClosedHeaderFirst()
+{
+    TmxOutlookBarHeader* closed = header("5130");
+    m_bar->addVersionButton(closed, "5130-571");
+    QSignalSpy clicks(closed->button(0), &QAbstractButton::clicked);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Space}) {
+        openByClick(header("3210"));
+        QTest::keyClick(closed, key);
+        QCOMPARE(m_bar->bar->ActiveHeader(), closed);
+        QCOMPARE(closed->highlightedButton(), nullptr);
+    }
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyClick(closed, Qt::Key_Down);
+    QTest::keyClick(closed, Qt::Key_Enter);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(m_bar->bar->ActiveHeader(), closed);
+}
+
+void TestOutlookBar::highlightGoesWithTheFocus()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    TmxOutlookBarHeader* open = header("3210");
+    m_bar->addVersionButton(open, "3210-531");
+    m_bar->addVersionButton(open, "3210-600");
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(open, Qt::Key_Down);
+    QVERIFY(open->button(0)->isHighlighted());
+
+    m_bar->bar->setFocus(Qt::TabFocusReason);
+    QCOMPARE(open->highlightedButton(), nullptr);
+    QVERIFY(!open->button(0)->isHighlighted());
+    // Back on the header, the highlight starts again from the first button in sight.
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(open, Qt::Key_Down);
+    QCOMPARE(open->highlightedButton(), open->button(0));
+    delete open->button(0);
+    QCOMPARE(open->highlightedButton(), nullptr);
+    QTest::keyClick(open, Qt::Key_Down);
+    QCOMPARE(open->highlightedButton(), open->button(0));
+}
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+void TestOutlookBar::screenReadersFollowCaptionsClicksAndTheHighlight()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    TmxOutlookBarHeader* first = header("3210");
+    TmxOutlookBarHeader* other = header("5130");
+    m_bar->addVersionButton(other, "5130-571");
+
+    first->setCaption("3211");
+    QCOMPARE(accessible(first)->text(QAccessible::Name), QString("3211"));
+
+    QVERIFY(accessible(first)->state().expanded && !accessible(first)->state().collapsed);
+    QVERIFY(accessible(other)->state().collapsed && !accessible(other)->state().expanded);
+    openByClick(other);
+    QVERIFY(accessible(first)->state().collapsed && !accessible(first)->state().expanded);
+    QVERIFY(accessible(other)->state().expanded && !accessible(other)->state().collapsed);
+    // The click left the keys on the bar, which work on the header it opened.
+    QVERIFY(m_bar->bar->hasFocus());
+    QVERIFY(accessible(other)->state().focused);
+    QVERIFY(!accessible(first)->state().focused);
+
+    // The accessible press opens a header as a click on its title does.
+    accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_bar->bar->ActiveHeader(), first);
+    openByClick(other);
+
+    TOutlookButton* version = other->button(0);
+    QVERIFY(!accessible(version)->state().focused);
+    QTest::keyClick(other, Qt::Key_Down);
+    QVERIFY(accessible(version)->state().focused);
+    QCOMPARE(accessible(other)->focusChild(), accessible(version));
+    bool clicked = false;
+    connect(version, &QAbstractButton::clicked, this, [&clicked] { clicked = true; });
+    accessible(version)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(clicked);
 }
 
 void TestOutlookBar::paintsTitleBodyAndBorderColours()

@@ -1,0 +1,148 @@
+#include "command_line.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A folder of its own for each case: a program folder, a plain file, a folder nobody may
+// enter and a link that points at itself.
+struct ArgumentWorld {
+    QTemporaryDir root;
+
+    ArgumentWorld()
+    {
+        QDir(root.path()).mkdir(QStringLiteral("program"));
+        TestEnvironment::writeFile(path("file"), "not a folder");
+        QDir(root.path()).mkdir(QStringLiteral("locked"));
+        QFile::setPermissions(path("locked"), {});
+        QFile::link(QStringLiteral("loop"), path("loop"));
+    }
+
+    ~ArgumentWorld()
+    {
+        // Or the temporary directory could not be removed.
+        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString path(const char* name) const { return root.path() + u'/' + QLatin1String(name); }
+};
+
+// Whether this user enters a folder whatever its permissions say (root does).
+bool entersAnyFolder(const QString& locked)
+{
+    const QString before = QDir::currentPath();
+    const bool entered = QDir::setCurrent(locked);
+    QDir::setCurrent(before);
+    return entered;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answeredBeforeAnyWindow_data();
+    void answeredBeforeAnyWindow();
+    void folderBecomesTheCurrentDirectory_data();
+    void folderBecomesTheCurrentDirectory();
+};
+
+void TestCommandLine::answeredBeforeAnyWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    // What standard output and standard error begin with; empty: nothing at all.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+
+    const QString usage = QStringLiteral("Usage: quorlin [options] [FOLDER]\n");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+    QTest::newRow("-h, before a folder that is not there")
+        << QStringList{"-h", "missing"} << 0 << usage << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QStringLiteral("Quorlin " QUORLIN_VERSION "\n") << QString();
+    QTest::newRow("unknown option") << QStringList{"--platform", "offscreen"} << 2 << QString()
+                                    << QStringLiteral("quorlin: Unknown option 'platform'.\n");
+    QTest::newRow("two folders") << QStringList{"program", "program"} << 2 << QString()
+                                 << QStringLiteral("quorlin: one program folder at most, 2 given\n");
+    QTest::newRow("missing folder") << QStringList{"missing"} << 2 << QString()
+                                    << QStringLiteral("quorlin: the program folder \"missing\" does not exist\n");
+    QTest::newRow("a file, not a folder") << QStringList{"file"} << 2 << QString()
+                                          << QStringLiteral("quorlin: \"file\" is not a folder\n");
+    QTest::newRow("a folder without permissions") << QStringList{"locked"} << 2 << QString()
+                                                  << QStringLiteral("quorlin: cannot enter the program folder \"locked\": ");
+    QTest::newRow("a link to itself") << QStringList{"loop"} << 2 << QString()
+                                      << QStringLiteral("quorlin: cannot enter the program folder \"loop\": ");
+}
+
+void TestCommandLine::answeredBeforeAnyWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    const ArgumentWorld world;
+    if (arguments.contains("locked") && entersAnyFolder(world.path("locked")))
+        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it");
+
+    // No display at all, and the X11 platform asked for: a window attempted would end the
+    // process with Qt's abort instead of the answer.
+    QProcess quorlin;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    quorlin.setProcessEnvironment(environment);
+    quorlin.setWorkingDirectory(world.root.path());
+    quorlin.start(QStringLiteral(QUORLIN_BINARY), arguments);
+    QVERIFY(quorlin.waitForFinished(60000));
+
+    const QString printed = QString::fromLocal8Bit(quorlin.readAllStandardOutput());
+    const QString complained = QString::fromLocal8Bit(quorlin.readAllStandardError());
+    QCOMPARE(quorlin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quorlin.exitCode(), status);
+    QVERIFY2(printed.startsWith(output) && printed.isEmpty() == output.isEmpty(), qPrintable(printed));
+    QVERIFY2(complained.startsWith(error) && complained.isEmpty() == error.isEmpty(), qPrintable(complained));
+}
+
+void TestCommandLine::folderBecomesTheCurrentDirectory_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("current");
+
+    QTest::newRow("no folder: the current directory stays") << QString() << QString("root");
+    QTest::newRow("absolute") << QString("%root/program") << QString("program");
+    QTest::newRow("relative to the current directory") << QString("program/../program")
+                                                     << QString("program");
+    QTest::newRow("named like an option, after --") << QString("-reverse") << QString("-reverse");
+}
+
+void TestCommandLine::folderBecomesTheCurrentDirectory()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, current);
+    const TestEnvironment env;
+    QDir(env.root()).mkdir(QStringLiteral("-reverse"));
+    QDir::setCurrent(env.root());
+    QStringList arguments{QStringLiteral("quorlin")};
+    if (folder.startsWith(u'-'))
+        arguments << QStringLiteral("--");
+    if (!folder.isEmpty())
+        arguments << QString(folder).replace(QStringLiteral("%root"), env.root());
+
+    const CommandLineOutcome outcome = TakeCommandLine(arguments);
+    QVERIFY(!outcome.exitStatus);
+    QVERIFY(outcome.output.isEmpty() && outcome.error.isEmpty());
+    const QString expected = current == "root" ? env.root() : env.root() + u'/' + current;
+    QCOMPARE(QDir::currentPath(), QFileInfo(expected).canonicalFilePath());
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
