@@ -26,15 +26,17 @@ deb=${debs[0]}
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 metainfo=./usr/share/metainfo/org.example.quorlin.metainfo.xml
-for file in ./usr/bin/quorlin ./usr/share/applications/quorlin.desktop \
+for file in ./usr/bin/quorlin ./usr/libexec/quorlin/quorlin-console ./usr/share/applications/quorlin.desktop \
     ./usr/share/icons/hicolor/16x16/apps/quorlin.xpm \
     ./usr/share/icons/hicolor/scalable/apps/quorlin.svg "$metainfo" \
     ./usr/share/man/man1/quorlin.1.gz ./usr/share/doc/quorlin/copyright \
     ./usr/share/doc/quorlin/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file; it holds: $contents"
 done
-dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quorlin" { print $1 }' | grep -q '^-rwx' \
-    || fail "usr/bin/quorlin is not executable in the package"
+for program in ./usr/bin/quorlin ./usr/libexec/quorlin/quorlin-console; do
+    dpkg-deb -c "$deb" | awk -v program="$program" '$6 == program { print $1 }' | grep -q '^-rwx' \
+        || fail "$program is not executable in the package"
+done
 
 field() {
     dpkg-deb -f "$deb" "$1"
