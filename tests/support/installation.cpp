@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+
 bool operator==(const StandInStart& a, const StandInStart& b)
 {
     // The process number differs from run to run; what was asked for is compared.
@@ -84,11 +86,15 @@ void Installation::writeProgramFolder()
 
 void Installation::waitUntilToolsRead() const
 {
-    waitForStarts(desktop.started);
     QElapsedTimer waited;
     waited.start();
     while (desktop.programsRunning() > 0 && waited.elapsed() < 10000)
         QTest::qWait(10);
+    // A console that could not start its tool leaves no record of it.
+    const auto notStarted = std::count_if(ends.begin(), ends.end(), [](const fileops::ProgramEnd& end) {
+        return end.how == fileops::ProgramEnd::How::NotStarted;
+    });
+    waitForStarts(desktop.started - notStarted);
 }
 
 Installation::~Installation()
