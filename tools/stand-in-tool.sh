@@ -11,7 +11,7 @@
 #   end
 # (argc=0 and no arg lines for a start without arguments.) For the tests, it then waits while
 # QUORLIN_STAND_IN_HOLD names a file that is not there yet, and ends with the exit status
-# QUORLIN_STAND_IN_EXIT (0 by default).
+# written in that file (0 without one).
 
 name=${0##*/}
 
@@ -49,9 +49,11 @@ end
     printf '%s' "$record" >> "$QUORLIN_STAND_IN_RECORD"
 fi
 
+status=0
 if [ -n "${QUORLIN_STAND_IN_HOLD:-}" ]; then
     while [ ! -e "$QUORLIN_STAND_IN_HOLD" ]; do
         sleep 0.05
     done
+    read -r status < "$QUORLIN_STAND_IN_HOLD" || true
 fi
-exit "${QUORLIN_STAND_IN_EXIT:-0}"
+exit "${status:-0}"

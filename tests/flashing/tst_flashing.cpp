@@ -524,11 +524,9 @@ void TestFlashing::oneToolAtATime()
     Installation app;
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
-    qputenv("QUORLIN_STAND_IN_EXIT", "3");
     const QStringList table = addresstable::DefaultTableLines();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     qunsetenv("QUORLIN_STAND_IN_HOLD");
-    qunsetenv("QUORLIN_STAND_IN_EXIT");
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(app.state.RunningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
@@ -541,7 +539,7 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QCOMPARE(app.desktop.starts.size(), 1);
 
-    TestEnvironment::writeFile(release, "");
+    TestEnvironment::writeFile(release, "3");
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, fileops::ProgramEnd::How::Exited);
     QCOMPARE(app.ends.first().code, 3);

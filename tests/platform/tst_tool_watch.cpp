@@ -69,15 +69,13 @@ void TestToolWatch::endIsTold()
     Installation app;
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
-    qputenv("QUORLIN_STAND_IN_EXIT", ending == "exit 3" ? "3" : "0");
     const QString program = ending == "missing" ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
     HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}};
     if (ending == "exit 3")
-        TestEnvironment::writeFile(release, "");
+        TestEnvironment::writeFile(release, "3");
 
     QVERIFY(app.desktop.startProgram(command));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
-    qunsetenv("QUORLIN_STAND_IN_EXIT");
     if (ending != "missing") {
         const QList<StandInStart> starts = app.waitForStarts(1);
         QCOMPARE(starts.size(), 1);
