@@ -113,6 +113,7 @@ private slots:
     void failedStep_data();
     void failedStep();
     void restoreNeverCopiesIntoACaseTwin();
+    void refusedWhileToolRuns();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -339,6 +340,26 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
     QCOMPARE(captionOf(*report), "RESTORE!");
     QCOMPARE(disk.tree("FLASHER"), QStringList{"own.txt"});
     disk.verify(Contents{{kNk, kNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}, Contents{{kFl, kFl}});
+}
+
+// The tool reads the workspace while it runs: neither button touches a folder then, and the
+// caption stays as it was.
+void TestBackup::refusedWhileToolRuns()
+{
+    Disk disk;
+    disk.fill(kAllFolders);
+    RunState state;
+    state.SetPreparedKey(kFlashedKey);
+    state.ToolStarted(QStringLiteral("c:\\flasher\\flasher.com"));
+    const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
+
+    for (const auto& report : {backup::BackupClick(state, disk.desktop), backup::DeleteClick(state, disk.desktop)}) {
+        QVERIFY(report);
+        QCOMPARE(report->status, stillRunning);
+        QCOMPARE(captionOf(*report), QStringLiteral("(unchanged)"));
+    }
+    QCOMPARE(state.PreparedKey(), kFlashedKey);
+    disk.verify(unchanged(kAllFolders), {});
 }
 
 QTEST_MAIN(TestBackup)

@@ -21,7 +21,14 @@ work=$(mktemp -d)
 bus_pid=
 # shellcheck source=SCRIPTDIR/x_session.sh
 . "$(dirname "$0")/x_session.sh"
-trap 'cleanup_session; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; WINEPREFIX="$work/wine" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+end_session() {
+    cleanup_session
+    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
+    # Wine's server stays a few seconds after its last program; the prefix goes with it.
+    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap end_session EXIT
 
 fail() {
     echo "FAILED: $*" >&2

@@ -158,6 +158,13 @@ void TestWindowActions::flashThroughTheWindow()
         return form.Office97Button1->toolTip();
     }();
     QVERIFY2(tooltip.contains("c:\\flasher\\flash.exe 00AB0000"), qPrintable(tooltip));
+    QVERIFY2(tooltip.contains("runs here as: " + fixture.driveC("flasher/flash.exe") + " 00AB0000"), qPrintable(tooltip));
+    // RUN! tells its command the same way.
+    QHelpEvent runHelp(QEvent::ToolTip, QPoint(5, 5), form.Office97Button4->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form.Office97Button4, &runHelp);
+    QVERIFY2(form.Office97Button4->toolTip().startsWith("c:\\flasher\\flasher.com\nruns here as: "
+                                                        + fixture.driveC("flasher/flasher.com")),
+             qPrintable(form.Office97Button4->toolTip()));
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
     QCOMPARE(form.info->text(), kReady);
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB0000"}));

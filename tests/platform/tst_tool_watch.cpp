@@ -45,6 +45,7 @@ private slots:
     void endIsTold_data();
     void endIsTold();
     void quittingLeavesTheToolRunning();
+    void terminalGetsSeparateWords();
 };
 
 void TestToolWatch::endIsTold_data()
@@ -117,6 +118,35 @@ void TestToolWatch::quittingLeavesTheToolRunning()
     QVERIFY2(alive(starts.first().pid), "the tool goes on when the window's desktop is gone");
     TestEnvironment::writeFile(release, "");
     QTRY_VERIFY_WITH_TIMEOUT(!alive(starts.first().pid), 10000);
+}
+
+// The terminal is given the console and the tool as words of their own after -e, so that no
+// terminal hands a single word to a shell; a path full of shell signs arrives as it is.
+void TestToolWatch::terminalGetsSeparateWords()
+{
+    Installation app;
+    const QString bin = app.env.root() + "/bin";
+    const QString seen = app.env.root() + "/terminal-words";
+    TestEnvironment::writeFile(bin + "/xterm",
+                               "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QUORLIN_TERMINAL_WORDS\"\n"
+                               "[ \"$1\" = -e ] || exit 2\nshift\nexec \"$@\"\n");
+    QFile::setPermissions(bin + "/xterm", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString odd = app.env.root() + "/it's $(touch x) `y` & \"z\"";
+    QDir().mkpath(odd);
+    QVERIFY(QFile::copy(app.program("flasher/flash.exe"), odd + "/flash.exe"));
+    qputenv("QUORLIN_TERMINAL_WORDS", QFile::encodeName(seen));
+
+    QVERIFY(app.desktop.startProgram({kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(),
+                                      bin + "/xterm", {}, {}}));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    qunsetenv("QUORLIN_TERMINAL_WORDS");
+    QCOMPARE(app.ends.first().how, How::Exited);
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"0026 0000"})});
+    const QStringList words = QString::fromLocal8Bit(TestEnvironment::readFile(seen)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(words.value(0), QStringLiteral("-e"));
+    QCOMPARE(QFileInfo(words.value(1)).fileName(), QStringLiteral("quorlin-console"));
+    QCOMPARE(words.mid(words.indexOf("--")), QStringList({"--", odd + "/flash.exe", "0026 0000"}));
+    QVERIFY2(!QFileInfo::exists(app.env.programFolder() + "/x"), "no shell read the path");
 }
 
 QTEST_MAIN(TestToolWatch)
