@@ -1,6 +1,7 @@
 #include "table_file.h"
 
 #include "drive_paths.h"
+#include "host_roots.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ char encodeCharacter(char16_t unit)
 
 QString displayPath(const QString& hostPath)
 {
-    return QDir::toNativeSeparators(hostPath);
+    return QDir::toNativeSeparators(fileops::DisplayPath(hostPath));
 }
 
 QString cannotOpen(const QString& hostPath)

@@ -1,8 +1,18 @@
 #include "drive_paths.h"
 
+#include "host_roots.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace fileops {
 
@@ -53,16 +63,21 @@ QString resolveLetterCase(const QString& path)
 } // namespace
 
 #ifndef Q_OS_WIN
-QString WinePrefix()
+namespace {
+
+// The Wine prefix as the system names it: $WINEPREFIX, or ~/.wine; the bytes as they stand.
+QByteArray nativeWinePrefix()
 {
-    const QString prefix = qEnvironmentVariable("WINEPREFIX");
-    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+    const QByteArray prefix = qgetenv("WINEPREFIX");
+    return prefix.isEmpty() ? QFile::encodeName(QDir::homePath()) + "/.wine" : prefix;
 }
+
+} // namespace
 
 bool WinePrefixMade()
 {
     // Wine writes its registry when it first sets the prefix up.
-    return QFileInfo::exists(WinePrefix() + QStringLiteral("/system.reg"));
+    return ::access((nativeWinePrefix() + "/system.reg").constData(), F_OK) == 0;
 }
 #endif
 
@@ -71,10 +86,12 @@ QString DriveCRoot()
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\");
 #else
-    const QString root = WinePrefix() + QStringLiteral("/drive_c");
-    if (!QFileInfo(root).isDir())
-        QDir().mkpath(root);
-    return root;
+    const QByteArray root = nativeWinePrefix() + "/drive_c";
+    std::error_code error;
+    const std::filesystem::path rootPath(root.toStdString());
+    if (!std::filesystem::is_directory(rootPath, error))
+        std::filesystem::create_directories(rootPath, error);
+    return HostRoot(root);
 #endif
 }
 

@@ -5,21 +5,22 @@
 namespace fileops {
 
 #ifndef Q_OS_WIN
-// The Wine prefix whose drive C the tool sees: $WINEPREFIX, or ~/.wine.
-QString WinePrefix();
-// Whether Wine has set the prefix up already; its first start there takes a few seconds.
+// Whether Wine has set the prefix up ($WINEPREFIX, or ~/.wine); its first start there takes
+// a few seconds.
 bool WinePrefixMade();
 #endif
 
 // The host folder that stands for drive C: on Windows the drive itself, elsewhere the
-// Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c). Made when missing,
-// since drive C always exists for the tool.
+// Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c), a host root (see
+// HostRoot). Made when missing, since drive C always exists for the tool.
 QString DriveCRoot();
 
 // Turns a path in the system's own notation (drive C, backslashes, any letter case) into
 // the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the
 // host separator, and a component that does not exist as written is replaced by the one
-// entry of its folder whose name matches it ignoring case.
+// entry of its folder whose name matches it ignoring case. A host root at its start (the
+// program folder as CurrentFolder() gave it) never holds a backslash, so only the system's
+// own parts are converted.
 QString HostPath(const QString& path);
 
 // Windows wildcard match of one name ('*' any run, '?' one character), ignoring case.

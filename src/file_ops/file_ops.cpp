@@ -2,6 +2,7 @@
 
 #include "drive_paths.h"
 #include "file_errors.h"
+#include "host_roots.h"
 #include "ntfs_name_order.h"
 
 #include <QDir>
@@ -10,13 +11,16 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <system_error>
 
 #ifndef Q_OS_WIN
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fileops {
@@ -122,11 +126,19 @@ Outcome<> MakeFolder(const QString& dir)
 
 QString CurrentFolder()
 {
+#ifdef Q_OS_WIN
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error)
         return {};
     return QDir::toNativeSeparators(QString::fromStdU16String(current.u16string()));
+#else
+    // The bytes as the system has them: a folder whose name is not UTF-8 is still this folder.
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current)
+        return {};
+    return HostRoot(QByteArray(current.get()));
+#endif
 }
 
 bool SetCurrentFolder(const QString& dir)

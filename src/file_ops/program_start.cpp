@@ -1,6 +1,7 @@
 #include "program_start.h"
 
 #include "drive_paths.h"
+#include "host_roots.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,7 +210,7 @@ QString DescribeCommand(const QString& windowsProgram, const QStringList& argume
     const Outcome<HostCommand> plan = PlanProgramStart(windowsProgram, arguments, QString(), kindFrom);
     if (!plan)
         return windowsLine + QStringLiteral("\ncannot start here: ") + plan.reason();
-    const QString hostLine = joinedWords(plan->program, plan->arguments, shellQuoted);
+    const QString hostLine = joinedWords(DisplayPath(plan->program), plan->arguments, shellQuoted);
     if (!plan->terminal.isEmpty())
         return windowsLine + QStringLiteral("\nruns here as: ") + hostLine
             + QStringLiteral("\nin a terminal window (%1)").arg(plan->terminal);

@@ -2,12 +2,16 @@
 
 #include "file_errors.h"
 #include "file_ops.h"
+#include "host_roots.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStorageInfo>
+
+#include <cstdlib>
+#include <memory>
 
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
 #include <sys/stat.h>
@@ -129,6 +133,54 @@ void undoMisplacedMove(const QString& hostPath, const QString& pathInTrash, cons
         QDir(used).rmdir(QStringLiteral("info"));
 }
 
+// Where the entry was, in the words of its .trashinfo: the whole path, or for a device's own
+// trash the path below the device's top, as Qt writes it; and in the system's own bytes.
+QByteArray originFor(const QString& hostPath)
+{
+    const QByteArray native = NativePath(QFileInfo(hostPath).absoluteFilePath());
+    const qsizetype cut = native.lastIndexOf('/');
+    const std::unique_ptr<char, decltype(&std::free)> folder(::realpath(native.left(qMax(cut, 1)).constData(), nullptr),
+                                                             &std::free);
+    const QByteArray origin = folder ? QByteArray(folder.get()) + native.mid(cut) : native;
+    const QStorageInfo storage(hostPath);
+    if (storage.isValid() && storage.rootPath() != u"/" && storage != QStorageInfo(QDir::home())) {
+        const QByteArray top = QFile::encodeName(storage.rootPath()) + '/';
+        if (origin.startsWith(top))
+            return origin.mid(top.size());
+    }
+    return origin;
+}
+
+// The trash's own encoding of a path: every byte but the unreserved ones and "/" as %XX.
+QByteArray percentEncoded(const QByteArray& bytes)
+{
+    QByteArray encoded;
+    for (const char byte : bytes) {
+        const uchar c = uchar(byte);
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        encoded += keep ? QByteArray(1, byte) : '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+    }
+    return encoded;
+}
+
+// Qt names an entry's place by the host path it was given, which for a path under an alias is
+// the alias: no file manager could put it back there. The folder's own bytes are named instead.
+void nameTrueOrigin(const QString& trash, const QString& pathInTrash, const QByteArray& origin)
+{
+    QFile info(trash + QStringLiteral("/info/") + QFileInfo(pathInTrash).fileName() + QStringLiteral(".trashinfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return;
+    QList<QByteArray> lines = info.readAll().split('\n');
+    info.close();
+    for (QByteArray& line : lines) {
+        if (line.startsWith("Path="))
+            line = "Path=" + percentEncoded(origin);
+    }
+    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        info.write(lines.join('\n'));
+}
+
 } // namespace
 
 Outcome<> MoveToTrash(const QString& hostPath)
@@ -138,6 +190,8 @@ Outcome<> MoveToTrash(const QString& hostPath)
         return usable;
 
     const MisplacedTrash fallback = noteFallbackTrash();
+    const bool underAlias = NativePath(hostPath) != QFile::encodeName(hostPath);
+    const QByteArray origin = underAlias ? originFor(hostPath) : QByteArray();
     QFile entry(hostPath);
     if (!entry.moveToTrash())
         return Failure{CauseOf(entry)};
@@ -147,6 +201,8 @@ Outcome<> MoveToTrash(const QString& hostPath)
         undoMisplacedMove(hostPath, pathInTrash, fallback);
         return Failure{kTrashCannotBeMade};
     }
+    if (underAlias)
+        nameTrueOrigin(trash, pathInTrash, origin);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_title.h"
 #include "file_ops.h"
+#include "host_roots.h"
 #include "program_start.h"
 #ifndef Q_OS_WIN
 #include "tool_watch.h"
@@ -69,7 +70,7 @@ bool QtDesktop::confirmReplace(const QString& hostDestination, int count)
 {
     const QString text = QObject::tr("%n file(s) in \"%1\" would be replaced by the copy.\n"
                                      "Replace them?", nullptr, count)
-                             .arg(QDir::toNativeSeparators(hostDestination));
+                             .arg(QDir::toNativeSeparators(DisplayPath(hostDestination)));
     return QMessageBox::question(nullptr, kApplicationTitle, text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;

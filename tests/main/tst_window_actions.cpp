@@ -8,6 +8,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
 namespace {
 
 QStringList captionsUnder(TmxOutlookBarHeader* header)
@@ -46,12 +54,23 @@ void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 
 const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
 
+// A file's bytes by the name the system has for it, whatever bytes that name holds.
+QByteArray readNative(const QByteArray& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in)
+        return "(missing)";
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
 } // namespace
 
 class TestWindowActions : public QObject {
     Q_OBJECT
 
 private slots:
+    void oddHostPaths_data();
+    void oddHostPaths();
     void catalogueAndSelection();
     void versionChosenWithTheKeys();
     void flashThroughTheWindow();
@@ -395,6 +414,92 @@ void TestWindowActions::demoHeadersListVersionsInNameOrder()
         {"8890-502"},
     };
     QCOMPARE(listed, expected);
+}
+
+void TestWindowActions::oddHostPaths_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("programFolder"); // else the Wine prefix
+    const std::pair<const char*, QByteArray> names[] = {
+        {"a byte that is not UTF-8", QByteArray("caf\xe9")},
+        {"a backslash", QByteArray("a\\b")},
+        {"a blank", QByteArray("my tools")},
+        {"quotes", QByteArray("it's \"here\"")},
+        {"a leading dash", QByteArray("-folder")},
+    };
+    for (const auto& [what, name] : names) {
+        QTest::newRow(qPrintable(QStringLiteral("program folder with %1").arg(what))) << name << true;
+        QTest::newRow(qPrintable(QStringLiteral("Wine prefix with %1").arg(what))) << name << false;
+    }
+}
+
+// A folder's name holds whatever the disk allows: the window opens, lists the catalogue of
+// that folder, and a flash lays the right files out in the right prefix, never in a folder a
+// backslash would name, and trashes the old workspace under its true name.
+void TestWindowActions::oddHostPaths()
+{
+    namespace fs = std::filesystem;
+    QFETCH(QByteArray, name);
+    QFETCH(bool, programFolder);
+    WindowFixture fixture;
+    const QByteArray root = QFile::encodeName(fixture.env.root());
+    const QByteArray odd = root + '/' + name;
+    // The temporary world's own clean-up reads names as text, so the odd one goes here.
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> removeOdd(&odd, [](const QByteArray* path) {
+        std::error_code error;
+        fs::remove_all(fs::path(path->toStdString()), error);
+    });
+    QByteArray program = QFile::encodeName(fixture.env.programFolder());
+    QByteArray prefix = QFile::encodeName(fixture.env.root() + "/wine");
+    if (programFolder) {
+        QVERIFY(::rename(program.constData(), odd.constData()) == 0);
+        program = odd;
+    } else {
+        prefix = odd;
+        qputenv("WINEPREFIX", prefix);
+    }
+    // Where "a\b" would lead if the backslash were a separator: a folder with other images.
+    TestEnvironment::writeFile(fixture.env.root() + "/a/b/flashe/5130-571.fls", "another folder's image");
+    QVERIFY(::chdir(program.constData()) == 0);
+
+    fixture.form = std::make_unique<TForm1>(fixture.desktop);
+    TForm1& form = *fixture.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(captionsUnder(form.Header1), QStringList{"3210-531"});
+    QCOMPARE(captionsUnder(form.Header5), QStringList{});
+    choose(form.Header1, "3210-531");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+
+    const QByteArray drive = prefix + "/drive_c";
+    QCOMPARE(readNative(drive + "/nk_files/3210-531.fls"), readNative(program + "/flashe/3210-531.fls"));
+    QCOMPARE(readNative(drive + "/flasher/flasher.cfg"), readNative(program + "/cfg/3210.cfg"));
+    QCOMPARE(readNative(drive + "/flasher/flash.exe"), readNative(program + "/flasher/flash.exe"));
+    QVERIFY(!fs::exists(fs::path((root + "/a/b/drive_c").toStdString())));
+    const std::unique_ptr<char, decltype(&std::free)> realProgram(::realpath(program.constData(), nullptr), &std::free);
+    QCOMPARE(fixture.waitForStarts(1).value(0).workingFolder, QString::fromLocal8Bit(realProgram.get()));
+    fixture.waitUntilToolsRead();
+
+    // Another model's layout sends the old workspace to the trash, named where it was.
+    choose(form.Header11, "8890-510");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    // The odd folder goes before the fixture does: the tool started from it is done first.
+    fixture.waitUntilToolsRead();
+    const std::unique_ptr<char, decltype(&std::free)> realDrive(::realpath(drive.constData(), nullptr), &std::free);
+    QStringList origins;
+    for (const QString& info : QDir(fixture.env.trashInfo()).entryList({"*.trashinfo"}, QDir::Files)) {
+        for (const QByteArray& line : TestEnvironment::readFile(fixture.env.trashInfo() + '/' + info).split('\n')) {
+            if (line.startsWith("Path="))
+                origins << QString::fromLatin1(QByteArray::fromPercentEncoding(line.mid(5)).toHex());
+        }
+    }
+    origins.sort();
+    QStringList expected{QString::fromLatin1((QByteArray(realDrive.get()) + "/flasher").toHex()),
+                         QString::fromLatin1((QByteArray(realDrive.get()) + "/nk_files").toHex())};
+    expected.sort();
+    QCOMPARE(origins, expected);
 }
 
 QTEST_MAIN(TestWindowActions)
