@@ -83,9 +83,10 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
         QApplication::processEvents();
         bool loaded = false;
         const double oursMs = timeMs([&] {
-            const addresstable::TableLoad load = addresstable::LoadTableFile(tablePath);
-            loaded = load.ok;
-            form.Memo1->setPlainText(load.text);
+            const Outcome<QString> load = addresstable::LoadTableFile(tablePath);
+            loaded = load.ok();
+            if (load)
+                form.Memo1->setPlainText(*load);
         });
         const double floorMs = timeMs([&] {
             QFile file(program + QStringLiteral("/cfg/efladr.txt"));

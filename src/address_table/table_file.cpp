@@ -1,6 +1,7 @@
 #include "table_file.h"
 
 #include "drive_paths.h"
+#include "file_ops.h"
 #include "host_roots.h"
 
 #include <QDir>
@@ -105,37 +106,58 @@ QByteArray EncodeTableFile(const QString& memoText)
     return bytes;
 }
 
-TableLoad LoadTableFile(const QString& path)
+Outcome<QString> LoadTableFile(const QString& path)
 {
     const QString hostPath = fileops::HostPath(path);
+    // A pipe would wait for a writer for ever, and a device such as /dev/zero never ends.
+    if (!QFileInfo::exists(hostPath))
+        return Failure{cannotOpen(hostPath)};
+    if (!fileops::IsPlainFile(hostPath))
+        return Failure{QStringLiteral("Cannot open file %1: it is not a plain file.").arg(displayPath(hostPath))};
+    const QString tooLarge = QStringLiteral("Cannot open file %1: it is larger than the %2 MB an address table may have.")
+                                 .arg(displayPath(hostPath))
+                                 .arg(kTableFileLimit / (1024 * 1024));
+    if (QFileInfo(hostPath).size() > kTableFileLimit)
+        return Failure{tooLarge};
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, {}, cannotOpen(hostPath)};
-    const QByteArray bytes = file.readAll();
+        return Failure{cannotOpen(hostPath)};
+    // A file of the system's reports no size, so the limit holds for what is read too.
+    const QByteArray bytes = file.read(kTableFileLimit + 1);
     if (file.error() != QFileDevice::NoError)
-        return {false, {}, cannotOpen(hostPath)};
-    return {true, DecodeTableFile(bytes), {}};
+        return Failure{cannotOpen(hostPath)};
+    if (bytes.size() > kTableFileLimit)
+        return Failure{tooLarge};
+    return DecodeTableFile(bytes);
 }
 
-QString SaveTableFile(const QString& path, const QString& memoText)
+QString ReplaceUnreadTableQuestion(const QString& path)
+{
+    return QStringLiteral("The file %1 could not be read when Quorlin started, so the table shown is not "
+                          "the one it holds.\nReplace the file with the table shown?")
+        .arg(displayPath(fileops::HostPath(path)));
+}
+
+Outcome<> SaveTableFile(const QString& path, const QString& memoText)
 {
     const QString hostPath = fileops::HostPath(path);
     const QFileInfo existing(hostPath);
-    if (existing.exists() && isReadOnly(existing))
-        return cannotCreate(hostPath);
+    // The save replaces what a link leads to: never a pipe or a device in place of a table.
+    if (existing.exists() && (!fileops::IsPlainFile(hostPath) || isReadOnly(existing)))
+        return Failure{cannotCreate(hostPath)};
 
     // The text goes to a temporary file beside the table and replaces it only when written
     // whole; never fall back to writing the table in place.
     QSaveFile file(hostPath);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return cannotCreate(hostPath);
+        return Failure{cannotCreate(hostPath)};
     const QByteArray bytes = EncodeTableFile(memoText);
     // commit() does not check its own final flush (QTBUG-75077) and would rename a short
     // temporary file over the table, so flush first. An uncommitted QSaveFile discards its
     // temporary file.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return QStringLiteral("Stream write error");
+        return Failure{QStringLiteral("Stream write error")};
     return {};
 }
 

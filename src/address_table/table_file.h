@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,18 +17,21 @@ QString DecodeTableFile(const QByteArray& bytes);
 // a character that Windows-1252 cannot hold becomes '?'.
 QByteArray EncodeTableFile(const QString& memoText);
 
-struct TableLoad {
-    bool ok = false;
-    QString text;  // the memo text, when ok
-    QString error; // "Cannot open file <path>.", when not ok
-};
+// A table file larger than this is refused: real tables are a few kilobytes, and the memo
+// would take minutes over the million lines of a file that is not one.
+inline constexpr qint64 kTableFileLimit = 16 * 1024 * 1024;
 
-// Reads the table file at `path` (the system's notation, e.g. StartDir + "\cfg\efladr.txt").
-// Called when the file is present; a file that cannot be opened or read gives the error.
-TableLoad LoadTableFile(const QString& path);
+// Reads the table file at `path` (the system's notation, e.g. StartDir + "\cfg\efladr.txt"):
+// the memo text, or the error box's text ("Cannot open file <path>.", with the cause where the
+// file is no plain file or is larger than kTableFileLimit). Called when the file is present;
+// never waits on a pipe or reads on without end.
+Outcome<QString> LoadTableFile(const QString& path);
+
+// Asked before "SAVE!" replaces a table file that could not be read at start-up.
+QString ReplaceUnreadTableQuestion(const QString& path);
 
 // Replaces the table file at `path` with the memo text, atomically: a failed save leaves
-// the previous file whole. Returns the error text, empty on success.
-QString SaveTableFile(const QString& path, const QString& memoText);
+// the previous file whole and gives the error box's text.
+Outcome<> SaveTableFile(const QString& path, const QString& memoText);
 
 } // namespace addresstable

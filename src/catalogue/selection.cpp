@@ -5,7 +5,9 @@ namespace catalogue {
 Selection SelectionFromCaption(const QString& caption)
 {
     const QString model = caption.left(4);
-    if (caption.mid(6, 1) == u".")
+    // Only a files-missing caption has nine characters: a scanned one is the first eight
+    // of an image name, which is read as it stands, a point in it or not.
+    if (caption.size() == 9 && caption.mid(6, 1) == u".")
         return {model, caption.mid(5, 4)};
     return {model, caption.mid(5, 1) + u'.' + caption.mid(6, 2)};
 }

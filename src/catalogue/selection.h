@@ -17,7 +17,7 @@ struct Selection {
 };
 
 // Model: characters 1-4. Version: character 6, ".", characters 7-8. A files-missing caption
-// (MMMM-V.VV, a point as its 7th character) shows its own version text, characters 6-9.
+// (MMMM-V.VV: nine characters, a point as the 7th) shows its own version text, characters 6-9.
 // Short captions give short texts.
 Selection SelectionFromCaption(const QString& caption);
 

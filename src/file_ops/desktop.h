@@ -46,8 +46,9 @@ public:
     // Copies the host folder tree Source onto Destination (made when missing, merged into
     // when present) with a progress window; fails when a step failed or was cancelled.
     virtual Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) = 0;
-    // Asked before a copy replaces `count` existing files under hostDestination.
-    virtual bool confirmReplace(const QString& hostDestination, int count) = 0;
+    // The standard modal yes-or-no question, titled with the application title; "no" is the
+    // answer unless the user says yes.
+    virtual bool confirm(const QString& question) = 0;
     // The application-wide busy cursor; switching it off clears every override.
     virtual void setBusyCursor(bool busy) = 0;
     // Starts a program without waiting for it, in its console.

@@ -156,7 +156,7 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     if (!source.exists())
         return Failure{CauseOf(std::make_error_code(std::errc::no_such_file_or_directory))};
     // A pipe or a device would block or never end.
-    if (!source.isFile())
+    if (!IsPlainFile(hostSource))
         return Failure{QStringLiteral("not a plain file")};
     if (failIfExists && (QFileInfo::exists(hostTarget) || QFileInfo(hostTarget).isSymLink()))
         return Failure{QStringLiteral("it is there already")};
@@ -217,6 +217,12 @@ QStringList ListFolder(const QString& pattern, int attr)
             names << special;
     }
     return names + entries;
+}
+
+bool IsPlainFile(const QString& hostPath)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(fsPath(hostPath), error);
 }
 
 bool MakeUserFolders(const QString& hostPath)

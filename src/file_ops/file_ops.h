@@ -41,6 +41,10 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
 // out unless attr admits it; on this side a name beginning with a dot counts as hidden.
 QStringList ListFolder(const QString& pattern, int attr);
 
+// Whether a host path leads, links followed, to a plain file: not a folder, a pipe or a device
+// (Qt counts a device such as /dev/zero as a file, whose reading would never end).
+bool IsPlainFile(const QString& hostPath);
+
 // Makes a host folder and the missing ones above it for the user alone (mode 0700), as the
 // user's data, state and trash folders should be; true when it is a folder afterwards.
 bool MakeUserFolders(const QString& hostPath);

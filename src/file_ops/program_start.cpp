@@ -156,6 +156,11 @@ QString ToolOutputLog()
 Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
                                       const QString& workingDirectory, const QString& kindFrom)
 {
+    // A command line ends at a NUL on every system: the program would get a cut-short argument.
+    for (const QString& argument : arguments) {
+        if (argument.contains(QChar(0)))
+            return Failure{QStringLiteral("its argument holds a NUL character, which no program can be given")};
+    }
 #ifdef Q_OS_WIN
     Q_UNUSED(kindFrom);
     if (!QFileInfo(windowsProgram).isFile())

@@ -19,8 +19,9 @@ namespace fileops {
 // and a display is there.
 //
 // What cannot start fails with why ("it needs wine, which is not installed"), where that can
-// be told beforehand: a missing program, a file of no kind this system can start, no wine, and
-// for a 32-bit or DOS program no 32-bit wine, and for DOS no DOSBox.
+// be told beforehand: an argument that could not be passed whole (a NUL in it), a missing
+// program, a file of no kind this system can start, no wine, and for a 32-bit or DOS program
+// no 32-bit wine, and for DOS no DOSBox.
 //
 // kindFrom: the file that will be copied to windowsProgram before it starts, whose first
 // bytes decide how it is started while windowsProgram is not there yet (empty: none).

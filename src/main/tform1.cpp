@@ -172,11 +172,12 @@ void TForm1::FormCreate(QObject*)
         bar->header(i)->arrange();
     fileops::SetCurrentFolder(m_state.StartDir());
     if (fileops::FilePresent(tableFilePath())) {
-        const addresstable::TableLoad load = addresstable::LoadTableFile(tableFilePath());
-        if (load.ok)
-            Memo1->setPlainText(load.text);
+        const Outcome<QString> load = addresstable::LoadTableFile(tableFilePath());
+        if (load)
+            Memo1->setPlainText(*load);
         else
-            m_desktop.showError(load.error);
+            m_desktop.showError(load.reason());
+        m_tableUnread = !load;
     }
 }
 
@@ -286,9 +287,13 @@ void TForm1::Office97Button7Click(QObject*)
 {
     if (!ActionAllowed(m_state))
         return;
-    const QString error = addresstable::SaveTableFile(tableFilePath(), memoText());
-    if (!error.isEmpty())
-        m_desktop.showError(error);
+    // What could not be read is nowhere else: it is replaced only once the user says so.
+    if (m_tableUnread && !m_desktop.confirm(addresstable::ReplaceUnreadTableQuestion(tableFilePath())))
+        return;
+    if (const Outcome<> saved = addresstable::SaveTableFile(tableFilePath(), memoText()); !saved)
+        m_desktop.showError(saved.reason());
+    else
+        m_tableUnread = false;
 }
 
 void TForm1::Office97Button5Click(QObject*)

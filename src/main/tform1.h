@@ -55,5 +55,7 @@ private:
     fileops::Desktop& m_desktop;
     RunState m_state;
     StatusLine m_statusLine;
+    // The table file could not be read at start-up, so the memo does not show what it holds.
+    bool m_tableUnread = false;
     bool m_activated = false;
 };

@@ -62,17 +62,18 @@ Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& host
         dialog.setValue(int(progress.bytesDone / 1024) + progress.entriesDone);
         return !dialog.wasCanceled();
     };
-    return CopyTreeOnto(hostSource, hostDestination,
-                        [&](int count) { return confirmReplace(hostDestination, count); }, showProgress);
+    const auto confirmReplace = [&](int count) {
+        const QString files = count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+        return confirm(QStringLiteral("%1 in \"%2\" would be replaced by the copy.\nReplace them?")
+                           .arg(files, QDir::toNativeSeparators(DisplayPath(hostDestination))));
+    };
+    return CopyTreeOnto(hostSource, hostDestination, confirmReplace, showProgress);
 }
 
-bool QtDesktop::confirmReplace(const QString& hostDestination, int count)
+bool QtDesktop::confirm(const QString& question)
 {
-    const QString text = QObject::tr("%n file(s) in \"%1\" would be replaced by the copy.\n"
-                                     "Replace them?", nullptr, count)
-                             .arg(QDir::toNativeSeparators(DisplayPath(hostDestination)));
-    return QMessageBox::question(nullptr, kApplicationTitle, text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(nullptr, kApplicationTitle, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
         == QMessageBox::Yes;
 }
 

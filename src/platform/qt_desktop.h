@@ -20,7 +20,8 @@ public:
 
     Outcome<> moveToTrash(const QString& hostPath) override;
     Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override;
-    bool confirmReplace(const QString& hostDestination, int count) override;
+    // Before a copy replaces files, the user is asked once how many and where.
+    bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;
     // Elsewhere than on Windows the program runs under quorlin-console, in its terminal window
     // or, without one, with what it prints going to ToolOutputLog(); either way its end is

@@ -10,6 +10,8 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace addresstable;
@@ -117,11 +119,10 @@ void TestTableFile::fileLoadsAndSavesBackUnchanged()
     bytes += "\r\n ";
     TestEnvironment::writeFile(hostTable(env), bytes);
 
-    const TableLoad load = LoadTableFile(tablePath(env));
-    QVERIFY(load.ok);
-    QCOMPARE(load.error, QString());
-    QVERIFY(load.text.startsWith("32105.31=00260000 \n\n\u20ac"));
-    QCOMPARE(SaveTableFile(tablePath(env), load.text), QString());
+    const Outcome<QString> load = LoadTableFile(tablePath(env));
+    QVERIFY2(load, qPrintable(load.reason()));
+    QVERIFY(load->startsWith("32105.31=00260000 \n\n\u20ac"));
+    QVERIFY(SaveTableFile(tablePath(env), *load));
     QCOMPARE(TestEnvironment::readFile(hostTable(env)), bytes);
 }
 
@@ -129,33 +130,51 @@ void TestTableFile::loadFindsTheFileIgnoringLetterCase()
 {
     TestEnvironment env;
     TestEnvironment::writeFile(env.programFolder() + "/CFG/EfLadr.TXT", "a=1\rb=2\n");
-    const TableLoad load = LoadTableFile(tablePath(env));
-    QVERIFY(load.ok);
-    QCOMPARE(load.text, "a=1\nb=2\n");
+    const Outcome<QString> load = LoadTableFile(tablePath(env));
+    QVERIFY(load);
+    QCOMPARE(*load, "a=1\nb=2\n");
 }
 
 void TestTableFile::loadOfAnUnreadableFile_data()
 {
-    QTest::addColumn<QString>("linkTarget");
-    // Both are present files to the caller's test, and neither gives its bytes, even to root.
-    QTest::newRow("dangling link: open fails") << "missing.txt";
-#ifdef Q_OS_LINUX
-    QTest::newRow("read fails") << "/proc/self/mem";
-#endif
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause"); // after "Cannot open file <path>"
+    // Each is a present file to the caller's test, and none gives a table, even to root.
+    QTest::newRow("dangling link: open fails") << "dangling" << ".";
+    QTest::newRow("read fails") << "/proc/self/mem" << ".";
+    QTest::newRow("a pipe, which would block for ever") << "fifo" << ": it is not a plain file.";
+    QTest::newRow("a link to /dev/zero, which never ends") << "/dev/zero" << ": it is not a plain file.";
+    QTest::newRow("over the limit") << "large" << ": it is larger than the 16 MB an address table may have.";
+    QTest::newRow("no read permission") << "unreadable" << ".";
 }
 
 void TestTableFile::loadOfAnUnreadableFile()
 {
-    QFETCH(QString, linkTarget);
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    if (kind == "unreadable" && ::geteuid() == 0)
+        QSKIP("root reads a file without read permission");
     TestEnvironment env;
     QVERIFY(QDir().mkpath(env.programFolder() + "/cfg"));
-    QVERIFY(QFile::link(linkTarget, hostTable(env)));
+    const QByteArray table = QFile::encodeName(hostTable(env));
+    if (kind == "dangling") {
+        QVERIFY(QFile::link(env.programFolder() + "/missing.txt", hostTable(env)));
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(table.constData(), 0600) == 0);
+    } else if (kind == "large") {
+        TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
+        QVERIFY(QFile::resize(hostTable(env), kTableFileLimit + 1));
+    } else if (kind == "unreadable") {
+        TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
+        QVERIFY(QFile::setPermissions(hostTable(env), QFileDevice::WriteOwner));
+    } else {
+        QVERIFY(QFile::link(kind, hostTable(env)));
+    }
     QVERIFY(fileops::FilePresent(tablePath(env)));
 
-    const TableLoad load = LoadTableFile(tablePath(env));
-    QVERIFY(!load.ok);
-    QCOMPARE(load.text, QString());
-    QCOMPARE(load.error, "Cannot open file " + QDir::toNativeSeparators(hostTable(env)) + ".");
+    const Outcome<QString> load = LoadTableFile(tablePath(env));
+    QVERIFY(!load);
+    QCOMPARE(load.reason(), "Cannot open file " + QDir::toNativeSeparators(hostTable(env)) + cause);
 }
 
 void TestTableFile::saveReplacesAndKeepsPermissions()
@@ -165,7 +184,7 @@ void TestTableFile::saveReplacesAndKeepsPermissions()
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(hostTable(env), permissions));
 
-    QCOMPARE(SaveTableFile(tablePath(env), "32105.31=00260000\n "), QString());
+    QVERIFY(SaveTableFile(tablePath(env), "32105.31=00260000\n "));
     QCOMPARE(TestEnvironment::readFile(hostTable(env)), QByteArray("32105.31=00260000\r\n "));
     QCOMPARE(QFile::permissions(hostTable(env)) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser
                                                    | QFileDevice::ExeUser),
@@ -180,6 +199,7 @@ void TestTableFile::saveRefused_data()
     QTest::newRow("cfg is a file") << "cfg file";
     QTest::newRow("read-only table file") << "read-only";
     QTest::newRow("table name is a folder") << "folder";
+    QTest::newRow("table a link to a pipe") << "pipe";
 }
 
 void TestTableFile::saveRefused()
@@ -198,9 +218,13 @@ void TestTableFile::saveRefused()
                                                           | QFileDevice::ReadOther));
     } else if (situation == "folder") {
         QVERIFY(QDir().mkpath(hostTable(env)));
+    } else if (situation == "pipe") {
+        QVERIFY(::mkfifo(QFile::encodeName(env.root() + "/pipe").constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(cfg));
+        QVERIFY(QFile::link(env.root() + "/pipe", hostTable(env)));
     }
 
-    QCOMPARE(SaveTableFile(tablePath(env), "new=1"),
+    QCOMPARE(SaveTableFile(tablePath(env), "new=1").reason(),
              "Cannot create file " + QDir::toNativeSeparators(hostTable(env)) + ".");
     if (situation == "read-only") {
         QCOMPARE(TestEnvironment::readFile(hostTable(env)), before);
@@ -209,6 +233,8 @@ void TestTableFile::saveRefused()
         QCOMPARE(TestEnvironment::readFile(cfg), QByteArray("not a folder"));
     } else if (situation == "folder") {
         QVERIFY(QFileInfo(hostTable(env)).isDir());
+    } else if (situation == "pipe") {
+        QVERIFY(QFileInfo(env.root() + "/pipe").exists() && !fileops::IsPlainFile(env.root() + "/pipe"));
     } else {
         QVERIFY(!QFileInfo::exists(cfg));
     }
@@ -238,7 +264,7 @@ void TestTableFile::failedWriteLeavesTheOldFileWhole()
     small.rlim_cur = 4096;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const QString error = SaveTableFile(tablePath(env), QString(textSize, u'7'));
+    const QString error = SaveTableFile(tablePath(env), QString(textSize, u'7')).reason();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

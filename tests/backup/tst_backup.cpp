@@ -157,7 +157,7 @@ void TestBackup::backupButtonOverDiskStates()
     const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
     QVERIFY(report);
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
-    QCOMPARE(disk.desktop.replaceQuestions, 0);
+    QCOMPARE(disk.desktop.questions, QStringList());
 
     Contents after, trashed;
     switch (action) {

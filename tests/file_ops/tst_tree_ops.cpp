@@ -195,7 +195,7 @@ void TestTreeOps::copyTreeIntoMissingTarget()
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/sub/deeper/boot.bin"), QByteArray("boot"));
     QVERIFY(QFileInfo(env.driveC() + "/e_nk/f_loader.bin").isExecutable());
     QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), kTree);
-    QCOMPARE(desktop.replaceQuestions, 0);
+    QCOMPARE(desktop.questions, QStringList());
 }
 
 void TestTreeOps::copyTreeIntoExistingTarget()
@@ -226,14 +226,19 @@ void TestTreeOps::copyTreeAsksBeforeReplacing()
     TestEnvironment env;
     writeWorkspaceTree(env.driveC() + "/nk_files");
     TestEnvironment::writeFile(env.driveC() + "/e_nk/nk_files/f_loader.bin", "older");
+    TestEnvironment::writeFile(env.driveC() + "/e_nk/nk_files/sub/deeper/boot.bin", "older");
+    TestEnvironment::writeFile(env.driveC() + "/e_nk/nk_files/mine.txt", "not in the copy");
     ScriptedDesktop desktop;
-    desktop.replaceAnswer = answer;
+    desktop.answer = answer;
 
     QCOMPARE(bool(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk"))), answer);
-    QCOMPARE(desktop.replaceQuestions, 1);
+    QCOMPARE(desktop.questions, QStringList{"2 files in \"" + env.driveC() + "/e_nk/nk_files\" would be "
+                                            "replaced by the copy.\nReplace them?"});
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/f_loader.bin"),
              answer ? QByteArray("loader") : QByteArray("older"));
-    QCOMPARE(QFileInfo::exists(env.driveC() + "/e_nk/nk_files/sub"), answer);
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/sub/deeper/boot.bin"),
+             answer ? QByteArray("boot") : QByteArray("older"));
+    QCOMPARE(QFileInfo::exists(env.driveC() + "/e_nk/nk_files/.hidden"), answer);
 }
 
 void TestTreeOps::copyTreeOfMissingSourceFails()

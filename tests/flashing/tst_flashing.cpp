@@ -114,6 +114,7 @@ private slots:
     void failedLayoutStartsNothing();
     void linkedWorkspaceFolderGoesAsTheLink();
     void failedStartIsReported();
+    void addressThatCannotBePassedStartsNothing();
     void runToolStartsFlasherCom();
     void oneToolAtATime();
     void toolEndTexts_data();
@@ -501,6 +502,19 @@ void TestFlashing::failedStartIsReported()
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
+    QCOMPARE(app.state.RunningTool(), QString());
+}
+
+// A start address with a NUL in it would reach the tool cut short: it is not passed at all.
+void TestFlashing::addressThatCannotBePassedStartsNothing()
+{
+    Installation app;
+    const QStringList table{QStringLiteral("32105.31=0026") + QChar(0) + QStringLiteral("0000")};
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
+             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS ARGUMENT "
+                                   "HOLDS A NUL CHARACTER, WHICH NO PROGRAM CAN BE GIVEN!"));
+    QVERIFY(app.desktop.starts.isEmpty());
     QCOMPARE(app.state.RunningTool(), QString());
 }
 

@@ -1,4 +1,5 @@
 #include "default_table.h"
+#include "table_file.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,8 @@ class TestWindowActions : public QObject {
     Q_OBJECT
 
 private slots:
+    void saveAsksBeforeReplacingAnUnreadTable();
+    void pointInAScannedVersion();
     void oddHostPaths_data();
     void oddHostPaths();
     void catalogueAndSelection();
@@ -354,18 +358,27 @@ void TestWindowActions::tableFileErrors_data()
 {
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unreadable at start") << true << "Cannot open file %1.";
-    QTest::newRow("read-only at save") << false << "Cannot create file %1.";
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("unreadable at start") << true << "Cannot open file %1." << "dangling";
+    QTest::newRow("a pipe at start") << true << "Cannot open file %1: it is not a plain file." << "fifo";
+    QTest::newRow("a link to /dev/zero at start") << true << "Cannot open file %1: it is not a plain file."
+                                                  << "/dev/zero";
+    QTest::newRow("read-only at save") << false << "Cannot create file %1." << "read-only";
 }
 
 void TestWindowActions::tableFileErrors()
 {
     QFETCH(bool, atStart);
     QFETCH(QString, message);
+    QFETCH(QString, kind);
     WindowFixture fixture;
     const QString table = fixture.program("cfg/efladr.txt");
-    if (atStart) {
+    if (kind == "dangling") {
         QFile::link(fixture.program("cfg/gone.txt"), table);
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(table).constData(), 0600) == 0);
+    } else if (kind == "/dev/zero") {
+        QFile::link(kind, table);
     } else {
         TestEnvironment::writeFile(table, "32105.31=00260000");
         QFile::setPermissions(table, QFile::ReadOwner | QFile::ReadGroup);
@@ -383,6 +396,49 @@ void TestWindowActions::tableFileErrors()
         QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
     else
         QCOMPARE(TestEnvironment::readFile(table), QByteArray("32105.31=00260000"));
+}
+
+// What could not be read at start-up is nowhere else: SAVE! replaces it only when the user
+// says so, and asks once for that.
+void TestWindowActions::saveAsksBeforeReplacingAnUnreadTable()
+{
+    WindowFixture fixture;
+    const QString table = fixture.program("cfg/efladr.txt");
+    TestEnvironment::writeFile(table, "32105.31=00260000\r\n");
+    QVERIFY(QFile::resize(table, addresstable::kTableFileLimit + 1));
+    MessageBoxCloser box;
+    TForm1& form = fixture.open();
+    QVERIFY(box.seen);
+    const QString question = "The file " + table + " could not be read when Quorlin started, so the table "
+                             "shown is not the one it holds.\nReplace the file with the table shown?";
+
+    fixture.desktop.answer = false;
+    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
+    QCOMPARE(fixture.desktop.questions, QStringList{question});
+    QCOMPARE(QFileInfo(table).size(), addresstable::kTableFileLimit + 1);
+
+    fixture.desktop.answer = true;
+    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
+    QCOMPARE(fixture.desktop.questions, QStringList({question, question}));
+    QCOMPARE(TestEnvironment::readFile(table), addresstable::EncodeTableFile(addresstable::DefaultTableText()));
+
+    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
+    QCOMPARE(fixture.desktop.questions.size(), 2);
+}
+
+// A scanned image with a point in its version is chosen, named and laid out as it stands.
+void TestWindowActions::pointInAScannedVersion()
+{
+    WindowFixture fixture;
+    TestEnvironment::writeFile(fixture.program("flashe/3210-5.1.fls"), "an image with a point");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-5.1");
+    QCOMPARE(form.Label4->text(), QStringLiteral("5..1"));
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-5.1.fls", "boot.bin", "f_loader.bin"}));
+    QCOMPARE(fixture.workspaceFile("nk_files/3210-5.1.fls"), QByteArray("an image with a point"));
 }
 
 void TestWindowActions::demoHeadersListVersionsInNameOrder()

@@ -4,18 +4,19 @@
 
 #include <QStringList>
 
-// The real desktop, with the replace question and the browser answered by the test.
+// The real desktop, with its questions and the browser answered by the test.
 class ScriptedDesktop : public fileops::QtDesktop {
 public:
-    bool replaceAnswer = true;
-    int replaceQuestions = 0;
+    // The answer to every question, and the questions asked, in order.
+    bool answer = true;
+    QStringList questions;
     bool browserAnswer = true;
     QStringList openedAddresses;
 
-    bool confirmReplace(const QString&, int) override
+    bool confirm(const QString& question) override
     {
-        ++replaceQuestions;
-        return replaceAnswer;
+        questions << question;
+        return answer;
     }
     bool openWebAddress(const QString& address) override
     {
