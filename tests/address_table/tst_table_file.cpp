@@ -103,10 +103,18 @@ void TestTableFile::everyByteRoundTrips()
     }
     const QString text = DecodeTableFile(bytes);
     QCOMPARE(text.size(), bytes.size());
-    QCOMPARE(text[0x80 - 2], QChar(0x20AC));
-    QCOMPARE(text[0x8A - 2], QChar(0x0160));
-    QCOMPARE(text[0x9F - 2], QChar(0x0178));
-    QCOMPARE(text[0xA0 - 2], QChar(0x00A0));
+    // Windows-1252's own bytes 0x80-0x9F, the five it leaves unassigned as C1 controls;
+    // every other byte is Latin-1.
+    const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar byte = uchar(bytes[i]);
+        const char16_t expected = byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : char16_t(byte);
+        QCOMPARE(text[i].unicode(), expected);
+    }
     QCOMPARE(EncodeTableFile(text), bytes);
 }
 

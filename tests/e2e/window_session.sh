@@ -149,15 +149,15 @@ unscaled=$(colours_at 0)
     || fail "at start the window shows other colours: $(paste -d' ' <(expected_colours) <(echo "$unscaled") | tr '\n' ';')"
 
 echo "flash: 5130 5.71, st 32, boot 2"
+# The window takes each event in the order the X server sends them, each handler to its end:
+# the header is open before the click on its version arrives.
 click 60 262  # the title of 5130 (index 4) below the open 3210
-sleep 0.3
 click 59 122  # its first version button, 24 below its title's new top at 89
-sleep 0.3
 click 152 93  # "st 32"
 click 340 61  # "boot 2"
 click 360 139 # "FLASH!"
+# The layout is whole before the tool starts.
 wait_until "the stand-in's record" grep -qx end "$record"
-sleep 0.5
 expect_exactly "$drive/nk_files" f_loader.bin boot.bin 5130-571.fls
 expect_exactly "$drive/flasher" alias.id flasher.com flash.exe flasher.cfg
 expect_same "$drive/nk_files/f_loader.bin" "$program/cfg/l7.bin"
@@ -182,8 +182,8 @@ expect_trash
 
 echo "default workspace: CREATE!"
 click 342 289
+# c:\flasher is filled last.
 wait_until "the default workspace" holds_exactly "$drive/flasher" alias.id flasher.com flasher.cfg
-sleep 0.5
 expect_exactly "$drive/nk_files" f_loader.bin boot.bin
 expect_exactly "$drive/flasher" alias.id flasher.com flasher.cfg
 expect_same "$drive/nk_files/f_loader.bin" "$program/cfg/l1.bin"
@@ -198,10 +198,10 @@ expect_exactly "$(trashed_path "$(trashed flasher)")" alias.id flasher.com flash
 
 echo "backup: create"
 click 206 215
-wait_until "the backup" holds_exactly "$drive/e_fl" alias.id flasher.com flasher.cfg
-sleep 1
-diff -r "$drive/nk_files" "$drive/e_nk" >/dev/null || fail "c:\\e_nk is not a copy of c:\\nk_files"
-diff -r "$drive/flasher" "$drive/e_fl" >/dev/null || fail "c:\\e_fl is not a copy of c:\\flasher"
+backup_made() {
+    diff -r "$drive/nk_files" "$drive/e_nk" >/dev/null && diff -r "$drive/flasher" "$drive/e_fl" >/dev/null
+}
+wait_until "the backup, c:\\e_nk and c:\\e_fl copies of c:\\nk_files and c:\\flasher" backup_made
 expect_exactly "$drive/nk_files" f_loader.bin boot.bin
 expect_exactly "$drive/flasher" alias.id flasher.com flasher.cfg
 expect_trash flasher nk_files
@@ -211,8 +211,8 @@ echo "not in the backup" >"$drive/nk_files/stray.bin"
 
 echo "backup: restore"
 click 206 215
+# The backup goes last.
 wait_until "the restore" backup_gone
-sleep 0.5
 expect_exactly "$drive/nk_files" f_loader.bin boot.bin
 expect_exactly "$drive/flasher" alias.id flasher.com flasher.cfg
 expect_same "$drive/nk_files/f_loader.bin" "$program/cfg/l1.bin"

@@ -114,9 +114,7 @@ no_console() {
 press_enter_in_console() {
     local console
     console=$(xdotool search --class XTerm | head -n 1)
-    xdotool windowfocus "$console"
-    sleep 0.3
-    xdotool key Return
+    xdotool windowfocus "$console" key Return
 }
 
 start_quorlin "$program" 1 "$home" "$prefix" PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$bus" \
@@ -144,12 +142,14 @@ click 342 289
 expect_status 'Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!'
 [ -f "$drive/nk_files/3210-531.fls" ] && [ -f "$drive/flasher/flash.exe" ] \
     || fail "the workspace was changed while the program ran"
+# Nothing is to happen: a second program would have recorded itself within this second.
 sleep 1
 has_records 1 || fail "a second program was started while the first ran"
 
 echo "its end: exit status 3, the console stays until Enter"
 echo 3 >"$release"
 expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
+# Nothing is to happen: a console that closed with its program would be gone within this.
 sleep 0.5
 [ "$(consoles)" -eq 1 ] || fail "the console closed when the program ended"
 press_enter_in_console

@@ -111,7 +111,5 @@ stop_quorlin() {
 
 # click <x> <y>: a left click at a point of the window's client area, in unscaled pixels.
 click() {
-    xdotool mousemove "$((origin_x + $1 * scale))" "$((origin_y + $2 * scale))"
-    sleep 0.2
-    xdotool click 1
+    xdotool mousemove "$((origin_x + $1 * scale))" "$((origin_y + $2 * scale))" click 1
 }

@@ -51,7 +51,7 @@ class FakeHost {
 public:
     FakeHost(const TestEnvironment& env, const QStringList& programs, bool wine32, const QString& display,
              const QString& waylandDisplay = QString(), const QString& wineDebug = QString())
-        : m_bin(env.root() + QStringLiteral("/usr/bin"))
+        : m_bin(env.root() + QStringLiteral("/usr/bin")), m_driveC(env.driveC())
     {
         for (const char* name : {"PATH", "DISPLAY", "WAYLAND_DISPLAY", "WINEDEBUG"})
             m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
@@ -80,11 +80,11 @@ public:
     FakeHost& operator=(const FakeHost&) = delete;
 
     // "<wine>", "<xterm>", "<x-terminal-emulator>" stand for the fake programs, "<program>"
-    // for the mapped program path.
+    // for the program's place in the test's drive C.
     QString expand(const QString& word, const QString& program) const
     {
         if (word == u"<program>")
-            return HostPath(program);
+            return m_driveC + QStringLiteral("/flasher/") + program.section(u'\\', -1);
         if (word.startsWith(u'<') && word.endsWith(u'>'))
             return m_bin + u'/' + word.mid(1, word.size() - 2);
         return word;
@@ -107,6 +107,7 @@ private:
     }
 
     QString m_bin;
+    QString m_driveC;
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
 
@@ -201,7 +202,7 @@ void TestProgramStart::plan()
     TestEnvironment env;
     const FakeHost host(env, hostPrograms, wine32, display);
     if (!content.isNull())
-        writeProgram(HostPath(program), content, runBit);
+        writeProgram(env.driveC() + "/flasher/" + program.section(u'\\', -1), content, runBit);
 
     const Outcome<HostCommand> command = PlanProgramStart(program, arguments, env.programFolder());
     if (expected.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "drive_paths.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
+#include "tree_copy.h"
 #include "tree_ops.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ private slots:
     void copyTreeAsksBeforeReplacing_data();
     void copyTreeAsksBeforeReplacing();
     void copyTreeOfMissingSourceFails();
+    void copyTreeCancelled();
     void cursorIsDefaultAfterwards_data();
     void cursorIsDefaultAfterwards();
 };
@@ -239,6 +241,24 @@ void TestTreeOps::copyTreeAsksBeforeReplacing()
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/sub/deeper/boot.bin"),
              answer ? QByteArray("boot") : QByteArray("older"));
     QCOMPARE(QFileInfo::exists(env.driveC() + "/e_nk/nk_files/.hidden"), answer);
+}
+
+// Cancelled from its progress window, the copy stops at once and says so.
+void TestTreeOps::copyTreeCancelled()
+{
+    TestEnvironment env;
+    writeWorkspaceTree(env.driveC() + "/nk_files");
+    int told = 0;
+    const Outcome<> copied = CopyTreeOnto(env.driveC() + "/nk_files", env.driveC() + "/e_nk",
+                                          [](int) { return true; },
+                                          [&told](const TreeCopyProgress& progress) {
+                                              ++told;
+                                              return progress.entriesDone < 2;
+                                          });
+    QVERIFY(!copied);
+    QCOMPARE(copied.reason(), QStringLiteral("the copy was cancelled"));
+    QCOMPARE(told, 2);
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/e_nk").size(), 2);
 }
 
 void TestTreeOps::copyTreeOfMissingSourceFails()

@@ -65,20 +65,22 @@ void TestMainWindow::controlTable_data()
                         const QString& caption) {
         QTest::newRow(name) << QString(name) << QString(cls) << QString(parent) << geometry << caption;
     };
+    // Labels size themselves to their text: the widths are those of the texts in the stand-in
+    // faces Debian 12 draws "MS Sans Serif" with, a pixel or two from the layout's own.
     row("Panel1", "QFrame", "TForm1", {0, 0, 569, 408}, {});
     row("Panel2", "QFrame", "Panel1", {120, 0, 449, 408}, {});
     row("bar", "TmxOutlookBar", "Panel1", {0, 0, 120, 408}, {});
-    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, -1, 13}, kWebAddress);
+    row("HyperLabel1", "THyperLabel", "Panel2", {330, 392, 106, 13}, kWebAddress);
     row("GroupBox1", "QGroupBox", "Panel2", {192, 80, 102, 77}, "Phone info");
-    row("Label1", "QLabel", "GroupBox1", {8, 16, -1, 13}, "Type");
-    row("Label2", "QLabel", "GroupBox1", {54, 16, -1, 13}, "none");
-    row("Label3", "QLabel", "GroupBox1", {10, 32, -1, 13}, "Version");
-    row("Label4", "QLabel", "GroupBox1", {54, 32, -1, 13}, "none");
+    row("Label1", "QLabel", "GroupBox1", {8, 16, 25, 13}, "Type");
+    row("Label2", "QLabel", "GroupBox1", {54, 16, 27, 13}, "none");
+    row("Label3", "QLabel", "GroupBox1", {10, 32, 37, 13}, "Version");
+    row("Label4", "QLabel", "GroupBox1", {54, 32, 27, 13}, "none");
     row("Office97Button1", "TOffice97Button", "GroupBox1", {10, 48, 77, 23}, "FLASH!");
     row("Panel3", "QFrame", "Panel2", {0, 0, 449, 19}, {});
     row("info", "QLabel", "Panel3", {2, 2, 445, 15}, "Vantrell 1.5 by zorbik: SELECT PHONE TYPE");
     row("GroupBox2", "QGroupBox", "Panel2", {6, 162, 290, 75}, "Backup");
-    row("Label5", "QLabel", "GroupBox2", {8, 18, -1, 13}, "folders \"FLASHER\" and \"NK_FILES\"");
+    row("Label5", "QLabel", "GroupBox2", {8, 18, 177, 13}, "folders \"FLASHER\" and \"NK_FILES\"");
     row("Office97Button2", "TOffice97Button", "GroupBox2", {22, 42, 116, 23}, "N/A");
     row("Office97Button6", "TOffice97Button", "GroupBox2", {158, 42, 116, 23}, "DELETE");
     row("GroupBox3", "QGroupBox", "Panel2", {6, 21, 179, 136}, "Flash");
@@ -94,11 +96,11 @@ void TestMainWindow::controlTable_data()
     row("HyperRadioButton4", "THyperRadioButton", "GroupBox4", {8, 32, 65, 17}, "boot 2");
     row("Office97Button5", "TOffice97Button", "Panel2", {28, 382, 253, 23}, "EXIT QUORLIN!");
     row("GroupBox5", "QGroupBox", "Panel2", {6, 242, 290, 67}, "Original settings by Brannoc");
-    row("Label7", "QLabel", "GroupBox5", {8, 16, -1, 13}, "create folders \"FLASHER\" and \"NK_FILES\"");
-    row("Label6", "QLabel", "GroupBox5", {8, 30, -1, 13}, "with original files");
+    row("Label7", "QLabel", "GroupBox5", {8, 16, 211, 13}, "create folders \"FLASHER\" and \"NK_FILES\"");
+    row("Label6", "QLabel", "GroupBox5", {8, 30, 78, 13}, "with original files");
     row("Office97Button3", "TOffice97Button", "GroupBox5", {158, 36, 116, 23}, "CREATE!");
     row("GroupBox6", "QGroupBox", "Panel2", {6, 314, 290, 63}, "Run \"flasher.com\"");
-    row("Label10", "QLabel", "GroupBox6", {8, 16, -1, 13}, "(goot thing if u want make backup)");
+    row("Label10", "QLabel", "GroupBox6", {8, 16, 167, 13}, "(goot thing if u want make backup)");
     row("Office97Button4", "TOffice97Button", "GroupBox6", {158, 34, 116, 23}, "RUN!");
     row("GroupBox7", "QGroupBox", "Panel2", {300, 22, 147, 355}, "Paritial flash definition");
     row("Memo1", "QPlainTextEdit", "GroupBox7", {14, 18, 125, 299}, {});
@@ -129,12 +131,7 @@ void TestMainWindow::controlTable()
     QCOMPARE(captionOf(control), caption);
     QCOMPARE(control->pos(), geometry.topLeft());
     QCOMPARE(control->height(), geometry.height());
-    if (geometry.width() >= 0) {
-        QCOMPARE(control->width(), geometry.width());
-    } else {
-        auto* label = qobject_cast<QLabel*>(control);
-        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-    }
+    QCOMPARE(control->width(), geometry.width());
     if (auto* label = qobject_cast<QLabel*>(control); label && label != form.info)
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), "the text fits");
 }
@@ -374,7 +371,9 @@ void TestMainWindow::renderedWindow()
     WindowFixture fixture;
     TForm1& form = fixture.open();
     const QImage image = form.grab().toImage();
-    image.save(QCoreApplication::applicationDirPath() + "/tform1.png");
+    // For a look by eye, where one is asked for: the test writes nothing of its own elsewhere.
+    if (const QString renderTo = qEnvironmentVariable("QUORLIN_RENDER_TO"); !renderTo.isEmpty())
+        image.save(renderTo);
 
     QCOMPARE(pixelAt(image, form.info->mapTo(&form, QPoint(3, 3))), QColor("#5B81FF"));
     QCOMPARE(pixelAt(image, form.Panel3->mapTo(&form, QPoint(0, 10))), QColor("#8CCCFB"));

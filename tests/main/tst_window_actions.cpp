@@ -174,14 +174,14 @@ void TestWindowActions::flashThroughTheWindow()
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0"));
 
     // An unsaved edit of the table is what the next press passes; the workspace stays.
-    editMemoLine(form.Memo1, 0, "32105.31=00AB0000");
+    editMemoLine(form.Memo1, 0, "32105.31=00AB 0000");
     const QString tooltip = [&] {
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), form.Office97Button1->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(form.Office97Button1, &help);
         return form.Office97Button1->toolTip();
     }();
-    QVERIFY2(tooltip.contains("c:\\flasher\\flash.exe 00AB0000"), qPrintable(tooltip));
-    QVERIFY2(tooltip.contains("runs here as: " + fixture.driveC("flasher/flash.exe") + " 00AB0000"), qPrintable(tooltip));
+    QVERIFY2(tooltip.contains("c:\\flasher\\flash.exe \"00AB 0000\""), qPrintable(tooltip));
+    QVERIFY2(tooltip.contains("runs here as: " + fixture.driveC("flasher/flash.exe") + " '00AB 0000'"), qPrintable(tooltip));
     // RUN! tells its command the same way.
     QHelpEvent runHelp(QEvent::ToolTip, QPoint(5, 5), form.Office97Button4->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form.Office97Button4, &runHelp);
@@ -190,7 +190,7 @@ void TestWindowActions::flashThroughTheWindow()
              qPrintable(form.Office97Button4->toolTip()));
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
     QCOMPARE(form.info->text(), kReady);
-    QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB0000"}));
+    QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB 0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
 }
 
@@ -198,6 +198,11 @@ void TestWindowActions::workspaceButtonsThroughTheWindow()
 {
     WindowFixture fixture;
     TForm1& form = fixture.open();
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+    QTest::mouseClick(form.Office97Button2, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("N/A"));
+
     QTest::mouseClick(form.Office97Button3, Qt::LeftButton);
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     QCOMPARE(fixture.tree("flasher"), (QStringList{"alias.id", "flasher.cfg", "flasher.com"}));

@@ -7,15 +7,6 @@
 
 namespace {
 
-QString installedFaceFor(const QString& face)
-{
-    for (const FaceStandIns& named : LayoutFaces()) {
-        if (named.face == face)
-            return InstalledFace(named, QFontDatabase::families());
-    }
-    return face;
-}
-
 // Every font a control draws with: its own, and its font settings.
 QList<std::pair<QString, QFont>> fontsOf(const QWidget& widget)
 {
@@ -67,28 +58,29 @@ void TestWindowFonts::controlsAskForTheLayoutFacesAsInstalled_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("setting");
-    QTest::addColumn<QString>("layoutFace");
+    QTest::addColumn<QString>("face"); // as Debian 12 with fonts-liberation2 and fonts-dejavu-core draws it
 
-    QTest::newRow("window") << "TForm1" << "font" << "MS Sans Serif";
-    QTest::newRow("memo") << "Memo1" << "font" << "MS Sans Serif";
-    QTest::newRow("status") << "info" << "font" << "MS Sans Serif";
-    QTest::newRow("push button") << "Office97Button1" << "font" << "Verdana";
-    QTest::newRow("push button hover") << "Office97Button3" << "HoverFont" << "Verdana";
-    QTest::newRow("bar header") << "bar" << "HeaderFont" << "MS Sans Serif";
-    QTest::newRow("bar highlight") << "bar" << "HighlightFont" << "MS Sans Serif";
+    // "MS Sans Serif" is drawn in Liberation Sans, "Verdana" in DejaVu Sans.
+    QTest::newRow("window") << "TForm1" << "font" << "Liberation Sans";
+    QTest::newRow("memo") << "Memo1" << "font" << "Liberation Sans";
+    QTest::newRow("status") << "info" << "font" << "Liberation Sans";
+    QTest::newRow("push button") << "Office97Button1" << "font" << "DejaVu Sans";
+    QTest::newRow("push button hover") << "Office97Button3" << "HoverFont" << "DejaVu Sans";
+    QTest::newRow("bar header") << "bar" << "HeaderFont" << "Liberation Sans";
+    QTest::newRow("bar highlight") << "bar" << "HighlightFont" << "Liberation Sans";
 }
 
 void TestWindowFonts::controlsAskForTheLayoutFacesAsInstalled()
 {
     QFETCH(QString, control);
     QFETCH(QString, setting);
-    QFETCH(QString, layoutFace);
+    QFETCH(QString, face);
     WindowFixture fixture;
     TForm1& form = fixture.create();
     QWidget* widget = control == form.objectName() ? &form : form.findChild<QWidget*>(control);
     QVERIFY(widget);
     const QFont font = widget->property(qPrintable(setting)).value<QFont>();
-    QCOMPARE(font.family(), installedFaceFor(layoutFace));
+    QCOMPARE(font.family(), face);
 }
 
 void TestWindowFonts::everyFontIsDrawnInTheFaceItAsksFor()

@@ -64,8 +64,11 @@ Installation::Installation()
     writeProgramFolder();
     qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
     // Without a display the tool starts without a terminal window, so the test sees it run.
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (qEnvironmentVariableIsSet(name))
+            m_display.push_back({name, qgetenv(name)});
+        qunsetenv(name);
+    }
 }
 
 void Installation::writeProgramFolder()
@@ -102,6 +105,8 @@ Installation::~Installation()
     // The folder goes with the test: every stand-in started has finished its record first.
     waitUntilToolsRead();
     qunsetenv("QUORLIN_STAND_IN_RECORD");
+    for (const auto& [name, value] : m_display)
+        qputenv(name, value);
 }
 
 QString Installation::programFolderAsSeen() const

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // One start of the stand-in tool, as it recorded itself.
 struct StandInStart {
     QString name;
@@ -70,4 +73,7 @@ public:
 
 private:
     void writeProgramFile(const QString& relative);
+
+    // The display settings the test started with, put back afterwards.
+    std::vector<std::pair<const char*, QByteArray>> m_display;
 };

@@ -36,6 +36,8 @@ TestEnvironment::TestEnvironment()
     qputenv("HOME", home().toLocal8Bit());
     qputenv("WINEPREFIX", (root() + QStringLiteral("/wine")).toLocal8Bit());
     qunsetenv("XDG_DATA_HOME");
+    // Whatever a test leaves in the current folder stays in its own world.
+    QDir::setCurrent(programFolder());
 }
 
 TestEnvironment::~TestEnvironment()

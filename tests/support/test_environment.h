@@ -8,8 +8,8 @@
 #include <optional>
 
 // A throw-away world for one test: its own HOME (so its own trash), its own Wine prefix
-// (so its own drive C) and a program folder, all under one temporary directory. The
-// environment and the current directory are put back when it goes.
+// (so its own drive C) and a program folder, the current directory, all under one temporary
+// directory. The environment and the current directory are put back when it goes.
 class TestEnvironment {
 public:
     TestEnvironment();

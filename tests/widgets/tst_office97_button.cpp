@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <memory>
 
 namespace {
@@ -209,18 +211,18 @@ void TestOffice97Button::paintsEachLook_data()
     QTest::addColumn<bool>("lineAbove");
     QTest::addColumn<bool>("lineBelow");
     QTest::addColumn<QColor>("caption");
-    QTest::addColumn<int>("glyph");
+    QTest::addColumn<QColor>("glyph"); // the disc's colour, at the glyph's centre
     QTest::addColumn<int>("shift");
 
     const QColor black(Qt::black);
     QTest::newRow("rest") << int(TOffice97Button::Look::Rest) << inactive << false << false
-                          << black << int(GlyphLook::Rest) << 0;
+                          << black << QColor(0x10, 0x28, 0x90) << 0;
     QTest::newRow("hover") << int(TOffice97Button::Look::Hover) << navy << true << false << navy
-                           << int(GlyphLook::Hover) << 0;
+                           << QColor(0x30, 0x70, 0xFF) << 0;
     QTest::newRow("pressed") << int(TOffice97Button::Look::Pressed) << navy << false << true
-                             << navy << int(GlyphLook::Pressed) << 1;
+                             << navy << QColor(0xA0, 0xF4, 0xFF) << 1;
     QTest::newRow("disabled") << int(TOffice97Button::Look::Disabled) << inactive << false
-                              << false << inactive << int(GlyphLook::Disabled) << 0;
+                              << false << inactive << QColor(0xA8, 0xA8, 0xA8) << 0;
 }
 
 void TestOffice97Button::paintsEachLook()
@@ -230,7 +232,7 @@ void TestOffice97Button::paintsEachLook()
     QFETCH(bool, lineAbove);
     QFETCH(bool, lineBelow);
     QFETCH(QColor, caption);
-    QFETCH(int, glyph);
+    QFETCH(QColor, glyph);
     QFETCH(int, shift);
     QPalette colours = m_button->palette();
     colours.setColor(QPalette::ButtonText, Qt::black);
@@ -278,9 +280,12 @@ void TestOffice97Button::paintsEachLook()
     if (lineBelow)
         QCOMPARE(image.pixelColor(w / 2, h - 4), outlineHighlight);
 
-    const QImage expectedGlyph = pushButtonGlyph(GlyphLook(glyph), 1.0);
     const QPoint glyphAt(6 + shift, (h - glyphSize) / 2 + shift);
-    QCOMPARE(image.pixelColor(glyphAt + QPoint(5, 5)), expectedGlyph.pixelColor(5, 5));
+    const QColor centre = image.pixelColor(glyphAt + QPoint(5, 5));
+    // Smoothing moves a channel by a step or two.
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 4; };
+    QVERIFY2(near(centre.red(), glyph.red()) && near(centre.green(), glyph.green()) && near(centre.blue(), glyph.blue()),
+             qPrintable(centre.name() + " is not near " + glyph.name()));
 
     const QRect captionArea(20, 4, w - 24, h - 8);
     QVERIFY(countPixels(image, captionArea, caption) > 5);
