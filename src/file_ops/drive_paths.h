@@ -4,12 +4,6 @@
 
 namespace fileops {
 
-#ifndef Q_OS_WIN
-// Whether Wine has set the prefix up ($WINEPREFIX, or ~/.wine); its first start there takes
-// a few seconds.
-bool WinePrefixMade();
-#endif
-
 // The host folder that stands for drive C: on Windows the drive itself, elsewhere the
 // Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c), a host root (see
 // HostRoot). Made when missing, since drive C always exists for the tool.

@@ -4,13 +4,21 @@
 
 namespace fileops {
 
+namespace {
+
+// A full disk quota is a full disk to its user; not every system has quotas.
+#ifdef EDQUOT
+constexpr int kQuotaExceeded = EDQUOT;
+#else
+constexpr int kQuotaExceeded = -1;
+#endif
+
+} // namespace
+
 QString CauseOf(const std::error_code& error)
 {
     const auto is = [&error](std::errc condition) { return error == condition; };
-    bool quotaExceeded = false;
-#ifdef EDQUOT
-    quotaExceeded = error == std::error_code(EDQUOT, std::generic_category());
-#endif
+    const bool quotaExceeded = kQuotaExceeded >= 0 && error == std::error_code(kQuotaExceeded, std::generic_category());
     if (is(std::errc::no_space_on_device) || is(std::errc::file_too_large) || quotaExceeded)
         return QStringLiteral("the disk is full");
     if (is(std::errc::permission_denied) || is(std::errc::operation_not_permitted))

@@ -2,26 +2,15 @@
 
 #include "drive_paths.h"
 #include "file_errors.h"
-#include "host_roots.h"
-#include "ntfs_name_order.h"
+#include "host.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <filesystem>
 #include <system_error>
-
-#ifndef Q_OS_WIN
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fileops {
 
@@ -31,66 +20,6 @@ std::filesystem::path fsPath(const QString& hostPath)
 {
     return std::filesystem::path(hostPath.toStdU16String());
 }
-
-// Calls visit(name, isFolder, isHidden) for each entry of a host folder but "." and "..",
-// in the file system's order. isFolder() and isHidden() are asked only for the names that
-// need them: the listing itself says an entry's kind, so a folder of thousands of names costs
-// no look-up per name.
-#ifdef Q_OS_WIN
-template <typename Visit>
-void forEachEntry(const QString& hostFolder, Visit visit)
-{
-    std::error_code error;
-    std::filesystem::directory_iterator entries(fsPath(hostFolder), error);
-    for (const std::filesystem::directory_iterator end; !error && entries != end;
-         entries.increment(error)) {
-        const std::filesystem::directory_entry& entry = *entries;
-        visit(QString::fromStdWString(entry.path().filename().native()),
-              [&entry] {
-                  std::error_code kindError;
-                  return entry.is_directory(kindError);
-              },
-              [&entry] { return QFileInfo(QString::fromStdWString(entry.path().native())).isHidden(); });
-    }
-}
-
-// Windows' own listing is used as it stands: NTFS's order, or that of the folder's drive.
-void putInListingOrder(QStringList&) {}
-#else
-// A link or an entry of unknown kind is looked up, following links as a stat does.
-bool isFolderEntry(DIR* folder, const dirent& entry)
-{
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return entry.d_type == DT_DIR;
-    struct stat info {};
-    return fstatat(dirfd(folder), entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-}
-
-template <typename Visit>
-void forEachEntry(const QString& hostFolder, Visit visit)
-{
-    DIR* folder = opendir(QFile::encodeName(hostFolder).constData());
-    if (!folder)
-        return;
-    while (const dirent* entry = readdir(folder)) {
-        const char* raw = entry->d_name;
-        if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
-            continue;
-        // On this side a name beginning with a dot is a hidden one.
-        visit(QFile::decodeName(raw), [folder, entry] { return isFolderEntry(folder, *entry); },
-              [raw] { return raw[0] == '.'; });
-    }
-    closedir(folder);
-}
-
-// The host file system lists in an order of its own (ext4 by a hash of the names, which
-// shuffles a model's versions and differs from machine to machine); the folder is listed in
-// the order its users saw on NTFS instead.
-void putInListingOrder(QStringList& names)
-{
-    std::sort(names.begin(), names.end(), NtfsNameLess);
-}
-#endif
 
 } // namespace
 
@@ -122,23 +51,6 @@ Outcome<> MakeFolder(const QString& dir)
     if (!std::filesystem::create_directory(fsPath(host), error) || error)
         return Failure{CauseOf(error ? error : std::make_error_code(std::errc::file_exists))};
     return {};
-}
-
-QString CurrentFolder()
-{
-#ifdef Q_OS_WIN
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (error)
-        return {};
-    return QDir::toNativeSeparators(QString::fromStdU16String(current.u16string()));
-#else
-    // The bytes as the system has them: a folder whose name is not UTF-8 is still this folder.
-    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
-    if (!current)
-        return {};
-    return HostRoot(QByteArray(current.get()));
-#endif
 }
 
 bool SetCurrentFolder(const QString& dir)
@@ -199,16 +111,11 @@ QStringList ListFolder(const QString& pattern, int attr)
 
     const bool admitsDirectories = attr & Directory;
     QStringList entries;
-    forEachEntry(hostFolder, [&](const QString& name, const auto& isFolder, const auto& isHidden) {
-        if (!WildcardMatch(mask, name))
-            return;
-        if (!admitsDirectories && isFolder())
-            return;
-        if (!(attr & Hidden) && isHidden())
-            return;
-        entries << name;
-    });
-    putInListingOrder(entries);
+    const auto listed = host::ListEntries(hostFolder, [&mask](const QString& name) { return WildcardMatch(mask, name); });
+    for (const host::ListedEntry& entry : listed) {
+        if ((admitsDirectories || !entry.isFolder) && ((attr & Hidden) || !entry.isHidden))
+            entries << entry.name;
+    }
 
     // "." and ".." come first, whatever the names after them.
     QStringList names;

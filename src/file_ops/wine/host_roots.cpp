@@ -5,15 +5,13 @@
 
 #include <map>
 
-#ifndef Q_OS_WIN
 #include <fcntl.h>
-#endif
+#include <unistd.h>
 
 namespace fileops {
 
 namespace {
 
-#ifndef Q_OS_WIN
 // Alias -> the bytes of the folder it stands for, for the whole run.
 std::map<QString, QByteArray>& aliases()
 {
@@ -40,15 +38,10 @@ std::map<QString, QByteArray>::const_iterator aliasOf(const QString& hostPath)
     }
     return found;
 }
-#endif
-
 } // namespace
 
 QString HostRoot(const QByteArray& nativeName)
 {
-#ifdef Q_OS_WIN
-    return QString::fromLocal8Bit(nativeName);
-#else
     if (carriedAsItStands(nativeName))
         return QFile::decodeName(nativeName);
     for (const auto& [alias, native] : aliases()) {
@@ -68,31 +61,22 @@ QString HostRoot(const QByteArray& nativeName)
     }
     aliases()[alias] = nativeName;
     return alias;
-#endif
 }
 
 QString DisplayPath(const QString& hostPath)
 {
-#ifdef Q_OS_WIN
-    return hostPath;
-#else
     const auto found = aliasOf(hostPath);
     if (found == aliases().end())
         return hostPath;
     return QFile::decodeName(found->second) + hostPath.mid(found->first.size());
-#endif
 }
 
 QByteArray NativePath(const QString& hostPath)
 {
-#ifdef Q_OS_WIN
-    return hostPath.toLocal8Bit();
-#else
     const auto found = aliasOf(hostPath);
     if (found == aliases().end())
         return QFile::encodeName(hostPath);
     return found->second + QFile::encodeName(hostPath.mid(found->first.size()));
-#endif
 }
 
 } // namespace fileops

@@ -13,24 +13,11 @@
 #include <cstdlib>
 #include <memory>
 
-#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
+// The freedesktop.org trash, through Qt's moveToTrash, with what Qt 6.4 leaves to its callers.
 namespace fileops {
-
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-
-Outcome<> MoveToTrash(const QString& hostPath)
-{
-    QFile entry(hostPath);
-    if (!entry.moveToTrash())
-        return Failure{CauseOf(entry)};
-    return {};
-}
-
-#else
 
 namespace {
 
@@ -205,7 +192,5 @@ Outcome<> MoveToTrash(const QString& hostPath)
         nameTrueOrigin(trash, pathInTrash, origin);
     return {};
 }
-
-#endif
 
 } // namespace fileops

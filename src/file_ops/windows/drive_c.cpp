@@ -1,0 +1,31 @@
+#include "drive_paths.h"
+#include "file_ops.h"
+
+#include <QDir>
+
+#include <filesystem>
+#include <system_error>
+
+// Drive C as the drive itself: the system's paths are the host's.
+namespace fileops {
+
+QString DriveCRoot()
+{
+    return QStringLiteral("C:\\");
+}
+
+QString HostPath(const QString& path)
+{
+    return path;
+}
+
+QString CurrentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error)
+        return {};
+    return QDir::toNativeSeparators(QString::fromStdU16String(current.u16string()));
+}
+
+} // namespace fileops

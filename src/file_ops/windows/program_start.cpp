@@ -1,0 +1,31 @@
+#include "host.h"
+#include "program_start.h"
+
+#include <QFileInfo>
+
+// Programs on Windows: started as the system names them, in a console of their own.
+namespace fileops {
+
+QString ToolOutputLog()
+{
+    return {};
+}
+
+namespace host {
+
+Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
+                               const QString& workingDirectory, const QString&)
+{
+    if (!QFileInfo(windowsProgram).isFile())
+        return Failure{QStringLiteral("it is missing")};
+    return HostCommand{windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}};
+}
+
+QString DescribeStart(const Outcome<HostCommand>&)
+{
+    return {};
+}
+
+} // namespace host
+
+} // namespace fileops
