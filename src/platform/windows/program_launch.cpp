@@ -1,0 +1,33 @@
+#include "qt_desktop.h"
+
+#include <QProcess>
+
+#include <qt_windows.h>
+
+// The tool on Windows: a console program in a console window of its own.
+namespace fileops {
+
+Outcome<> QtDesktop::startProgram(const HostCommand& command)
+{
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    process.setWorkingDirectory(command.workingDirectory);
+    // The tool is a console program: it gets a console of its own, shown normally, where
+    // the user can read it and answer it (a GUI parent would otherwise hide it).
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags &= ~DWORD(CREATE_NO_WINDOW);
+        arguments->flags |= CREATE_NEW_CONSOLE;
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = SW_SHOWNORMAL;
+    });
+    if (!process.startDetached())
+        return Failure{process.errorString().toLower()};
+    // Its end is not watched here: the workspace is free again at once.
+    QMetaObject::invokeMethod(m_watches.get(), [this, name = command.name] {
+        tellEnd({name, ProgramEnd::How::Unknown, 0, QString()});
+    }, Qt::QueuedConnection);
+    return {};
+}
+
+} // namespace fileops
