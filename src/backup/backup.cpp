@@ -84,10 +84,10 @@ QString CaptionFromDisk()
     return BackupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
 }
 
-std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& desktop)
+BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
-        return std::nullopt;
+        return {};
     if (const auto refused = RefusedWhileToolRuns(state))
         return BackupReport{*refused, std::nullopt};
     state.SetPreparedKey(RunState::kForceLayout);
@@ -99,10 +99,10 @@ std::optional<BackupReport> BackupClick(RunState& state, fileops::Desktop& deskt
                         QStringLiteral("N/A")};
 }
 
-std::optional<BackupReport> DeleteClick(const RunState& state, fileops::Desktop& desktop)
+BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
-        return std::nullopt;
+        return {};
     if (const auto refused = RefusedWhileToolRuns(state))
         return BackupReport{*refused, std::nullopt};
     return Report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),

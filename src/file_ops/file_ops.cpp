@@ -53,11 +53,13 @@ Outcome<> MakeFolder(const QString& dir)
     return {};
 }
 
-bool SetCurrentFolder(const QString& dir)
+Outcome<> SetCurrentFolder(const QString& dir)
 {
     std::error_code error;
     std::filesystem::current_path(fsPath(HostPath(dir)), error);
-    return !error;
+    if (error)
+        return Failure{CauseOf(error)};
+    return {};
 }
 
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)

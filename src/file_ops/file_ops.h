@@ -29,7 +29,7 @@ bool NamePresent(const QString& name);
 Outcome<> MakeFolder(const QString& dir);
 // The process's current directory as a host path; empty when it cannot be read.
 QString CurrentFolder();
-bool SetCurrentFolder(const QString& dir);
+Outcome<> SetCurrentFolder(const QString& dir);
 // Copies one regular file, keeping its permissions: every byte it reads up to its end, whatever
 // size it reports. With failIfExists false an existing target is replaced, only once the copy
 // is whole. A missing source or target folder, or a source that is no regular file, fails and

@@ -170,7 +170,8 @@ void TForm1::FormCreate(QObject*)
         addbut(found.caption, found.headerIndex);
     for (int i = 0; i < bar->headerCount(); ++i)
         bar->header(i)->arrange();
-    fileops::SetCurrentFolder(m_state.StartDir());
+    // The folder it was just read from; a flash checks again before it copies from there.
+    (void)fileops::SetCurrentFolder(m_state.StartDir());
     if (fileops::FilePresent(tableFilePath())) {
         const Outcome<QString> load = addresstable::LoadTableFile(tableFilePath());
         if (load)
@@ -267,20 +268,18 @@ void TForm1::Office97Button3Click(QObject*)
 
 void TForm1::Office97Button2Click(QObject*)
 {
-    if (const auto report = backup::BackupClick(m_state, m_desktop)) {
-        if (report->caption)
-            Office97Button2->setText(*report->caption);
-        reportOutcome(report->status);
-    }
+    const backup::BackupReport report = backup::BackupClick(m_state, m_desktop);
+    if (report.caption)
+        Office97Button2->setText(*report.caption);
+    reportOutcome(report.status);
 }
 
 void TForm1::Office97Button6Click(QObject*)
 {
-    if (const auto report = backup::DeleteClick(m_state, m_desktop)) {
-        reportOutcome(report->status);
-        if (report->caption)
-            Office97Button2->setText(*report->caption);
-    }
+    const backup::BackupReport report = backup::DeleteClick(m_state, m_desktop);
+    reportOutcome(report.status);
+    if (report.caption)
+        Office97Button2->setText(*report.caption);
 }
 
 void TForm1::Office97Button7Click(QObject*)

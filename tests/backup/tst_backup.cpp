@@ -23,6 +23,12 @@ const StatusUpdate kDeleted = StatusUpdate::Settled(QStringLiteral("Quorlin: DON
 const StatusUpdate kNoWorkspace =
     StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
 
+// A click that the run refuses leaves no words and no caption.
+bool refused(const backup::BackupReport& report)
+{
+    return !report.status.hasText() && !report.caption;
+}
+
 // The backup button's caption after a click.
 QString captionOf(const backup::BackupReport& report)
 {
@@ -154,22 +160,21 @@ void TestBackup::backupButtonOverDiskStates()
     state.SetPreparedKey(kFlashedKey);
 
     QCOMPARE(backup::CaptionFromDisk(), action == Action::Restore ? "RESTORE!" : "CREATE!");
-    const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
-    QVERIFY(report);
+    const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(disk.desktop.questions, QStringList());
 
     Contents after, trashed;
     switch (action) {
     case Action::Restore:
-        QCOMPARE(report->status, kRestored);
-        QCOMPARE(captionOf(*report), "CREATE!");
+        QCOMPARE(report.status, kRestored);
+        QCOMPARE(captionOf(report), "CREATE!");
         after = {{kNk, kBackupNk}, {kFl, kBackupFl}};
         trashed = unchanged(before);
         break;
     case Action::Create:
-        QCOMPARE(report->status, kCreated);
-        QCOMPARE(captionOf(*report), "RESTORE!");
+        QCOMPARE(report.status, kCreated);
+        QCOMPARE(captionOf(report), "RESTORE!");
         // A lone backup folder is stale: it goes to the trash and a whole new copy is made.
         after = {{kNk, kNk}, {kFl, kFl}, {kBackupNk, kNk}, {kBackupFl, kFl}};
         trashed = unchanged(before);
@@ -177,8 +182,8 @@ void TestBackup::backupButtonOverDiskStates()
         trashed.remove(kFl);
         break;
     case Action::None:
-        QCOMPARE(report->status, kNoWorkspace);
-        QCOMPARE(captionOf(*report), "N/A");
+        QCOMPARE(report.status, kNoWorkspace);
+        QCOMPARE(captionOf(report), "N/A");
         after = unchanged(before);
         break;
     }
@@ -191,17 +196,17 @@ void TestBackup::createRestoreCreate()
     disk.fill({kNk, kFl});
     RunState state;
 
-    std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
-    QCOMPARE(report->status, kCreated);
-    QCOMPARE(captionOf(*report), "RESTORE!");
+    backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    QCOMPARE(report.status, kCreated);
+    QCOMPARE(captionOf(report), "RESTORE!");
 
     // A later flash lays the workspace out anew.
     TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
     state.SetPreparedKey(kFlashedKey);
 
     report = backup::BackupClick(state, disk.desktop);
-    QCOMPARE(report->status, kRestored);
-    QCOMPARE(captionOf(*report), "CREATE!");
+    QCOMPARE(report.status, kRestored);
+    QCOMPARE(captionOf(report), "CREATE!");
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(disk.tree(kNk), treeOf(kNk));
     QStringList flashed = treeOf(kNk) << "3210-531.fls";
@@ -209,8 +214,8 @@ void TestBackup::createRestoreCreate()
     QCOMPARE(disk.trashed(kNk), QList<QStringList>{flashed});
 
     report = backup::BackupClick(state, disk.desktop);
-    QCOMPARE(report->status, kCreated);
-    QCOMPARE(captionOf(*report), "RESTORE!");
+    QCOMPARE(report.status, kCreated);
+    QCOMPARE(captionOf(report), "RESTORE!");
     QCOMPARE(disk.tree(kBackupNk), treeOf(kNk));
     QCOMPARE(disk.tree(kBackupFl), treeOf(kFl));
 }
@@ -232,10 +237,9 @@ void TestBackup::deleteButton()
     RunState state;
     state.SetPreparedKey(kFlashedKey);
 
-    const std::optional<backup::BackupReport> report = backup::DeleteClick(state, disk.desktop);
-    QVERIFY(report);
-    QCOMPARE(report->status, kDeleted);
-    QCOMPARE(captionOf(*report), "CREATE!");
+    const backup::BackupReport report = backup::DeleteClick(state, disk.desktop);
+    QCOMPARE(report.status, kDeleted);
+    QCOMPARE(captionOf(report), "CREATE!");
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged({kNk, kFl}), unchanged(backupFolders));
 }
@@ -248,8 +252,8 @@ void TestBackup::filesMissingChangesNothing()
     state.SetPreparedKey(kFlashedKey);
     state.SetFilesMissing(true);
 
-    QVERIFY(!backup::BackupClick(state, disk.desktop));
-    QVERIFY(!backup::DeleteClick(state, disk.desktop));
+    QVERIFY(refused(backup::BackupClick(state, disk.desktop)));
+    QVERIFY(refused(backup::DeleteClick(state, disk.desktop)));
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged(kAllFolders), {});
 
@@ -315,12 +319,11 @@ void TestBackup::failedStep()
     TestEnvironment::writeFile(blockingFile, "in the way");
     RunState state;
 
-    const std::optional<backup::BackupReport> report = deleteButton
+    const backup::BackupReport report = deleteButton
         ? backup::DeleteClick(state, disk.desktop)
         : backup::BackupClick(state, disk.desktop);
-    QVERIFY(report);
-    QCOMPARE(report->status, StatusUpdate::Passing(status));
-    QCOMPARE(captionOf(*report), caption);
+    QCOMPARE(report.status, StatusUpdate::Passing(status));
+    QCOMPARE(captionOf(report), caption);
     disk.verify(after, trashed);
     QCOMPARE(TestEnvironment::readFile(blockingFile), QByteArray("in the way"));
 }
@@ -334,10 +337,9 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
     TestEnvironment::writeFile(disk.host("FLASHER") + "/own.txt", "own");
     RunState state;
 
-    const std::optional<backup::BackupReport> report = backup::BackupClick(state, disk.desktop);
-    QVERIFY(report);
-    QCOMPARE(report->status.text(), "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
-    QCOMPARE(captionOf(*report), "RESTORE!");
+    const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    QCOMPARE(report.status.text(), "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
+    QCOMPARE(captionOf(report), "RESTORE!");
     QCOMPARE(disk.tree("FLASHER"), QStringList{"own.txt"});
     disk.verify(Contents{{kNk, kNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}, Contents{{kFl, kFl}});
 }
@@ -354,9 +356,8 @@ void TestBackup::refusedWhileToolRuns()
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
 
     for (const auto& report : {backup::BackupClick(state, disk.desktop), backup::DeleteClick(state, disk.desktop)}) {
-        QVERIFY(report);
-        QCOMPARE(report->status, stillRunning);
-        QCOMPARE(captionOf(*report), QStringLiteral("(unchanged)"));
+        QCOMPARE(report.status, stillRunning);
+        QCOMPARE(captionOf(report), QStringLiteral("(unchanged)"));
     }
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged(kAllFolders), {});

@@ -165,9 +165,9 @@ void TestFileOps::copyFileReadsToTheEnd()
 void TestFileOps::currentFolderRoundTrip()
 {
     TestEnvironment env;
-    QVERIFY(SetCurrentFolder(env.programFolder()));
+    QVERIFY(SetCurrentFolder(env.programFolder()).ok());
     QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
-    QVERIFY(!SetCurrentFolder(env.programFolder() + "\\missing"));
+    QVERIFY(!SetCurrentFolder(env.programFolder() + "\\missing").ok());
     QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
 }
 
