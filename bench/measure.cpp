@@ -30,8 +30,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-ChildRun runChild(const std::vector<std::string>& argv, const std::string& workingFolder,
-                  bool awaitLine)
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& workingFolder, bool awaitLine)
 {
     ChildRun run;
     std::vector<char*> arguments;
@@ -77,8 +76,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& worki
 
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
     run.totalMs = nowMs() - start;
     if (!awaitLine)
         run.signalMs = run.totalMs;

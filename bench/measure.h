@@ -23,8 +23,7 @@ struct ChildRun {
 // Spawns argv[0] (looked up in PATH) in workingFolder ("" keeps ours) and waits for its end.
 // With awaitLine, its stdout is read up to the first line and signalMs is taken then;
 // otherwise its stdout is ours.
-ChildRun runChild(const std::vector<std::string>& argv, const std::string& workingFolder,
-                  bool awaitLine);
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& workingFolder, bool awaitLine);
 
 // Times one call of `work` in milliseconds.
 template <typename Work>

@@ -22,17 +22,16 @@ QString verdict(const std::optional<bool>& holds)
 
 } // namespace
 
-void Report::addRatio(const QString& name, double ours, double floor, const QString& unit,
-                      double maxRatio)
+void Report::addRatio(const QString& name, double ours, double floor, const QString& unit, double maxRatio)
 {
-    m_figures.push_back({name, ours, floor, unit,
-                         QStringLiteral("<= %1 x").arg(maxRatio), floor > 0 && ours / floor <= maxRatio});
+    m_figures.push_back({name, ours, floor, unit, QStringLiteral("<= %1 x").arg(maxRatio),
+                         floor > 0 && ours / floor <= maxRatio});
 }
 
 void Report::addLimit(const QString& name, double ours, double floor, double maxMs)
 {
-    m_figures.push_back({name, ours, floor, QStringLiteral("ms"),
-                         QStringLiteral("< %1 ms").arg(maxMs), ours < maxMs});
+    m_figures.push_back(
+        {name, ours, floor, QStringLiteral("ms"), QStringLiteral("< %1 ms").arg(maxMs), ours < maxMs});
 }
 
 void Report::addPlain(const QString& name, double ours, double floor, const QString& unit)

@@ -13,16 +13,15 @@ struct Figure {
     QString name;
     double ours = 0;
     double floor = 0;
-    QString unit;          // "ms" or "MiB"
-    QString target;        // as printed: "<= 1.5 x", "< 10 ms"; empty for none
+    QString unit;   // "ms" or "MiB"
+    QString target; // as printed: "<= 1.5 x", "< 10 ms"; empty for none
     std::optional<bool> holds;
 };
 
 class Report {
 public:
     // A figure whose target is a ratio to the floor.
-    void addRatio(const QString& name, double ours, double floor, const QString& unit,
-                  double maxRatio);
+    void addRatio(const QString& name, double ours, double floor, const QString& unit, double maxRatio);
     // A figure whose target is an absolute time in ms; the floor is shown for comparison.
     void addLimit(const QString& name, double ours, double floor, double maxMs);
     // A figure without target.

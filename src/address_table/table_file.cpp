@@ -18,10 +18,9 @@ namespace {
 // Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves unassigned map to the
 // C1 controls of the same value, so that they survive a load and a save.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 QChar decodeByte(uchar byte)
@@ -63,8 +62,7 @@ QString cannotCreate(const QString& hostPath)
 bool isReadOnly(const QFileInfo& existing)
 {
     // WriteUser is the kernel's answer for this process again, so it is not among them.
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
-        | QFileDevice::WriteOther;
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return !existing.isWritable() || !(existing.permissions() & anyWrite);
 }
 
@@ -113,10 +111,12 @@ Outcome<QString> LoadTableFile(const QString& path)
     if (!QFileInfo::exists(hostPath))
         return Failure{cannotOpen(hostPath)};
     if (!fileops::IsPlainFile(hostPath))
-        return Failure{QStringLiteral("Cannot open file %1: it is not a plain file.").arg(displayPath(hostPath))};
-    const QString tooLarge = QStringLiteral("Cannot open file %1: it is larger than the %2 MB an address table may have.")
-                                 .arg(displayPath(hostPath))
-                                 .arg(kTableFileLimit / (1024 * 1024));
+        return Failure{
+            QStringLiteral("Cannot open file %1: it is not a plain file.").arg(displayPath(hostPath))};
+    const QString tooLarge =
+        QStringLiteral("Cannot open file %1: it is larger than the %2 MB an address table may have.")
+            .arg(displayPath(hostPath))
+            .arg(kTableFileLimit / (1024 * 1024));
     if (QFileInfo(hostPath).size() > kTableFileLimit)
         return Failure{tooLarge};
     QFile file(hostPath);

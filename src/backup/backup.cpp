@@ -31,8 +31,7 @@ bool BackupPresent()
 
 // Copies each source folder to its target, in the order given, and stops at the first
 // copy that fails.
-Outcome<> CopyFolders(fileops::Desktop& desktop,
-                      std::initializer_list<std::pair<QString, QString>> copies)
+Outcome<> CopyFolders(fileops::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
 {
     for (const auto& [source, target] : copies) {
         if (Outcome<> copied = fileops::CopyTree(desktop, source, target); !copied)
@@ -49,8 +48,8 @@ Outcome<> Restore(fileops::Desktop& desktop)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
-    if (Outcome<> copied = CopyFolders(desktop, {{kNkFilesBackupFolder, kNkFilesFolder},
-                                                 {kFlasherBackupFolder, kFlasherFolder}});
+    if (Outcome<> copied = CopyFolders(
+            desktop, {{kNkFilesBackupFolder, kNkFilesFolder}, {kFlasherBackupFolder, kFlasherFolder}});
         !copied)
         return copied;
     return RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
@@ -64,8 +63,8 @@ Outcome<> Create(fileops::Desktop& desktop)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}); !removed)
         return removed;
-    Outcome<> copied = CopyFolders(desktop, {{kNkFilesFolder, kNkFilesBackupFolder},
-                                             {kFlasherFolder, kFlasherBackupFolder}});
+    Outcome<> copied = CopyFolders(
+        desktop, {{kNkFilesFolder, kNkFilesBackupFolder}, {kFlasherFolder, kFlasherBackupFolder}});
     if (!copied)
         (void)RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
     return copied;
@@ -95,8 +94,9 @@ BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
         return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
     if (BothPresent(kNkFilesFolder, kFlasherFolder))
         return Report(Create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
-    return BackupReport{NotDone(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
-                        QStringLiteral("N/A")};
+    return BackupReport{
+        NotDone(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
+        QStringLiteral("N/A")};
 }
 
 BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop)

@@ -14,8 +14,8 @@ bool isImageName(const QString& name)
     return !name.endsWith(u'.') && !name.contains(u'\\');
 }
 
-void addUnderMatchingHeaders(QList<CatalogueButton>& buttons, const QString& model,
-                             const QString& caption, const QStringList& headerCaptions)
+void addUnderMatchingHeaders(QList<CatalogueButton>& buttons, const QString& model, const QString& caption,
+                             const QStringList& headerCaptions)
 {
     for (int i = 0; i < headerCaptions.size(); ++i) {
         if (model == headerCaptions[i])
@@ -42,8 +42,7 @@ QList<CatalogueButton> TableButtons(const QStringList& tableLines, const QString
     QList<CatalogueButton> buttons;
     for (const QString& line : tableLines) {
         const QString key = addresstable::KeyOfLine(line);
-        addUnderMatchingHeaders(buttons, key.left(4), key.left(4) + u'-' + key.mid(4, 4),
-                                headerCaptions);
+        addUnderMatchingHeaders(buttons, key.left(4), key.left(4) + u'-' + key.mid(4, 4), headerCaptions);
     }
     return buttons;
 }

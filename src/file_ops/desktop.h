@@ -11,13 +11,13 @@ namespace fileops {
 
 // A program start as the host runs it: no shell ever sees it.
 struct HostCommand {
-    QString name;             // the program as the system names it: "c:\flasher\flash.exe"
-    QString program;          // what the host runs: the program itself, or wine
-    QStringList arguments;    // each passed as one word
+    QString name;          // the program as the system names it: "c:\flasher\flash.exe"
+    QString program;       // what the host runs: the program itself, or wine
+    QStringList arguments; // each passed as one word
     QString workingDirectory;
-    QString terminal;         // the terminal window it shows in; empty: none, it runs without one
-    QString note;             // told in its console before it starts
-    QStringList environment;  // NAME=VALUE settings of its own
+    QString terminal;        // the terminal window it shows in; empty: none, it runs without one
+    QString note;            // told in its console before it starts
+    QStringList environment; // NAME=VALUE settings of its own
 };
 
 // How a started program ended.

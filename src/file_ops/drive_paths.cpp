@@ -27,8 +27,7 @@ bool WildcardMatch(const QString& pattern, const QString& name)
         if (p < pattern.size() && pattern[p] == u'*') {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || sameIgnoringCase(pattern[p], name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || sameIgnoringCase(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (starAt >= 0) {

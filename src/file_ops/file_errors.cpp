@@ -18,7 +18,8 @@ constexpr int kQuotaExceeded = -1;
 QString CauseOf(const std::error_code& error)
 {
     const auto is = [&error](std::errc condition) { return error == condition; };
-    const bool quotaExceeded = kQuotaExceeded >= 0 && error == std::error_code(kQuotaExceeded, std::generic_category());
+    const bool quotaExceeded =
+        kQuotaExceeded >= 0 && error == std::error_code(kQuotaExceeded, std::generic_category());
     if (is(std::errc::no_space_on_device) || is(std::errc::file_too_large) || quotaExceeded)
         return QStringLiteral("the disk is full");
     if (is(std::errc::permission_denied) || is(std::errc::operation_not_permitted))

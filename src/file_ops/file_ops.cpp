@@ -113,7 +113,8 @@ QStringList ListFolder(const QString& pattern, int attr)
 
     const bool admitsDirectories = attr & Directory;
     QStringList entries;
-    const auto listed = host::ListEntries(hostFolder, [&mask](const QString& name) { return WildcardMatch(mask, name); });
+    const auto listed =
+        host::ListEntries(hostFolder, [&mask](const QString& name) { return WildcardMatch(mask, name); });
     for (const host::ListedEntry& entry : listed) {
         if ((admitsDirectories || !entry.isFolder) && ((attr & Hidden) || !entry.isHidden))
             entries << entry.name;

@@ -24,7 +24,8 @@ struct ListedEntry {
 
 // The entries of a host folder but "." and ".." that `wanted` takes, in the order the
 // folder's users see them (NTFS's own order, wherever the folder is).
-std::vector<ListedEntry> ListEntries(const QString& hostFolder, const std::function<bool(const QString& name)>& wanted);
+std::vector<ListedEntry> ListEntries(const QString& hostFolder,
+                                     const std::function<bool(const QString& name)>& wanted);
 
 // How the host starts the program windowsProgram (see PlanProgramStart), once its arguments
 // are known to pass whole.

@@ -29,7 +29,8 @@ QString windowsQuoted(const QString& word)
 
 } // namespace
 
-QString host::JoinedWords(const QString& program, const QStringList& arguments, QString (*quoted)(const QString&))
+QString host::JoinedWords(const QString& program, const QStringList& arguments,
+                          QString (*quoted)(const QString&))
 {
     QStringList words{quoted(program)};
     for (const QString& argument : arguments)
@@ -43,13 +44,13 @@ Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStri
     // A command line ends at a NUL on every system: the program would get a cut-short argument.
     for (const QString& argument : arguments) {
         if (argument.contains(QChar(0)))
-            return Failure{QStringLiteral("its argument holds a NUL character, which no program can be given")};
+            return Failure{
+                QStringLiteral("its argument holds a NUL character, which no program can be given")};
     }
     return host::PlanStart(windowsProgram, arguments, workingDirectory, kindFrom);
 }
 
-QString DescribeCommand(const QString& windowsProgram, const QStringList& arguments,
-                        const QString& kindFrom)
+QString DescribeCommand(const QString& windowsProgram, const QStringList& arguments, const QString& kindFrom)
 {
     return host::JoinedWords(windowsProgram, arguments, windowsQuoted)
         + host::DescribeStart(PlanProgramStart(windowsProgram, arguments, QString(), kindFrom));

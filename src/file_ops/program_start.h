@@ -26,8 +26,7 @@ namespace fileops {
 // kindFrom: the file that will be copied to windowsProgram before it starts, whose first
 // bytes decide how it is started while windowsProgram is not there yet (empty: none).
 Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
-                                      const QString& workingDirectory,
-                                      const QString& kindFrom = QString());
+                                      const QString& workingDirectory, const QString& kindFrom = QString());
 
 // The command a start of windowsProgram runs, for the user to read or run by hand: the
 // Windows command line, and on other hosts the host command, quoted as a POSIX shell reads

@@ -104,7 +104,8 @@ Outcome<> CopyTreeOnto(const QString& hostSource, const QString& hostDestination
         return Failure{CauseOf(error)};
 
     for (const TreeEntry& entry : entries) {
-        if (const std::error_code failed = copyEntry(source / entry.relative, destination / entry.relative, entry))
+        if (const std::error_code failed =
+                copyEntry(source / entry.relative, destination / entry.relative, entry))
             return Failure{CauseOf(failed)};
         done.bytesDone += entry.size;
         ++done.entriesDone;

@@ -93,9 +93,11 @@ StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
     const QString name = end.name.section(u'\\', -1).toUpper();
     switch (end.how) {
     case How::Exited:
-        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED, EXIT STATUS %2").arg(name).arg(end.code));
+        return StatusUpdate::Passing(
+            QStringLiteral("Quorlin: %1 ENDED, EXIT STATUS %2").arg(name).arg(end.code));
     case How::Signalled:
-        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED BY SIGNAL %2").arg(name).arg(end.code));
+        return StatusUpdate::Passing(
+            QStringLiteral("Quorlin: %1 ENDED BY SIGNAL %2").arg(name).arg(end.code));
     case How::ConsoleClosed:
         return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED WITH ITS CONSOLE").arg(name));
     case How::NotStarted:

@@ -21,7 +21,8 @@ const QString kBoot1Source = QStringLiteral("\\cfg\\b1.bin");
 const QString kBoot2Source = QStringLiteral("\\cfg\\b2.bin");
 
 const CopyStep kAliasId{QStringLiteral("\\flasher\\alias.id"), QStringLiteral("c:\\flasher\\alias.id")};
-const CopyStep kFlasherCom{QStringLiteral("\\flasher\\flasher.com"), QStringLiteral("c:\\flasher\\flasher.com")};
+const CopyStep kFlasherCom{QStringLiteral("\\flasher\\flasher.com"),
+                           QStringLiteral("c:\\flasher\\flasher.com")};
 
 } // namespace
 
@@ -34,14 +35,16 @@ std::vector<CopyStep> FlashWorkspaceFiles(const FlashChoice& choice)
             steps.push_back({kLoaderSources[button], kLoaderTarget});
     }
     const QString image = catalogue::FirmwareImageName(choice.model, choice.version);
-    steps.insert(steps.end(), {
-        {choice.boot1Selected ? kBoot1Source : kBoot2Source, kBootTarget},
-        {QStringLiteral("\\flashe\\") + image, QStringLiteral("c:\\nk_files\\") + image},
-        kAliasId,
-        kFlasherCom,
-        kFlashProgramCopy,
-        {QStringLiteral("\\cfg\\") + choice.model + QStringLiteral(".cfg"), kToolConfigurationTarget},
-    });
+    steps.insert(
+        steps.end(),
+        {
+            {choice.boot1Selected ? kBoot1Source : kBoot2Source, kBootTarget},
+            {QStringLiteral("\\flashe\\") + image, QStringLiteral("c:\\nk_files\\") + image},
+            kAliasId,
+            kFlasherCom,
+            kFlashProgramCopy,
+            {QStringLiteral("\\cfg\\") + choice.model + QStringLiteral(".cfg"), kToolConfigurationTarget},
+        });
     return steps;
 }
 

@@ -23,7 +23,8 @@ Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
         return noProgramFolder;
-    if (Outcome<> removed = fileops::RemoveFolders(desktop, {fileops::kFlasherFolder, fileops::kNkFilesFolder});
+    if (Outcome<> removed =
+            fileops::RemoveFolders(desktop, {fileops::kFlasherFolder, fileops::kNkFilesFolder});
         !removed)
         return removed;
     for (const QString& folder : {fileops::kFlasherFolder, fileops::kNkFilesFolder}) {

@@ -17,8 +17,7 @@ CommandLineOutcome endWith(int status, const QString& output, const QString& err
 CommandLineOutcome usageError(const QString& what)
 {
     return endWith(kCommandLineError, {},
-                   QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                       .arg(kProgramName, what));
+                   QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgramName, what));
 }
 
 QString helpText(const QCommandLineParser& parser)
@@ -50,18 +49,17 @@ QString enter(const QString& folder)
 CommandLineOutcome TakeCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Quorlin, a front end for a command-line phone flashing tool.\n"
-        "It opens on FOLDER, the program folder that holds the tool's files (flashe, cfg,\n"
-        "flasher), or on the current folder when no FOLDER is given."));
+    parser.setApplicationDescription(
+        QStringLiteral("Quorlin, a front end for a command-line phone flashing tool.\n"
+                       "It opens on FOLDER, the program folder that holds the tool's files (flashe, cfg,\n"
+                       "flasher), or on the current folder when no FOLDER is given."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FOLDER"),
-                                 QStringLiteral("The program folder to open on."),
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The program folder to open on."),
                                  QStringLiteral("[FOLDER]"));
 
     if (!parser.parse(arguments))

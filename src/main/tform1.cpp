@@ -38,8 +38,8 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
 {
     SetUpWindowFonts(*this, [this] { setupUi(this); });
     m_statusLine = StatusLine(info->text());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
     move(298, 111);
     // Read by Qt's own XPM reader: an icon read from a file would first have every image
@@ -76,14 +76,21 @@ TForm1::~TForm1()
 
 void TForm1::bindHandlers()
 {
-    connect(Office97Button1, &QAbstractButton::clicked, this, [this] { Office97Button1Click(Office97Button1); });
-    connect(Office97Button5, &QAbstractButton::clicked, this, [this] { Office97Button5Click(Office97Button5); });
-    connect(Office97Button4, &QAbstractButton::clicked, this, [this] { Office97Button4Click(Office97Button4); });
-    connect(Office97Button2, &QAbstractButton::clicked, this, [this] { Office97Button2Click(Office97Button2); });
-    connect(Office97Button3, &QAbstractButton::clicked, this, [this] { Office97Button3Click(Office97Button3); });
+    connect(Office97Button1, &QAbstractButton::clicked, this,
+            [this] { Office97Button1Click(Office97Button1); });
+    connect(Office97Button5, &QAbstractButton::clicked, this,
+            [this] { Office97Button5Click(Office97Button5); });
+    connect(Office97Button4, &QAbstractButton::clicked, this,
+            [this] { Office97Button4Click(Office97Button4); });
+    connect(Office97Button2, &QAbstractButton::clicked, this,
+            [this] { Office97Button2Click(Office97Button2); });
+    connect(Office97Button3, &QAbstractButton::clicked, this,
+            [this] { Office97Button3Click(Office97Button3); });
     connect(HyperLabel1, &THyperLabel::clicked, this, [this] { HyperLabel1Click(HyperLabel1); });
-    connect(Office97Button6, &QAbstractButton::clicked, this, [this] { Office97Button6Click(Office97Button6); });
-    connect(Office97Button7, &QAbstractButton::clicked, this, [this] { Office97Button7Click(Office97Button7); });
+    connect(Office97Button6, &QAbstractButton::clicked, this,
+            [this] { Office97Button6Click(Office97Button6); });
+    connect(Office97Button7, &QAbstractButton::clicked, this,
+            [this] { Office97Button7Click(Office97Button7); });
     // The tooltips are made when they are asked for, so they show the command a click starts now.
     Office97Button1->installEventFilter(this);
     Office97Button4->installEventFilter(this);
@@ -166,7 +173,8 @@ void TForm1::FormCreate(QObject*)
 {
     m_state.SetFilesMissing(false);
     m_state.SetStartDir(fileops::CurrentFolder());
-    for (const catalogue::CatalogueButton& found : catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
+    for (const catalogue::CatalogueButton& found :
+         catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
         addbut(found.caption, found.headerIndex);
     for (int i = 0; i < bar->headerCount(); ++i)
         bar->header(i)->arrange();

@@ -43,8 +43,7 @@ private:
 // the installed face as soon as it hears of its font.
 class FontChangeWatch : public QObject {
 public:
-    FontChangeWatch(const QWidget& window, const StandInFaces& faces)
-        : m_window(window), m_faces(faces)
+    FontChangeWatch(const QWidget& window, const StandInFaces& faces) : m_window(window), m_faces(faces)
     {
         qApp->installEventFilter(this);
     }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition,
-                                  int titleHeight)
+std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition, int titleHeight)
 {
     std::vector<QRect> rects;
     if (count <= 0)
@@ -13,15 +12,12 @@ std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition
     rects.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (i < openPosition)
-            rects.emplace_back(area.left(), area.top() + i * titleHeight, area.width(),
-                               titleHeight);
+            rects.emplace_back(area.left(), area.top() + i * titleHeight, area.width(), titleHeight);
         else if (i == openPosition)
-            rects.emplace_back(area.left(), area.top() + i * titleHeight, area.width(),
-                               openHeight);
+            rects.emplace_back(area.left(), area.top() + i * titleHeight, area.width(), openHeight);
         else
-            rects.emplace_back(area.left(),
-                               area.top() + openHeight + (i - 1) * titleHeight,
-                               area.width(), titleHeight);
+            rects.emplace_back(area.left(), area.top() + openHeight + (i - 1) * titleHeight, area.width(),
+                               titleHeight);
     }
     return rects;
 }

@@ -8,8 +8,7 @@
 // Where the headers of the side bar stand: count headers fill area, the
 // open one (at openPosition) takes the height the others' title buttons
 // leave; those before it stack from the top, those after it from the bottom.
-std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition,
-                                  int titleHeight);
+std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition, int titleHeight);
 
 // Vertical gap between two buttons inside a header, and between the title
 // button and the first of them.

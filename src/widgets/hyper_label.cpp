@@ -4,8 +4,7 @@
 
 #include <QMouseEvent>
 
-THyperLabel::THyperLabel(QWidget* parent)
-    : QLabel(parent)
+THyperLabel::THyperLabel(QWidget* parent) : QLabel(parent)
 {
     InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);

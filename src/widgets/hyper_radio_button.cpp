@@ -1,7 +1,6 @@
 #include "hyper_radio_button.h"
 
-THyperRadioButton::THyperRadioButton(QWidget* parent)
-    : QRadioButton(parent)
+THyperRadioButton::THyperRadioButton(QWidget* parent) : QRadioButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
 }

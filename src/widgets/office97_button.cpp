@@ -42,8 +42,7 @@ void drawDottedRect(QPainter& painter, const QRect& rect, const QColor& colour)
 
 } // namespace
 
-TOffice97Button::TOffice97Button(QWidget* parent)
-    : QAbstractButton(parent)
+TOffice97Button::TOffice97Button(QWidget* parent) : QAbstractButton(parent)
 {
     m_hoverFont = font();
     m_hoverFont.setBold(true);
@@ -130,14 +129,10 @@ void TOffice97Button::paintOffice97Frame(QPainter& painter, Look look) const
     const bool active = look == Look::Hover || look == Look::Pressed;
     const QColor outlineColour = active ? m_activeColor : m_inactiveColor;
     // Cut corners: each side stops one pixel short of the corner.
-    painter.fillRect(QRect(outline.left() + 1, outline.top(), outline.width() - 2, 1),
-                     outlineColour);
-    painter.fillRect(QRect(outline.left() + 1, outline.bottom(), outline.width() - 2, 1),
-                     outlineColour);
-    painter.fillRect(QRect(outline.left(), outline.top() + 1, 1, outline.height() - 2),
-                     outlineColour);
-    painter.fillRect(QRect(outline.right(), outline.top() + 1, 1, outline.height() - 2),
-                     outlineColour);
+    painter.fillRect(QRect(outline.left() + 1, outline.top(), outline.width() - 2, 1), outlineColour);
+    painter.fillRect(QRect(outline.left() + 1, outline.bottom(), outline.width() - 2, 1), outlineColour);
+    painter.fillRect(QRect(outline.left(), outline.top() + 1, 1, outline.height() - 2), outlineColour);
+    painter.fillRect(QRect(outline.right(), outline.top() + 1, 1, outline.height() - 2), outlineColour);
     if (!active)
         return;
 
@@ -165,8 +160,7 @@ void TOffice97Button::paintOffice2000Frame(QPainter& painter, Look look) const
     if (look != Look::Hover && look != Look::Pressed)
         return;
     const QRect outline = outlineRect();
-    const QColor fill =
-        look == Look::Pressed ? m_activeOutlineColor.darker(115) : m_activeOutlineColor;
+    const QColor fill = look == Look::Pressed ? m_activeOutlineColor.darker(115) : m_activeOutlineColor;
     painter.fillRect(outline, fill);
     painter.setPen(m_activeColor);
     painter.setBrush(Qt::NoBrush);
@@ -185,8 +179,7 @@ void TOffice97Button::paintEvent(QPaintEvent*)
     const QPoint shift = now == Look::Pressed ? QPoint(1, 1) : QPoint(0, 0);
     if (m_showGlyph) {
         const QPoint glyphAt(outlineRect().left() + glyphIndent, (height() - glyphSize) / 2);
-        painter.drawImage(glyphAt + shift,
-                          pushButtonGlyph(glyphLookFor(now), targetPixelRatio(painter)));
+        painter.drawImage(glyphAt + shift, pushButtonGlyph(glyphLookFor(now), targetPixelRatio(painter)));
     }
 
     const bool hot = now == Look::Hover || now == Look::Pressed;
@@ -204,8 +197,7 @@ void TOffice97Button::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         const QRect textBox = painter.fontMetrics().boundingRect(area, alignment, text());
         const QRect limit = outlineRect().adjusted(2, 2, -2, -2);
-        drawDottedRect(painter, textBox.adjusted(-2, -1, 2, 1).intersected(limit),
-                       captionColour);
+        drawDottedRect(painter, textBox.adjusted(-2, -1, 2, 1).intersected(limit), captionColour);
     }
 }
 

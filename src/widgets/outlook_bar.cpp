@@ -20,8 +20,7 @@ constexpr int headerStrip = 2;
 
 } // namespace
 
-TmxOutlookBar::TmxOutlookBar(QWidget* parent)
-    : QWidget(parent)
+TmxOutlookBar::TmxOutlookBar(QWidget* parent) : QWidget(parent)
 {
     InstallWidgetAccessibility();
     m_color = palette().color(QPalette::Button);

@@ -36,9 +36,8 @@ struct TitleStyle {
 } // namespace
 
 TmxOutlookBarHeader::TmxOutlookBarHeader(QWidget* parent)
-    : QWidget(parent)
-    , m_upArrow(new ScrollArrowButton(Qt::UpArrow, this))
-    , m_downArrow(new ScrollArrowButton(Qt::DownArrow, this))
+    : QWidget(parent), m_upArrow(new ScrollArrowButton(Qt::UpArrow, this)),
+      m_downArrow(new ScrollArrowButton(Qt::DownArrow, this))
 {
     InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);
@@ -275,8 +274,7 @@ void TmxOutlookBarHeader::buttonResized(TOutlookButton* button)
 
 void TmxOutlookBarHeader::place(TOutlookButton* button, int top)
 {
-    const QRect where(centredLeft(width(), button->width()), top, button->width(),
-                      button->height());
+    const QRect where(centredLeft(width(), button->width()), top, button->width(), button->height());
     if (button->geometry() != where)
         button->setGeometry(where);
     const bool inside = top < height();
@@ -303,8 +301,7 @@ void TmxOutlookBarHeader::updateArrows()
     m_upArrow->move(left, titleHeight() + arrowMargin);
     m_downArrow->move(left, height() - m_downArrow->height() - arrowMargin);
 
-    const bool appearing =
-        (showUp && m_upArrow->isHidden()) || (showDown && m_downArrow->isHidden());
+    const bool appearing = (showUp && m_upArrow->isHidden()) || (showDown && m_downArrow->isHidden());
     if ((showUp || showDown) && (appearing || m_buttonShownOverArrows)) {
         // A button created after the arrows would otherwise cover them.
         m_upArrow->raise();
@@ -332,8 +329,8 @@ void TmxOutlookBarHeader::childEvent(QChildEvent* event)
         const QObject* gone = event->child();
         if (gone == m_highlighted)
             m_highlighted = nullptr;
-        const auto erased = std::erase_if(
-            m_entries, [gone](const Entry& each) { return each.button == gone; });
+        const auto erased =
+            std::erase_if(m_entries, [gone](const Entry& each) { return each.button == gone; });
         if (erased > 0) {
             m_made -= static_cast<int>(erased);
             QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
@@ -375,8 +372,7 @@ void TmxOutlookBarHeader::paintTitle(QPainter& painter)
     TitleStyle style{palette().color(QPalette::Button), font(), font(), true};
     style.highlightFont.setBold(true);
     if (owner && owner->CommonStyle())
-        style = {owner->HeaderColor(), owner->HeaderFont(), owner->HighlightFont(),
-                 owner->ButtonDown()};
+        style = {owner->HeaderColor(), owner->HeaderFont(), owner->HighlightFont(), owner->ButtonDown()};
     else if (owner)
         style.showsPressed = owner->ButtonDown();
 
@@ -488,8 +484,8 @@ void TmxOutlookBarHeader::moveHighlight(int step)
     if (count == 0)
         return;
     const int from = indexOf(m_highlighted);
-    const int target = from < 0 ? std::min(visibleScrollPosition(), count - 1)
-                                : std::clamp(from + step, 0, count - 1);
+    const int target =
+        from < 0 ? std::min(visibleScrollPosition(), count - 1) : std::clamp(from + step, 0, count - 1);
     scrollIntoSight(target);
     highlight(button(target));
 }

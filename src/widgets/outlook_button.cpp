@@ -16,8 +16,7 @@ constexpr int smallCaptionIndent = 4;
 
 } // namespace
 
-TOutlookButton::TOutlookButton(QWidget* parent)
-    : QAbstractButton(parent)
+TOutlookButton::TOutlookButton(QWidget* parent) : QAbstractButton(parent)
 {
     InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);

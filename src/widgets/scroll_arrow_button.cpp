@@ -6,8 +6,7 @@
 #include <QPainter>
 
 ScrollArrowButton::ScrollArrowButton(Qt::ArrowType direction, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_direction(direction)
+    : QAbstractButton(parent), m_direction(direction)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

@@ -11,10 +11,7 @@ namespace {
 
 class BarAccessible : public QAccessibleWidget {
 public:
-    explicit BarAccessible(TmxOutlookBar* bar)
-        : QAccessibleWidget(bar, QAccessible::Grouping)
-    {
-    }
+    explicit BarAccessible(TmxOutlookBar* bar) : QAccessibleWidget(bar, QAccessible::Grouping) {}
 
     // The headers in the order they stand in, which is not the order they were made in.
     int childCount() const override { return bar()->headerCount(); }
@@ -70,10 +67,7 @@ protected:
 
 class HeaderAccessible : public ControlAccessible {
 public:
-    explicit HeaderAccessible(TmxOutlookBarHeader* header)
-        : ControlAccessible(header, QAccessible::Button)
-    {
-    }
+    explicit HeaderAccessible(TmxOutlookBarHeader* header) : ControlAccessible(header, QAccessible::Button) {}
 
     QAccessible::State state() const override
     {
@@ -104,10 +98,8 @@ private:
 
 class VersionButtonAccessible : public ControlAccessible {
 public:
-    explicit VersionButtonAccessible(TOutlookButton* button)
-        : ControlAccessible(button, QAccessible::Button)
-    {
-    }
+    explicit VersionButtonAccessible(TOutlookButton* button) : ControlAccessible(button, QAccessible::Button)
+    {}
 
     QAccessible::State state() const override
     {
@@ -129,10 +121,7 @@ private:
 
 class LinkAccessible : public ControlAccessible {
 public:
-    explicit LinkAccessible(THyperLabel* label)
-        : ControlAccessible(label, QAccessible::Link)
-    {
-    }
+    explicit LinkAccessible(THyperLabel* label) : ControlAccessible(label, QAccessible::Link) {}
 
     QAccessible::State state() const override
     {

@@ -79,10 +79,12 @@ void TestTableFile::encodeWritesCrLfAndWindows1252_data()
     QTest::newRow("breaks between lines only") << "a=1\n " << QByteArray("a=1\r\n ");
     QTest::newRow("break after the last line kept as written") << "a=1\n" << QByteArray("a=1\r\n");
     QTest::newRow("empty text") << "" << QByteArray();
-    QTest::newRow("euro and Latin-1") << QString::fromUtf16(u"\u20ac\u00e9\u00ff") << QByteArray("\x80\xe9\xff");
+    QTest::newRow("euro and Latin-1")
+        << QString::fromUtf16(u"\u20ac\u00e9\u00ff") << QByteArray("\x80\xe9\xff");
     QTest::newRow("unassigned bytes as C1 controls")
         << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d") << QByteArray("\x81\x8d\x8f\x90\x9d");
-    QTest::newRow("C1 control the code page replaces") << QString::fromUtf16(u"\u0080\u0082") << QByteArray("??");
+    QTest::newRow("C1 control the code page replaces")
+        << QString::fromUtf16(u"\u0080\u0082") << QByteArray("??");
     QTest::newRow("outside the code page") << QString::fromUtf16(u"\u0100\u4e2d") << QByteArray("??");
     QTest::newRow("one character beyond 16 bits") << QString::fromUtf16(u"a\U0001F600b") << QByteArray("a?b");
 }
@@ -148,12 +150,18 @@ void TestTableFile::loadOfAnUnreadableFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause"); // after "Cannot open file <path>"
     // Each is a present file to the caller's test, and none gives a table, even to root.
-    QTest::newRow("dangling link: open fails") << "dangling" << ".";
-    QTest::newRow("read fails") << "/proc/self/mem" << ".";
-    QTest::newRow("a pipe, which would block for ever") << "fifo" << ": it is not a plain file.";
-    QTest::newRow("a link to /dev/zero, which never ends") << "/dev/zero" << ": it is not a plain file.";
-    QTest::newRow("over the limit") << "large" << ": it is larger than the 16 MB an address table may have.";
-    QTest::newRow("no read permission") << "unreadable" << ".";
+    QTest::newRow("dangling link: open fails") << "dangling"
+                                               << ".";
+    QTest::newRow("read fails") << "/proc/self/mem"
+                                << ".";
+    QTest::newRow("a pipe, which would block for ever") << "fifo"
+                                                        << ": it is not a plain file.";
+    QTest::newRow("a link to /dev/zero, which never ends") << "/dev/zero"
+                                                           << ": it is not a plain file.";
+    QTest::newRow("over the limit") << "large"
+                                    << ": it is larger than the 16 MB an address table may have.";
+    QTest::newRow("no read permission") << "unreadable"
+                                        << ".";
 }
 
 void TestTableFile::loadOfAnUnreadableFile()
@@ -194,8 +202,8 @@ void TestTableFile::saveReplacesAndKeepsPermissions()
 
     QVERIFY(SaveTableFile(tablePath(env), "32105.31=00260000\n "));
     QCOMPARE(TestEnvironment::readFile(hostTable(env)), QByteArray("32105.31=00260000\r\n "));
-    QCOMPARE(QFile::permissions(hostTable(env)) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                   | QFileDevice::ExeUser),
+    QCOMPARE(QFile::permissions(hostTable(env))
+                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
              permissions);
     QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
 }
@@ -222,8 +230,8 @@ void TestTableFile::saveRefused()
         before = "32105.31=00260000\r\n ";
         TestEnvironment::writeFile(hostTable(env), before);
         // No write bit at all: the read-only attribute, which root's write check ignores.
-        QVERIFY(QFile::setPermissions(hostTable(env), QFileDevice::ReadOwner | QFileDevice::ReadGroup
-                                                          | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(
+            hostTable(env), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     } else if (situation == "folder") {
         QVERIFY(QDir().mkpath(hostTable(env)));
     } else if (situation == "pipe") {

@@ -20,8 +20,8 @@ const QStringList kAllFolders{kNk, kFl, kBackupNk, kBackupFl};
 const StatusUpdate kRestored = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
 const StatusUpdate kCreated = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
 const StatusUpdate kDeleted = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
-const StatusUpdate kNoWorkspace =
-    StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
+const StatusUpdate kNoWorkspace = StatusUpdate::Passing(
+    QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
 
 // A click that the run refuses leaves no words and no caption.
 bool refused(const backup::BackupReport& report)
@@ -84,7 +84,8 @@ public:
             else
                 QVERIFY2(!present(folder), qPrintable(folder + " is gone"));
             const QList<QStringList> expected = trashedOrigins.contains(folder)
-                ? QList<QStringList>{treeOf(trashedOrigins[folder])} : QList<QStringList>{};
+                ? QList<QStringList>{treeOf(trashedOrigins[folder])}
+                : QList<QStringList>{};
             QCOMPARE(trashed(folder), expected);
         }
     }
@@ -278,30 +279,30 @@ void TestBackup::failedStep_data()
     const QStringList all = kAllFolders;
     QTest::newRow("restore: old workspace cannot go, nothing is copied")
         << all << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE MADE!" << "RESTORE!"
-        << unchanged(all) << Contents{};
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE MADE!"
+        << "RESTORE!" << unchanged(all) << Contents{};
     QTest::newRow("restore: backup cannot go after the copies")
         << QStringList{kBackupNk, kBackupFl} << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!" << "RESTORE!"
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!"
+        << "RESTORE!"
         << Contents{{kNk, kBackupNk}, {kFl, kBackupFl}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
         << Contents{};
     QTest::newRow("restore: copy back fails, backup stays")
         << QStringList{kBackupNk, kBackupFl, kNk} << kFl << false
-        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\": A FILE IS IN THE WAY!" << "RESTORE!"
-        << Contents{{kNk, kBackupNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
+        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\": A FILE IS IN THE WAY!"
+        << "RESTORE!" << Contents{{kNk, kBackupNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
         << Contents{{kNk, kNk}};
     QTest::newRow("create: lone backup folder cannot go, nothing is copied")
         << QStringList{kBackupNk, kNk, kFl} << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\": THE TRASH CAN'T BE MADE!" << "CREATE!"
-        << unchanged({kBackupNk, kNk, kFl}) << Contents{};
+        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\": THE TRASH CAN'T BE MADE!"
+        << "CREATE!" << unchanged({kBackupNk, kNk, kFl}) << Contents{};
     QTest::newRow("create: second copy fails, half backup goes to the trash")
         << QStringList{kNk, kFl} << kBackupFl << false
-        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\": A FILE IS IN THE WAY!" << "CREATE!"
-        << unchanged({kNk, kFl}) << Contents{{kBackupNk, kNk}};
+        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\": A FILE IS IN THE WAY!"
+        << "CREATE!" << unchanged({kNk, kFl}) << Contents{{kBackupNk, kNk}};
     QTest::newRow("delete: backup cannot go")
-        << all << "trash" << true
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!" << "RESTORE!"
-        << unchanged(all) << Contents{};
+        << all << "trash" << true << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!"
+        << "RESTORE!" << unchanged(all) << Contents{};
 }
 
 void TestBackup::failedStep()
@@ -315,13 +316,13 @@ void TestBackup::failedStep()
     QFETCH(Contents, trashed);
     Disk disk;
     disk.fill(before);
-    const QString blockingFile = blocker == "trash" ? disk.env.home() + "/.local/share/Trash" : disk.host(blocker);
+    const QString blockingFile =
+        blocker == "trash" ? disk.env.home() + "/.local/share/Trash" : disk.host(blocker);
     TestEnvironment::writeFile(blockingFile, "in the way");
     RunState state;
 
-    const backup::BackupReport report = deleteButton
-        ? backup::DeleteClick(state, disk.desktop)
-        : backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report =
+        deleteButton ? backup::DeleteClick(state, disk.desktop) : backup::BackupClick(state, disk.desktop);
     QCOMPARE(report.status, StatusUpdate::Passing(status));
     QCOMPARE(captionOf(report), caption);
     disk.verify(after, trashed);
@@ -338,7 +339,8 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
     RunState state;
 
     const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
-    QCOMPARE(report.status.text(), "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
+    QCOMPARE(report.status.text(),
+             "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
     QCOMPARE(captionOf(report), "RESTORE!");
     QCOMPARE(disk.tree("FLASHER"), QStringList{"own.txt"});
     disk.verify(Contents{{kNk, kNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}, Contents{{kFl, kFl}});
@@ -353,9 +355,11 @@ void TestBackup::refusedWhileToolRuns()
     RunState state;
     state.SetPreparedKey(kFlashedKey);
     state.ToolStarted(QStringLiteral("c:\\flasher\\flasher.com"));
-    const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
+    const StatusUpdate stillRunning =
+        StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
 
-    for (const auto& report : {backup::BackupClick(state, disk.desktop), backup::DeleteClick(state, disk.desktop)}) {
+    for (const auto& report :
+         {backup::BackupClick(state, disk.desktop), backup::DeleteClick(state, disk.desktop)}) {
         QCOMPARE(report.status, stillRunning);
         QCOMPARE(captionOf(report), QStringLiteral("(unchanged)"));
     }

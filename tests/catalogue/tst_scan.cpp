@@ -101,8 +101,7 @@ void TestScan::hiddenEntriesAreAdmitted()
     TestEnvironment env;
     TestEnvironment::writeFile(env.programFolder() + "/flashe/.321-531.fls", "image");
     QCOMPARE(ScanFirmware(env.programFolder(), kHeaders), QList<CatalogueButton>{});
-    QCOMPARE(ScanFirmware(env.programFolder(), {"3210", ".321"}),
-             (QList<CatalogueButton>{{1, ".321-531"}}));
+    QCOMPARE(ScanFirmware(env.programFolder(), {"3210", ".321"}), (QList<CatalogueButton>{{1, ".321-531"}}));
 }
 
 void TestScan::missingFlasheFolderListsNothing()
@@ -143,10 +142,9 @@ void TestScan::defaultTableButtons()
 void TestScan::userTableButtons()
 {
     const QStringList table = {"99995.00=00260000", "32105.31=00260000", " 32105.36=00260000",
-                               "33104.02", "=00260000", "321=00260000", "81105.11=00280000",
-                               "88905.10=00280000"};
-    QCOMPARE(TableButtons(table, kHeaders),
-             (QList<CatalogueButton>{{0, "3210-5.31"}, {10, "8890-5.10"}}));
+                               "33104.02",          "=00260000",         "321=00260000",
+                               "81105.11=00280000", "88905.10=00280000"};
+    QCOMPARE(TableButtons(table, kHeaders), (QList<CatalogueButton>{{0, "3210-5.31"}, {10, "8890-5.10"}}));
 }
 
 void TestScan::markerPresent_data()

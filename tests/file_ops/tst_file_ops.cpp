@@ -126,10 +126,14 @@ void TestFileOps::copyFileFailsWithoutCreating_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
-    QTest::newRow("source missing") << "\\absent.bin" << "\\out\\copy.bin";
-    QTest::newRow("target folder missing") << "\\present.bin" << "\\nowhere\\copy.bin";
-    QTest::newRow("source is a folder") << "\\out" << "\\out\\copy.bin";
-    QTest::newRow("source is a pipe, which would never end") << "\\pipe" << "\\out\\copy.bin";
+    QTest::newRow("source missing") << "\\absent.bin"
+                                    << "\\out\\copy.bin";
+    QTest::newRow("target folder missing") << "\\present.bin"
+                                           << "\\nowhere\\copy.bin";
+    QTest::newRow("source is a folder") << "\\out"
+                                        << "\\out\\copy.bin";
+    QTest::newRow("source is a pipe, which would never end") << "\\pipe"
+                                                             << "\\out\\copy.bin";
 }
 
 void TestFileOps::copyFileFailsWithoutCreating()
@@ -145,7 +149,8 @@ void TestFileOps::copyFileFailsWithoutCreating()
     QVERIFY(!CopyFileA(base + source, base + target, false));
     QVERIFY(!QFileInfo::exists(HostPath(base + target)));
     QVERIFY(!QFileInfo::exists(base + "/nowhere"));
-    QCOMPARE(QDir(base + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(base + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 // A file of the system's reports size 0 although it has content; the copy holds all of it.
@@ -175,11 +180,13 @@ void TestFileOps::listFolderAdmitsByAttribute_data()
 {
     QTest::addColumn<int>("attr");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("all attributes") << int(AllAttributes)
-                                    << QStringList{".8210-511.fls", "3210-531.FLS", "3210-600.fls", "3310-100.fls"};
+    QTest::newRow("all attributes") << int(
+        AllAttributes) << QStringList{".8210-511.fls", "3210-531.FLS", "3210-600.fls", "3310-100.fls"};
     QTest::newRow("files only") << int(ReadOnly | Archive) << QStringList{"3210-531.FLS", "3210-600.fls"};
-    QTest::newRow("hidden, no folders") << int(Hidden) << QStringList{".8210-511.fls", "3210-531.FLS", "3210-600.fls"};
-    QTest::newRow("folders, not hidden") << int(Directory) << QStringList{"3210-531.FLS", "3210-600.fls", "3310-100.fls"};
+    QTest::newRow("hidden, no folders")
+        << int(Hidden) << QStringList{".8210-511.fls", "3210-531.FLS", "3210-600.fls"};
+    QTest::newRow("folders, not hidden")
+        << int(Directory) << QStringList{"3210-531.FLS", "3210-600.fls", "3310-100.fls"};
 }
 
 void TestFileOps::listFolderAdmitsByAttribute()
@@ -212,25 +219,26 @@ void TestFileOps::listFolderInNtfsOrder_data()
     QTest::addColumn<int>("attr");
     QTest::addColumn<QStringList>("expected");
     const int files = ReadOnly | Archive;
-    QTest::newRow("versions of a model") << QStringList{"3210-600.fls", "3210-531.fls", "3210-536.fls"} << files
-                                         << QStringList{"3210-531.fls", "3210-536.fls", "3210-600.fls"};
+    QTest::newRow("versions of a model")
+        << QStringList{"3210-600.fls", "3210-531.fls", "3210-536.fls"} << files
+        << QStringList{"3210-531.fls", "3210-536.fls", "3210-600.fls"};
     QTest::newRow("letters of both cases as one") << QStringList{"b.fls", "a.fls", "C.fls", "B2.fls"} << files
                                                   << QStringList{"a.fls", "b.fls", "B2.fls", "C.fls"};
-    QTest::newRow("underscore after the letters") << QStringList{"a_b", "AB", "aC"} << files
-                                                  << QStringList{"AB", "aC", "a_b"};
-    QTest::newRow("hyphen, point, digits") << QStringList{"3210.fls", "3210-531.fls", "32100.fls", "3210-53.fls"}
-                                           << files
-                                           << QStringList{"3210-53.fls", "3210-531.fls", "3210.fls", "32100.fls"};
-    QTest::newRow("digits before letters") << QStringList{"a1", "10", "A", "9"} << files
-                                           << QStringList{"10", "9", "A", "a1"};
-    QTest::newRow("a name before its longer forms") << QStringList{"abc", "ABCD", "ab"} << files
-                                                    << QStringList{"ab", "abc", "ABCD"};
-    QTest::newRow("same name in two cases") << QStringList{"a.fls", "B.fls", "A.fls"} << files
-                                            << QStringList{"A.fls", "a.fls", "B.fls"};
-    QTest::newRow("letters beyond ASCII") << QStringList{"_", "\u00e9", "e", "Z"} << files
-                                          << QStringList{"e", "Z", "_", "\u00e9"};
-    QTest::newRow("dot entries first") << QStringList{"-a", "0", "!b"} << int(AllAttributes)
-                                       << QStringList{".", "..", "!b", "-a", "0"};
+    QTest::newRow("underscore after the letters")
+        << QStringList{"a_b", "AB", "aC"} << files << QStringList{"AB", "aC", "a_b"};
+    QTest::newRow("hyphen, point, digits")
+        << QStringList{"3210.fls", "3210-531.fls", "32100.fls", "3210-53.fls"} << files
+        << QStringList{"3210-53.fls", "3210-531.fls", "3210.fls", "32100.fls"};
+    QTest::newRow("digits before letters")
+        << QStringList{"a1", "10", "A", "9"} << files << QStringList{"10", "9", "A", "a1"};
+    QTest::newRow("a name before its longer forms")
+        << QStringList{"abc", "ABCD", "ab"} << files << QStringList{"ab", "abc", "ABCD"};
+    QTest::newRow("same name in two cases")
+        << QStringList{"a.fls", "B.fls", "A.fls"} << files << QStringList{"A.fls", "a.fls", "B.fls"};
+    QTest::newRow("letters beyond ASCII")
+        << QStringList{"_", "\u00e9", "e", "Z"} << files << QStringList{"e", "Z", "_", "\u00e9"};
+    QTest::newRow("dot entries first")
+        << QStringList{"-a", "0", "!b"} << int(AllAttributes) << QStringList{".", "..", "!b", "-a", "0"};
 }
 
 void TestFileOps::listFolderInNtfsOrder()
@@ -250,14 +258,22 @@ void TestFileOps::wildcards_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("star suffix") << "*.fls" << "3210-531.fls" << true;
-    QTest::newRow("case ignored") << "*.fls" << "3210-531.FLS" << true;
-    QTest::newRow("other extension") << "*.fls" << "3210-531.flsx" << false;
-    QTest::newRow("star in the middle") << "a*b*c" << "aXbYbc" << true;
-    QTest::newRow("question mark") << "?210-531.fls" << "3210-531.fls" << true;
-    QTest::newRow("question mark needs one") << "?3210.fls" << "3210.fls" << false;
-    QTest::newRow("brackets are literal") << "[ab].fls" << "a.fls" << false;
-    QTest::newRow("star alone") << "*" << "" << true;
+    QTest::newRow("star suffix") << "*.fls"
+                                 << "3210-531.fls" << true;
+    QTest::newRow("case ignored") << "*.fls"
+                                  << "3210-531.FLS" << true;
+    QTest::newRow("other extension") << "*.fls"
+                                     << "3210-531.flsx" << false;
+    QTest::newRow("star in the middle") << "a*b*c"
+                                        << "aXbYbc" << true;
+    QTest::newRow("question mark") << "?210-531.fls"
+                                   << "3210-531.fls" << true;
+    QTest::newRow("question mark needs one") << "?3210.fls"
+                                             << "3210.fls" << false;
+    QTest::newRow("brackets are literal") << "[ab].fls"
+                                          << "a.fls" << false;
+    QTest::newRow("star alone") << "*"
+                                << "" << true;
 }
 
 void TestFileOps::wildcards()

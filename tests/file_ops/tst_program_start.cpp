@@ -15,7 +15,8 @@ using namespace fileops;
 
 namespace {
 
-const QByteArray kElf = QByteArrayLiteral("\x7f" "ELF\x02\x01\x01");
+const QByteArray kElf = QByteArrayLiteral("\x7f"
+                                          "ELF\x02\x01\x01");
 const QByteArray kScript = QByteArrayLiteral("#!/bin/sh\necho tool\n");
 // A DOS .com has no header at all: its first bytes are code.
 const QByteArray kDosCom = QByteArrayLiteral("\xb4\x4c\xcd\x21");
@@ -54,7 +55,8 @@ public:
         : m_bin(env.root() + QStringLiteral("/usr/bin")), m_driveC(env.driveC())
     {
         for (const char* name : {"PATH", "DISPLAY", "WAYLAND_DISPLAY", "WINEDEBUG"})
-            m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            m_saved.push_back(
+                {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         for (const QString& program : programs)
             writeProgram(m_bin + u'/' + program, "#!/bin/sh\nexit 1\n", true);
         const QString loaders = env.root() + QStringLiteral("/usr/lib/wine/");
@@ -153,14 +155,14 @@ void TestProgramStart::plan_data()
     row("script with its run bit: itself", kFlashExe, kScript, true, kAllPrograms, true, "", address,
         {"<program>", "00260000"}, "");
     row("no argument stays none", kFlashExe, kScript, true, kAllPrograms, true, "", {}, {"<program>"}, "");
-    row("address with blanks and shell signs is one argument", kFlashExe, kScript, true, kAllPrograms, true, "",
-        {"0026 0000; rm -rf ~"}, {"<program>", "0026 0000; rm -rf ~"}, "");
-    row("64-bit Windows program: wine with its Windows path", kFlashExe, kWindows64, false, {"wine"}, false, "",
-        address, {"<wine>", kFlashExe, "00260000"}, "");
+    row("address with blanks and shell signs is one argument", kFlashExe, kScript, true, kAllPrograms, true,
+        "", {"0026 0000; rm -rf ~"}, {"<program>", "0026 0000; rm -rf ~"}, "");
+    row("64-bit Windows program: wine with its Windows path", kFlashExe, kWindows64, false, {"wine"}, false,
+        "", address, {"<wine>", kFlashExe, "00260000"}, "");
     row("32-bit Windows program with wine32", kFlashExe, kWindows32, false, {"wine"}, true, "", address,
         {"<wine>", kFlashExe, "00260000"}, "");
-    row("32-bit Windows program without wine32", kFlashExe, kWindows32, false, {"wine"}, false, "", address, {},
-        "it needs wine32 (i386), which is not installed");
+    row("32-bit Windows program without wine32", kFlashExe, kWindows32, false, {"wine"}, false, "", address,
+        {}, "it needs wine32 (i386), which is not installed");
     row("DOS .com without a header", kFlasherCom, kDosCom, false, kAllPrograms, true, "", {},
         {"<wine>", kFlasherCom}, "");
     row("DOS .com without wine32", kFlasherCom, kDosCom, false, kAllPrograms, false, "", {}, {},
@@ -169,17 +171,18 @@ void TestProgramStart::plan_data()
         "it needs dosbox, which is not installed");
     row("DOS .exe with MZ and no Windows header", kFlashExe, kDosExe, false, kAllPrograms, true, "", address,
         {"<wine>", kFlashExe, "00260000"}, "");
-    row(".exe without MZ is a DOS program", kFlashExe, QByteArray("\x0e\x1f\xba"), false, kAllPrograms, true, "",
-        address, {"<wine>", kFlashExe, "00260000"}, "");
+    row(".exe without MZ is a DOS program", kFlashExe, QByteArray("\x0e\x1f\xba"), false, kAllPrograms, true,
+        "", address, {"<wine>", kFlashExe, "00260000"}, "");
     row("script without its run bit, named .exe: wine", kFlashExe, kScript, false, kAllPrograms, true, "",
         address, {"<wine>", kFlashExe, "00260000"}, "");
     row("script without its run bit, other name", kTool, kScript, false, kAllPrograms, true, "", address, {},
         "it is no program this system can start");
-    row("neither native nor Windows", kTool, QByteArray("plain text\n"), true, kAllPrograms, true, "", address,
-        {}, "it is no program this system can start");
-    row("Windows program without wine", kFlashExe, kWindows64, false, {"xterm", "dosbox"}, true, ":99", address,
-        {}, "it needs wine, which is not installed");
-    row("missing program", kFlashExe, QByteArray(), false, kAllPrograms, true, "", address, {}, "it is missing");
+    row("neither native nor Windows", kTool, QByteArray("plain text\n"), true, kAllPrograms, true, "",
+        address, {}, "it is no program this system can start");
+    row("Windows program without wine", kFlashExe, kWindows64, false, {"xterm", "dosbox"}, true, ":99",
+        address, {}, "it needs wine, which is not installed");
+    row("missing program", kFlashExe, QByteArray(), false, kAllPrograms, true, "", address, {},
+        "it is missing");
     row("display: x-terminal-emulator first", kFlashExe, kScript, true, kAllPrograms, true, ":99", address,
         {"<program>", "00260000"}, "<x-terminal-emulator>");
     row("display, xterm alone", kFlashExe, kWindows64, false, {"wine", "xterm"}, true, ":99", address,
@@ -232,8 +235,8 @@ void TestProgramStart::winePrefixSettings_data()
     QTest::newRow("new prefix") << "wine" << false << "" << QStringList{"WINEDEBUG=-all"} << true;
     QTest::newRow("prefix set up") << "wine" << true << "" << QStringList{"WINEDEBUG=-all"} << false;
     QTest::newRow("WINEDEBUG of the user's") << "wine" << true << "+relay" << QStringList{} << false;
-    QTest::newRow("shell signs in the prefix") << "it's $(rm -rf ~) `x` \"y\" & z" << true << ""
-                                               << QStringList{"WINEDEBUG=-all"} << false;
+    QTest::newRow("shell signs in the prefix")
+        << "it's $(rm -rf ~) `x` \"y\" & z" << true << "" << QStringList{"WINEDEBUG=-all"} << false;
 }
 
 void TestProgramStart::winePrefixSettings()
@@ -263,15 +266,16 @@ void TestProgramStart::winePrefixSettings()
 
 void TestProgramStart::description_data()
 {
-    QTest::addColumn<QByteArray>("content"); // null: no program file in the workspace
+    QTest::addColumn<QByteArray>("content");         // null: no program file in the workspace
     QTest::addColumn<QByteArray>("kindFromContent"); // null: no kindFrom file
     QTest::addColumn<QString>("display");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected"); // <...> as in the plan
 
     const QStringList address{"00260000"};
-    const QString noWindow = "\nwithout a window, since there is no terminal program (x-terminal-emulator, xterm) "
-                             "or no display: it cannot be answered, and what it prints goes to <log>";
+    const QString noWindow =
+        "\nwithout a window, since there is no terminal program (x-terminal-emulator, xterm) "
+        "or no display: it cannot be answered, and what it prints goes to <log>";
     QTest::newRow("itself") << kScript << QByteArray() << "" << address
                             << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000" + noWindow;
     QTest::newRow("no argument") << kScript << QByteArray() << "" << QStringList{}
@@ -280,18 +284,18 @@ void TestProgramStart::description_data()
                                         << "c:\\flasher\\flash.exe 00260000\n"
                                            "runs here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
                                            "in a terminal window (<x-terminal-emulator>)";
-    QTest::newRow("blanks and quotes") << kScript << QByteArray() << "" << QStringList{"a b'c\"d"}
-                                       << "c:\\flasher\\flash.exe \"a b'c\\\"d\"\nruns here as: <program> 'a b'\\''c\"d'"
-                                              + noWindow;
+    QTest::newRow("blanks and quotes")
+        << kScript << QByteArray() << "" << QStringList{"a b'c\"d"}
+        << "c:\\flasher\\flash.exe \"a b'c\\\"d\"\nruns here as: <program> 'a b'\\''c\"d'" + noWindow;
     QTest::newRow("missing") << QByteArray() << QByteArray() << "" << address
                              << "c:\\flasher\\flash.exe 00260000\ncannot start here: it is missing";
     QTest::newRow("not there yet: decided by what is copied there")
         << QByteArray() << kWindows64 << ":99" << address
         << "c:\\flasher\\flash.exe 00260000\nruns here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
            "in a terminal window (<x-terminal-emulator>)";
-    QTest::newRow("present: decided by itself") << kScript << kWindows64 << "" << address
-                                                << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000"
-                                                       + noWindow;
+    QTest::newRow("present: decided by itself")
+        << kScript << kWindows64 << "" << address
+        << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000" + noWindow;
 }
 
 void TestProgramStart::description()

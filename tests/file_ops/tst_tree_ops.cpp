@@ -120,11 +120,14 @@ void TestTreeOps::deleteTreeThatCannotBeTrashedStays_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("home trash a plain file") << "trash file" << "the trash can't be made";
+    QTest::newRow("home trash a plain file") << "trash file"
+                                             << "the trash can't be made";
     QTest::newRow("~/.local a plain file, an info folder of the user's beside") << "local file"
                                                                                 << "the trash can't be made";
-    QTest::newRow("trash's info a plain file") << "info file" << "the trash can't be written";
-    QTest::newRow("trash's info not writable") << "info read-only" << "the trash can't be written";
+    QTest::newRow("trash's info a plain file") << "info file"
+                                               << "the trash can't be written";
+    QTest::newRow("trash's info not writable") << "info read-only"
+                                               << "the trash can't be written";
 }
 
 void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
@@ -234,8 +237,10 @@ void TestTreeOps::copyTreeAsksBeforeReplacing()
     desktop.answer = answer;
 
     QCOMPARE(bool(CopyTree(desktop, QStringLiteral("c:\\nk_files"), QStringLiteral("c:\\e_nk"))), answer);
-    QCOMPARE(desktop.questions, QStringList{"2 files in \"" + env.driveC() + "/e_nk/nk_files\" would be "
-                                            "replaced by the copy.\nReplace them?"});
+    QCOMPARE(desktop.questions,
+             QStringList{"2 files in \"" + env.driveC()
+                         + "/e_nk/nk_files\" would be "
+                           "replaced by the copy.\nReplace them?"});
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/f_loader.bin"),
              answer ? QByteArray("loader") : QByteArray("older"));
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/e_nk/nk_files/sub/deeper/boot.bin"),
@@ -249,12 +254,12 @@ void TestTreeOps::copyTreeCancelled()
     TestEnvironment env;
     writeWorkspaceTree(env.driveC() + "/nk_files");
     int told = 0;
-    const Outcome<> copied = CopyTreeOnto(env.driveC() + "/nk_files", env.driveC() + "/e_nk",
-                                          [](int) { return true; },
-                                          [&told](const TreeCopyProgress& progress) {
-                                              ++told;
-                                              return progress.entriesDone < 2;
-                                          });
+    const Outcome<> copied = CopyTreeOnto(
+        env.driveC() + "/nk_files", env.driveC() + "/e_nk", [](int) { return true; },
+        [&told](const TreeCopyProgress& progress) {
+            ++told;
+            return progress.entriesDone < 2;
+        });
     QVERIFY(!copied);
     QCOMPARE(copied.reason(), QStringLiteral("the copy was cancelled"));
     QCOMPARE(told, 2);

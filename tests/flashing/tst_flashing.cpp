@@ -1,9 +1,9 @@
 #include "default_table.h"
 #include "drive_paths.h"
 #include "flashing.h"
+#include "installation.h"
 #include "run_state.h"
 #include "scripted_desktop.h"
-#include "installation.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
@@ -25,7 +25,8 @@ namespace {
 constexpr int kNormal = 0;
 constexpr int kSt32 = 3;
 
-const StatusUpdate kCreatedDefault = StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+const StatusUpdate kCreatedDefault =
+    StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 
 FlashChoice choiceOf(const QString& model, const QString& version, int loader, bool boot1)
 {
@@ -174,7 +175,8 @@ void TestFlashing::loaderByButton()
     for (int button : selected)
         choice.loaderSelected[std::size_t(button)] = true;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()),
+             StatusUpdate::None());
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
     if (expectedSource.isEmpty())
         QVERIFY(!app.tree("nk_files").contains("f_loader.bin"));
@@ -209,9 +211,12 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain_data()
     QTest::addColumn<bool>("boot1");
     QTest::addColumn<QString>("loaderSource");
     QTest::addColumn<QString>("bootSource");
-    QTest::newRow("loader normal") << kNormal << false << "cfg/l1.bin" << "cfg/b2.bin";
-    QTest::newRow("boot 1") << kSt32 << true << "cfg/l7.bin" << "cfg/b1.bin";
-    QTest::newRow("both") << kNormal << true << "cfg/l1.bin" << "cfg/b1.bin";
+    QTest::newRow("loader normal") << kNormal << false << "cfg/l1.bin"
+                                   << "cfg/b2.bin";
+    QTest::newRow("boot 1") << kSt32 << true << "cfg/l7.bin"
+                            << "cfg/b1.bin";
+    QTest::newRow("both") << kNormal << true << "cfg/l1.bin"
+                          << "cfg/b1.bin";
 }
 
 void TestFlashing::otherLoaderOrBootLaysOutAgain()
@@ -286,7 +291,8 @@ void TestFlashing::oldWorkspaceGoesToTheTrash()
     const QStringList trashedFlasher = app.env.trashedFrom(app.driveC("flasher"));
     QCOMPARE(trashedNk.size(), 1);
     QCOMPARE(trashedFlasher.size(), 1);
-    QCOMPARE(TestEnvironment::tree(app.env.trashFiles() + u'/' + trashedNk.first()), QStringList{"3310-402.fls"});
+    QCOMPARE(TestEnvironment::tree(app.env.trashFiles() + u'/' + trashedNk.first()),
+             QStringList{"3310-402.fls"});
     QCOMPARE(TestEnvironment::tree(app.env.trashFiles() + u'/' + trashedFlasher.first()),
              QStringList({"notes/", "notes/old.txt"}));
 }
@@ -301,12 +307,17 @@ void TestFlashing::startAddressFromTheMemoLines_data()
     const QStringList defaults = addresstable::DefaultTableLines();
     QStringList edited = defaults;
     edited.replace(edited.indexOf("32105.31=00260000"), "32105.31=00ABCDEF");
-    QTest::newRow("default table") << "3210" << "5.31" << defaults << QStringList{"00260000"};
-    QTest::newRow("edited line, not saved") << "3210" << "5.31" << edited << QStringList{"00ABCDEF"};
-    QTest::newRow("model without entries: no argument") << "8890" << "5.10" << defaults << QStringList{};
-    QTest::newRow("empty value: no argument") << "3210" << "5.31" << QStringList{"32105.31="} << QStringList{};
+    QTest::newRow("default table") << "3210"
+                                   << "5.31" << defaults << QStringList{"00260000"};
+    QTest::newRow("edited line, not saved") << "3210"
+                                            << "5.31" << edited << QStringList{"00ABCDEF"};
+    QTest::newRow("model without entries: no argument") << "8890"
+                                                        << "5.10" << defaults << QStringList{};
+    QTest::newRow("empty value: no argument") << "3210"
+                                              << "5.31" << QStringList{"32105.31="} << QStringList{};
     QTest::newRow("blanks stay inside the one argument")
-        << "3210" << "5.31" << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
+        << "3210"
+        << "5.31" << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
 }
 
 void TestFlashing::startAddressFromTheMemoLines()
@@ -331,9 +342,8 @@ void TestFlashing::failedLayoutStartsNothing_data()
 
     const QString notDone = QStringLiteral("Quorlin: NOT DONE! ");
     const auto renameAway = [](const QString& relative) {
-        return [relative](Installation& app) {
-            QFile::rename(app.program(relative), app.env.root() + "/kept");
-        };
+        return
+            [relative](Installation& app) { QFile::rename(app.program(relative), app.env.root() + "/kept"); };
     };
     const auto renameBack = [](const QString& relative) {
         return [relative](Installation& app) {
@@ -357,7 +367,9 @@ void TestFlashing::failedLayoutStartsNothing_data()
         QFile::remove(app.env.home() + "/.local/share/Trash/info");
     };
     const auto twin = [](const QString& folder) {
-        return [folder](Installation& app) { TestEnvironment::writeFile(app.driveC(folder) + "/twin.txt", "twin"); };
+        return [folder](Installation& app) {
+            TestEnvironment::writeFile(app.driveC(folder) + "/twin.txt", "twin");
+        };
     };
     const auto removeTwin = [](const QString& folder) {
         return [folder](Installation& app) { QDir(app.driveC(folder)).removeRecursively(); };
@@ -378,7 +390,9 @@ void TestFlashing::failedLayoutStartsNothing_data()
         << notDone + "CAN'T FIND \"\\CFG\\3210.CFG\"!" << noConfiguration << old;
     QTest::newRow("model configuration a link to nothing")
         << Fault{both(renameAway("cfg/3210.cfg"),
-                      [](Installation& app) { QFile::link(app.env.root() + "/gone", app.program("cfg/3210.cfg")); }),
+                      [](Installation& app) {
+                          QFile::link(app.env.root() + "/gone", app.program("cfg/3210.cfg"));
+                      }),
                  renameBack("cfg/3210.cfg")}
         << notDone + "CAN'T FIND \"\\CFG\\3210.CFG\"!" << noConfiguration << old;
     QTest::newRow("model configuration a folder")
@@ -393,9 +407,13 @@ void TestFlashing::failedLayoutStartsNothing_data()
     // Of several failed copies the first is named, and every copy is still tried.
     QTest::newRow("image and configuration missing")
         << Fault{both(renameAway("flashe/3210-531.fls"),
-                      [](Installation& app) { QFile::rename(app.program("cfg/3210.cfg"), app.env.root() + "/kept.cfg"); }),
+                      [](Installation& app) {
+                          QFile::rename(app.program("cfg/3210.cfg"), app.env.root() + "/kept.cfg");
+                      }),
                  both(renameBack("flashe/3210-531.fls"),
-                      [](Installation& app) { QFile::rename(app.env.root() + "/kept.cfg", app.program("cfg/3210.cfg")); })}
+                      [](Installation& app) {
+                          QFile::rename(app.env.root() + "/kept.cfg", app.program("cfg/3210.cfg"));
+                      })}
         << notDone + "CAN'T FIND \"\\FLASHE\\3210-531.FLS\"!"
         << Trees{{"flasher", noConfiguration["flasher"]}, {"nk_files", noImage["nk_files"]}} << old;
     QTest::newRow("home trash a plain file")
@@ -429,8 +447,7 @@ void TestFlashing::failedLayoutStartsNothing_data()
                  },
                  [](Installation& app) { QFile::remove(app.driveC("nk_files")); }}
         << notDone + "CAN'T CREATE \"C:\\NK_FILES\": A FILE IS IN THE WAY!"
-        << Trees{{"flasher", {}}, {"nk_files", {"(a file)"}}}
-        << Trees{{"flasher", kOldFlasher}};
+        << Trees{{"flasher", {}}, {"nk_files", {"(a file)"}}} << Trees{{"flasher", kOldFlasher}};
     QTest::newRow("program folder gone")
         << Fault{[](Installation& app) { QDir(app.env.programFolder()).removeRecursively(); },
                  [](Installation& app) { app.writeProgramFolder(); }}
@@ -454,7 +471,8 @@ void TestFlashing::failedLayoutStartsNothing()
     fault.apply(app);
     const QStringList table = addresstable::DefaultTableLines();
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::Passing(expectedStatus));
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
+             StatusUpdate::Passing(expectedStatus));
     QVERIFY(app.desktop.starts.isEmpty());
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(driveCTrees(app), driveCAfter);
@@ -495,10 +513,12 @@ void TestFlashing::failedStartIsReported()
     TestEnvironment::writeFile(app.program("flasher/flash.exe"), "MZ\x90");
     qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
-    const StatusUpdate status = flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
+    const StatusUpdate status =
+        flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
     qputenv("PATH", path);
-    QCOMPARE(status, StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
-                                           "IT NEEDS WINE, WHICH IS NOT INSTALLED!"));
+    QCOMPARE(status,
+             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
+                                   "IT NEEDS WINE, WHICH IS NOT INSTALLED!"));
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
@@ -521,8 +541,9 @@ void TestFlashing::addressThatCannotBePassedStartsNothing()
 void TestFlashing::runToolStartsFlasherCom()
 {
     Installation app;
-    QCOMPARE(flashing::RunTool(app.state, app.desktop),
-             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
+    QCOMPARE(
+        flashing::RunTool(app.state, app.desktop),
+        StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
     QCOMPARE(flashing::RunTool(app.state, app.desktop), StatusUpdate::None());
@@ -545,7 +566,8 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(app.state.RunningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table), stillRunning);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
+             stillRunning);
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), stillRunning);
     QCOMPARE(flashing::RunTool(app.state, app.desktop), stillRunning);
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -579,7 +601,8 @@ void TestFlashing::toolEndTexts_data()
                                     << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED WITH ITS CONSOLE");
     QTest::newRow("console could not start it")
         << fileops::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
-        << StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": NO SUCH FILE OR DIRECTORY!");
+        << StatusUpdate::Passing(
+               "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": NO SUCH FILE OR DIRECTORY!");
     QTest::newRow("end not known") << fileops::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
 }
 
@@ -635,19 +658,33 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::addColumn<StatusUpdate>("expected");
     const StatusUpdate none = StatusUpdate::None();
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
-    QTest::newRow("flash, files missing") << "flash" << true << "3210" << "5.31" << "" << none;
-    QTest::newRow("flash, no model") << "flash" << false << "none" << "5.31" << "" << none;
-    QTest::newRow("flash, no version") << "flash" << false << "3210" << "none" << "" << none;
-    QTest::newRow("run, files missing") << "run" << true << "3210" << "5.31" << "" << none;
-    QTest::newRow("default workspace, files missing") << "default" << true << "3210" << "5.31" << "" << none;
-    QTest::newRow("flash, the tool still running")
-        << "flash" << false << "3210" << "5.31" << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("run, the tool still running")
-        << "run" << false << "3210" << "5.31" << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("default workspace, the tool still running")
-        << "default" << false << "3210" << "5.31" << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("files missing before the running tool")
-        << "flash" << true << "3210" << "5.31" << "c:\\flasher\\flash.exe" << none;
+    QTest::newRow("flash, files missing") << "flash" << true << "3210"
+                                          << "5.31"
+                                          << "" << none;
+    QTest::newRow("flash, no model") << "flash" << false << "none"
+                                     << "5.31"
+                                     << "" << none;
+    QTest::newRow("flash, no version") << "flash" << false << "3210"
+                                       << "none"
+                                       << "" << none;
+    QTest::newRow("run, files missing") << "run" << true << "3210"
+                                        << "5.31"
+                                        << "" << none;
+    QTest::newRow("default workspace, files missing") << "default" << true << "3210"
+                                                      << "5.31"
+                                                      << "" << none;
+    QTest::newRow("flash, the tool still running") << "flash" << false << "3210"
+                                                   << "5.31"
+                                                   << "c:\\flasher\\flash.exe" << stillRunning;
+    QTest::newRow("run, the tool still running") << "run" << false << "3210"
+                                                 << "5.31"
+                                                 << "c:\\flasher\\flash.exe" << stillRunning;
+    QTest::newRow("default workspace, the tool still running") << "default" << false << "3210"
+                                                               << "5.31"
+                                                               << "c:\\flasher\\flash.exe" << stillRunning;
+    QTest::newRow("files missing before the running tool") << "flash" << true << "3210"
+                                                           << "5.31"
+                                                           << "c:\\flasher\\flash.exe" << none;
 }
 
 void TestFlashing::refusedClicksDoNothing()
@@ -660,9 +697,11 @@ void TestFlashing::refusedClicksDoNothing()
     QFETCH(StatusUpdate, expected);
     Installation app;
     TestEnvironment::writeFile(app.driveC("flasher/flash.exe"), "#!/bin/sh\n");
-    QFile::setPermissions(app.driveC("flasher/flash.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(app.driveC("flasher/flash.exe"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "#!/bin/sh\n");
-    QFile::setPermissions(app.driveC("flasher/flasher.com"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(app.driveC("flasher/flasher.com"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     app.state.SetFilesMissing(filesMissing);
     app.state.SetPreparedKey(QStringLiteral("33104.02"));
     app.state.ToolStarted(runningTool);
@@ -686,10 +725,15 @@ void TestFlashing::tooltipShowsTheCommand_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("expected"); // <program>: the workspace's flash.exe on this host
-    QTest::newRow("address") << "3210" << "5.31"
+    QTest::newRow("address") << "3210"
+                             << "5.31"
                              << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000";
-    QTest::newRow("no address") << "8890" << "5.10" << "c:\\flasher\\flash.exe\nruns here as: <program>";
-    QTest::newRow("nothing chosen") << "none" << "none" << "";
+    QTest::newRow("no address") << "8890"
+                                << "5.10"
+                                << "c:\\flasher\\flash.exe\nruns here as: <program>";
+    QTest::newRow("nothing chosen") << "none"
+                                    << "none"
+                                    << "";
 }
 
 void TestFlashing::tooltipShowsTheCommand()

@@ -73,13 +73,16 @@ void TestCommandLine::answeredBeforeAnyWindow_data()
     QTest::newRow("two folders") << QStringList{"program", "program"} << 2 << QString()
                                  << QStringLiteral("quorlin: one program folder at most, 2 given\n");
     QTest::newRow("missing folder") << QStringList{"missing"} << 2 << QString()
-                                    << QStringLiteral("quorlin: the program folder \"missing\" does not exist\n");
-    QTest::newRow("a file, not a folder") << QStringList{"file"} << 2 << QString()
-                                          << QStringLiteral("quorlin: \"file\" is not a folder\n");
-    QTest::newRow("a folder without permissions") << QStringList{"locked"} << 2 << QString()
-                                                  << QStringLiteral("quorlin: cannot enter the program folder \"locked\": ");
-    QTest::newRow("a link to itself") << QStringList{"loop"} << 2 << QString()
-                                      << QStringLiteral("quorlin: cannot enter the program folder \"loop\": ");
+                                    << QStringLiteral(
+                                           "quorlin: the program folder \"missing\" does not exist\n");
+    QTest::newRow("a file, not a folder")
+        << QStringList{"file"} << 2 << QString() << QStringLiteral("quorlin: \"file\" is not a folder\n");
+    QTest::newRow("a folder without permissions")
+        << QStringList{"locked"} << 2 << QString()
+        << QStringLiteral("quorlin: cannot enter the program folder \"locked\": ");
+    QTest::newRow("a link to itself")
+        << QStringList{"loop"} << 2 << QString()
+        << QStringLiteral("quorlin: cannot enter the program folder \"loop\": ");
 }
 
 void TestCommandLine::answeredBeforeAnyWindow()
@@ -119,8 +122,7 @@ void TestCommandLine::folderBecomesTheCurrentDirectory_data()
 
     QTest::newRow("no folder: the current directory stays") << QString() << QString("root");
     QTest::newRow("absolute") << QString("%root/program") << QString("program");
-    QTest::newRow("relative to the current directory") << QString("program/../program")
-                                                     << QString("program");
+    QTest::newRow("relative to the current directory") << QString("program/../program") << QString("program");
     QTest::newRow("named like an option, after --") << QString("-reverse") << QString("-reverse");
 }
 

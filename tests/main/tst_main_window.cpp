@@ -105,9 +105,10 @@ void TestMainWindow::controlTable_data()
     row("GroupBox7", "QGroupBox", "Panel2", {300, 22, 147, 355}, "Paritial flash definition");
     row("Memo1", "QPlainTextEdit", "GroupBox7", {14, 18, 125, 299}, {});
     row("Office97Button7", "TOffice97Button", "GroupBox7", {13, 326, 116, 23}, "SAVE!");
-    const char* headers[] = {"Header1", "Header2", "Header3", "Header4", "Header5", "Header9",
+    const char* headers[] = {"Header1", "Header2", "Header3", "Header4",  "Header5", "Header9",
                              "Header6", "Header7", "Header8", "Header10", "Header11"};
-    const char* models[] = {"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210", "8850", "8890"};
+    const char* models[] = {"3210", "3310", "3330", "5110", "5130", "6150",
+                            "6210", "7110", "8210", "8850", "8890"};
     for (int index = 0; index < 11; ++index) {
         const QRect place = index == 0 ? QRect(1, 1, 116, 184) : QRect(1, 185 + (index - 1) * 22, 116, 22);
         row(headers[index], "TmxOutlookBarHeader", "bar", place, models[index]);
@@ -143,8 +144,9 @@ void TestMainWindow::sideBarHeadersInIndexOrder()
     QStringList captions;
     for (int i = 0; i < form.bar->headerCount(); ++i)
         captions << form.bar->header(i)->Caption();
-    QCOMPARE(captions, (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210",
-                                    "8850", "8890"}));
+    QCOMPARE(captions,
+             (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210", "8850",
+                          "8890"}));
     QCOMPARE(form.bar->header(5), form.Header9);
     QCOMPARE(form.bar->ActiveHeader(), form.Header1);
 }
@@ -224,7 +226,8 @@ void TestMainWindow::standardControlsInOneClassicStyle()
     QStringList otherLooks;
     for (QWidget* control : standard) {
         if (control->style()->name() != u"windows")
-            otherLooks << QString::fromLatin1(control->metaObject()->className()) + u' ' + control->objectName();
+            otherLooks << QString::fromLatin1(control->metaObject()->className()) + u' '
+                    + control->objectName();
     }
     QCOMPARE(otherLooks, QStringList{});
 }
@@ -250,12 +253,29 @@ void TestMainWindow::tabOrder()
     form.Office97Button1->setEnabled(true);
     form.HyperRadioButton6->click();
     form.Office97Button1->setFocus();
-    const QList<QWidget*> expected{
-        form.Office97Button1, form.Office97Button2, form.Office97Button6, form.HyperRadioButton6,
-        form.HyperRadioButton3, form.Office97Button5, form.Office97Button3, form.Office97Button4,
-        form.Memo1, form.Office97Button7, form.bar, form.Header1, form.Header2, form.Header3,
-        form.Header4, form.Header5, form.Header9, form.Header6, form.Header7, form.Header8,
-        form.Header10, form.Header11, form.Office97Button1};
+    const QList<QWidget*> expected{form.Office97Button1,
+                                   form.Office97Button2,
+                                   form.Office97Button6,
+                                   form.HyperRadioButton6,
+                                   form.HyperRadioButton3,
+                                   form.Office97Button5,
+                                   form.Office97Button3,
+                                   form.Office97Button4,
+                                   form.Memo1,
+                                   form.Office97Button7,
+                                   form.bar,
+                                   form.Header1,
+                                   form.Header2,
+                                   form.Header3,
+                                   form.Header4,
+                                   form.Header5,
+                                   form.Header9,
+                                   form.Header6,
+                                   form.Header7,
+                                   form.Header8,
+                                   form.Header10,
+                                   form.Header11,
+                                   form.Office97Button1};
     QList<QWidget*> visited{QApplication::focusWidget()};
     for (int step = 1; step < expected.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -292,7 +312,8 @@ void TestMainWindow::controlsNamedForScreenReaders()
         QAccessibleInterface* read = accessible(control);
         QVERIFY2(read, qPrintable(what));
         QVERIFY2(!read->text(QAccessible::Name).isEmpty(), qPrintable(what));
-        QVERIFY2(read->role() != QAccessible::Client && read->role() != QAccessible::NoRole, qPrintable(what));
+        QVERIFY2(read->role() != QAccessible::Client && read->role() != QAccessible::NoRole,
+                 qPrintable(what));
     }
     QCOMPARE(accessible(form.HyperLabel1)->role(), QAccessible::Link);
 
@@ -312,7 +333,8 @@ void TestMainWindow::controlsNamedForScreenReaders()
         QCOMPARE(accessible(header)->text(QAccessible::Name), header->Caption());
         QCOMPARE(accessible(header)->role(), QAccessible::Button);
         QCOMPARE(accessible(header->scrollUpArrow())->text(QAccessible::Name), QStringLiteral("Scroll up"));
-        QCOMPARE(accessible(header->scrollDownArrow())->text(QAccessible::Name), QStringLiteral("Scroll down"));
+        QCOMPARE(accessible(header->scrollDownArrow())->text(QAccessible::Name),
+                 QStringLiteral("Scroll down"));
         for (int b = 0; b < header->buttonCount(); ++b) {
             QCOMPARE(accessible(header->button(b))->text(QAccessible::Name), header->button(b)->text());
             QCOMPARE(accessible(header->button(b))->role(), QAccessible::Button);
@@ -321,8 +343,9 @@ void TestMainWindow::controlsNamedForScreenReaders()
     QStringList inOrder;
     for (int i = 0; i < accessible(form.bar)->childCount(); ++i)
         inOrder << accessible(form.bar)->child(i)->text(QAccessible::Name);
-    QCOMPARE(inOrder, (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110",
-                                   "8210", "8850", "8890"}));
+    QCOMPARE(inOrder,
+             (QStringList{"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210", "8850",
+                          "8890"}));
     QCOMPARE(expandedHeaders(), QStringList{"3210"});
     QTest::mouseClick(form.Header5, Qt::LeftButton, {}, form.Header5->titleRect().center());
     QCOMPARE(expandedHeaders(), QStringList{"5130"});

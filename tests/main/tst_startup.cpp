@@ -35,7 +35,8 @@ void TestStartup::runStateStartsFromTheCurrentFolder()
     QDir::setCurrent(env.programFolder());
     ScriptedDesktop desktop;
     TForm1 form(desktop);
-    const QString programFolder = QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath());
+    const QString programFolder =
+        QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath());
     QCOMPARE(form.state().StartDir(), programFolder);
     QCOMPARE(fileops::CurrentFolder(), programFolder);
     QVERIFY(!form.state().FilesMissing());

@@ -181,7 +181,8 @@ void TestWindowActions::flashThroughTheWindow()
         return form.Office97Button1->toolTip();
     }();
     QVERIFY2(tooltip.contains("c:\\flasher\\flash.exe \"00AB 0000\""), qPrintable(tooltip));
-    QVERIFY2(tooltip.contains("runs here as: " + fixture.driveC("flasher/flash.exe") + " '00AB 0000'"), qPrintable(tooltip));
+    QVERIFY2(tooltip.contains("runs here as: " + fixture.driveC("flasher/flash.exe") + " '00AB 0000'"),
+             qPrintable(tooltip));
     // RUN! tells its command the same way.
     QHelpEvent runHelp(QEvent::ToolTip, QPoint(5, 5), form.Office97Button4->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form.Office97Button4, &runHelp);
@@ -200,7 +201,8 @@ void TestWindowActions::workspaceButtonsThroughTheWindow()
     TForm1& form = fixture.open();
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
     QTest::mouseClick(form.Office97Button2, Qt::LeftButton);
-    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
+    QCOMPARE(form.info->text(),
+             QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"C:\\NK_FILES\" AND \"C:\\FLASHER\"!"));
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("N/A"));
 
     QTest::mouseClick(form.Office97Button3, Qt::LeftButton);
@@ -238,7 +240,8 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
     const QString startUp = form.info->text();
 
     QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
-    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
+    QCOMPARE(form.info->text(),
+             QStringLiteral("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
     QDir().mkpath(fixture.driveC("flasher"));
     QVERIFY(QFile::copy(fixture.program("flasher/flasher.com"), fixture.driveC("flasher/flasher.com")));
     QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
@@ -277,8 +280,9 @@ void TestWindowActions::longFailureFitsTheStatusLine()
     choose(form.Header1, "3210-531");
 
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->toolTip(), QStringLiteral("Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": "
-                                                  "ANOTHER IN OTHER LETTER CASE STAYS!"));
+    QCOMPARE(form.info->toolTip(),
+             QStringLiteral("Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": "
+                            "ANOTHER IN OTHER LETTER CASE STAYS!"));
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\"!"));
     QVERIFY(form.info->fontMetrics().horizontalAdvance(form.info->text()) <= 445);
 
@@ -364,11 +368,14 @@ void TestWindowActions::tableFileErrors_data()
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("unreadable at start") << true << "Cannot open file %1." << "dangling";
-    QTest::newRow("a pipe at start") << true << "Cannot open file %1: it is not a plain file." << "fifo";
+    QTest::newRow("unreadable at start") << true << "Cannot open file %1."
+                                         << "dangling";
+    QTest::newRow("a pipe at start") << true << "Cannot open file %1: it is not a plain file."
+                                     << "fifo";
     QTest::newRow("a link to /dev/zero at start") << true << "Cannot open file %1: it is not a plain file."
                                                   << "/dev/zero";
-    QTest::newRow("read-only at save") << false << "Cannot create file %1." << "read-only";
+    QTest::newRow("read-only at save") << false << "Cannot create file %1."
+                                       << "read-only";
 }
 
 void TestWindowActions::tableFileErrors()
@@ -414,8 +421,9 @@ void TestWindowActions::saveAsksBeforeReplacingAnUnreadTable()
     MessageBoxCloser box;
     TForm1& form = fixture.open();
     QVERIFY(box.seen);
-    const QString question = "The file " + table + " could not be read when Quorlin started, so the table "
-                             "shown is not the one it holds.\nReplace the file with the table shown?";
+    const QString question = "The file " + table
+        + " could not be read when Quorlin started, so the table "
+          "shown is not the one it holds.\nReplace the file with the table shown?";
 
     fixture.desktop.answer = false;
     QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
@@ -425,7 +433,8 @@ void TestWindowActions::saveAsksBeforeReplacingAnUnreadTable()
     fixture.desktop.answer = true;
     QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
     QCOMPARE(fixture.desktop.questions, QStringList({question, question}));
-    QCOMPARE(TestEnvironment::readFile(table), addresstable::EncodeTableFile(addresstable::DefaultTableText()));
+    QCOMPARE(TestEnvironment::readFile(table),
+             addresstable::EncodeTableFile(addresstable::DefaultTableText()));
 
     QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
     QCOMPARE(fixture.desktop.questions.size(), 2);
@@ -506,10 +515,11 @@ void TestWindowActions::oddHostPaths()
     const QByteArray root = QFile::encodeName(fixture.env.root());
     const QByteArray odd = root + '/' + name;
     // The temporary world's own clean-up reads names as text, so the odd one goes here.
-    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> removeOdd(&odd, [](const QByteArray* path) {
-        std::error_code error;
-        fs::remove_all(fs::path(path->toStdString()), error);
-    });
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> removeOdd(
+        &odd, [](const QByteArray* path) {
+            std::error_code error;
+            fs::remove_all(fs::path(path->toStdString()), error);
+        });
     QByteArray program = QFile::encodeName(fixture.env.programFolder());
     QByteArray prefix = QFile::encodeName(fixture.env.root() + "/wine");
     if (programFolder) {
@@ -538,7 +548,8 @@ void TestWindowActions::oddHostPaths()
     QCOMPARE(readNative(drive + "/flasher/flasher.cfg"), readNative(program + "/cfg/3210.cfg"));
     QCOMPARE(readNative(drive + "/flasher/flash.exe"), readNative(program + "/flasher/flash.exe"));
     QVERIFY(!fs::exists(fs::path((root + "/a/b/drive_c").toStdString())));
-    const std::unique_ptr<char, decltype(&std::free)> realProgram(::realpath(program.constData(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> realProgram(::realpath(program.constData(), nullptr),
+                                                                  &std::free);
     QCOMPARE(fixture.waitForStarts(1).value(0).workingFolder, QString::fromLocal8Bit(realProgram.get()));
     fixture.waitUntilToolsRead();
 
@@ -548,10 +559,12 @@ void TestWindowActions::oddHostPaths()
     QCOMPARE(form.info->text(), kReady);
     // The odd folder goes before the fixture does: the tool started from it is done first.
     fixture.waitUntilToolsRead();
-    const std::unique_ptr<char, decltype(&std::free)> realDrive(::realpath(drive.constData(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> realDrive(::realpath(drive.constData(), nullptr),
+                                                                &std::free);
     QStringList origins;
     for (const QString& info : QDir(fixture.env.trashInfo()).entryList({"*.trashinfo"}, QDir::Files)) {
-        for (const QByteArray& line : TestEnvironment::readFile(fixture.env.trashInfo() + '/' + info).split('\n')) {
+        for (const QByteArray& line :
+             TestEnvironment::readFile(fixture.env.trashInfo() + '/' + info).split('\n')) {
             if (line.startsWith("Path="))
                 origins << QString::fromLatin1(QByteArray::fromPercentEncoding(line.mid(5)).toHex());
         }

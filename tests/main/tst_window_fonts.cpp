@@ -61,13 +61,27 @@ void TestWindowFonts::controlsAskForTheLayoutFacesAsInstalled_data()
     QTest::addColumn<QString>("face"); // as Debian 12 with fonts-liberation2 and fonts-dejavu-core draws it
 
     // "MS Sans Serif" is drawn in Liberation Sans, "Verdana" in DejaVu Sans.
-    QTest::newRow("window") << "TForm1" << "font" << "Liberation Sans";
-    QTest::newRow("memo") << "Memo1" << "font" << "Liberation Sans";
-    QTest::newRow("status") << "info" << "font" << "Liberation Sans";
-    QTest::newRow("push button") << "Office97Button1" << "font" << "DejaVu Sans";
-    QTest::newRow("push button hover") << "Office97Button3" << "HoverFont" << "DejaVu Sans";
-    QTest::newRow("bar header") << "bar" << "HeaderFont" << "Liberation Sans";
-    QTest::newRow("bar highlight") << "bar" << "HighlightFont" << "Liberation Sans";
+    QTest::newRow("window") << "TForm1"
+                            << "font"
+                            << "Liberation Sans";
+    QTest::newRow("memo") << "Memo1"
+                          << "font"
+                          << "Liberation Sans";
+    QTest::newRow("status") << "info"
+                            << "font"
+                            << "Liberation Sans";
+    QTest::newRow("push button") << "Office97Button1"
+                                 << "font"
+                                 << "DejaVu Sans";
+    QTest::newRow("push button hover") << "Office97Button3"
+                                       << "HoverFont"
+                                       << "DejaVu Sans";
+    QTest::newRow("bar header") << "bar"
+                                << "HeaderFont"
+                                << "Liberation Sans";
+    QTest::newRow("bar highlight") << "bar"
+                                   << "HighlightFont"
+                                   << "Liberation Sans";
 }
 
 void TestWindowFonts::controlsAskForTheLayoutFacesAsInstalled()

@@ -55,10 +55,11 @@ void TestToolWatch::endIsTold_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("consoleSays");
     QTest::newRow("exit status") << "exit 3" << How::Exited << 3 << "flash.exe ended, exit status 3.";
-    QTest::newRow("killed") << "kill tool" << How::Signalled << int(SIGTERM) << "flash.exe ended by signal 15";
+    QTest::newRow("killed") << "kill tool" << How::Signalled << int(SIGTERM)
+                            << "flash.exe ended by signal 15";
     QTest::newRow("console gone while the tool runs") << "kill console" << How::ConsoleClosed << 0 << "";
-    QTest::newRow("nothing to start") << "missing" << How::NotStarted << 0
-                                      << "flash.exe could not be started: No such file or directory.";
+    QTest::newRow("nothing to start")
+        << "missing" << How::NotStarted << 0 << "flash.exe could not be started: No such file or directory.";
 }
 
 void TestToolWatch::endIsTold()
@@ -95,7 +96,8 @@ void TestToolWatch::endIsTold()
     QCOMPARE(app.ends.first().code, code);
     QCOMPARE(app.desktop.programsRunning(), 0);
 
-    const QByteArray log = TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
+    const QByteArray log =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
     if (!consoleSays.isEmpty())
         QVERIFY2(log.contains(consoleSays.toUtf8()), log.constData());
     if (ending == "exit 3")
@@ -108,7 +110,8 @@ void TestToolWatch::quittingLeavesTheToolRunning()
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     auto desktop = std::make_unique<ScriptedDesktop>();
-    QVERIFY(desktop->startProgram({kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}}));
+    QVERIFY(desktop->startProgram(
+        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}}));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -136,13 +139,14 @@ void TestToolWatch::terminalGetsSeparateWords()
     QVERIFY(QFile::copy(app.program("flasher/flash.exe"), odd + "/flash.exe"));
     qputenv("QUORLIN_TERMINAL_WORDS", QFile::encodeName(seen));
 
-    QVERIFY(app.desktop.startProgram({kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(),
-                                      bin + "/xterm", {}, {}}));
+    QVERIFY(app.desktop.startProgram(
+        {kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(), bin + "/xterm", {}, {}}));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("QUORLIN_TERMINAL_WORDS");
     QCOMPARE(app.ends.first().how, How::Exited);
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"0026 0000"})});
-    const QStringList words = QString::fromLocal8Bit(TestEnvironment::readFile(seen)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList words =
+        QString::fromLocal8Bit(TestEnvironment::readFile(seen)).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(words.value(0), QStringLiteral("-e"));
     QCOMPARE(QFileInfo(words.value(1)).fileName(), QStringLiteral("quorlin-console"));
     QCOMPARE(words.mid(words.indexOf("--")), QStringList({"--", odd + "/flash.exe", "0026 0000"}));

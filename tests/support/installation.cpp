@@ -11,7 +11,8 @@
 bool operator==(const StandInStart& a, const StandInStart& b)
 {
     // The process number differs from run to run; what was asked for is compared.
-    return a.name == b.name && a.argc == b.argc && a.arguments == b.arguments && a.workingFolder == b.workingFolder;
+    return a.name == b.name && a.argc == b.argc && a.arguments == b.arguments
+        && a.workingFolder == b.workingFolder;
 }
 
 char* toString(const StandInStart& start)
@@ -75,9 +76,8 @@ void Installation::writeProgramFolder()
 {
     for (int n = 1; n <= 7; ++n)
         writeProgramFile(QStringLiteral("cfg/l%1.bin").arg(n));
-    for (const char* name : {"cfg/b1.bin", "cfg/b2.bin", "cfg/3210.cfg", "cfg/8890.cfg",
-                             "cfg/flasher.cfg", "flashe/3210-531.fls", "flashe/8890-510.fls",
-                             "flasher/alias.id"})
+    for (const char* name : {"cfg/b1.bin", "cfg/b2.bin", "cfg/3210.cfg", "cfg/8890.cfg", "cfg/flasher.cfg",
+                             "flashe/3210-531.fls", "flashe/8890-510.fls", "flasher/alias.id"})
         writeProgramFile(QString::fromLatin1(name));
     for (const char* name : {"flasher/flash.exe", "flasher/flasher.com"}) {
         const QString target = program(QString::fromLatin1(name));

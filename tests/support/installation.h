@@ -48,8 +48,14 @@ public:
     QString program(const QString& relative) const { return env.programFolder() + u'/' + relative; }
     QString driveC(const QString& relative) const { return env.driveC() + u'/' + relative; }
     QStringList tree(const QString& folder) const { return TestEnvironment::tree(driveC(folder)); }
-    QByteArray workspaceFile(const QString& relative) const { return TestEnvironment::readFile(driveC(relative)); }
-    QByteArray programFile(const QString& relative) const { return TestEnvironment::readFile(program(relative)); }
+    QByteArray workspaceFile(const QString& relative) const
+    {
+        return TestEnvironment::readFile(driveC(relative));
+    }
+    QByteArray programFile(const QString& relative) const
+    {
+        return TestEnvironment::readFile(program(relative));
+    }
     QString recordPath() const { return env.root() + QStringLiteral("/stand-in-starts.txt"); }
     QString programFolderAsSeen() const;
 

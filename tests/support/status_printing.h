@@ -9,5 +9,6 @@ inline char* toString(const StatusUpdate& update)
 {
     if (!update.hasText())
         return QTest::toString(QStringLiteral("(no text: the settled one)"));
-    return QTest::toString(QStringLiteral("%1 \"%2\"").arg(update.settles() ? "settled" : "passing", update.text()));
+    return QTest::toString(
+        QStringLiteral("%1 \"%2\"").arg(update.settles() ? "settled" : "passing", update.text()));
 }

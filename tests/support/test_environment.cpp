@@ -26,10 +26,8 @@ void restoreVariable(const char* name, const std::optional<QByteArray>& value)
 } // namespace
 
 TestEnvironment::TestEnvironment()
-    : m_oldCurrent(QDir::currentPath()),
-      m_oldHome(takeVariable("HOME")),
-      m_oldWinePrefix(takeVariable("WINEPREFIX")),
-      m_oldDataHome(takeVariable("XDG_DATA_HOME"))
+    : m_oldCurrent(QDir::currentPath()), m_oldHome(takeVariable("HOME")),
+      m_oldWinePrefix(takeVariable("WINEPREFIX")), m_oldDataHome(takeVariable("XDG_DATA_HOME"))
 {
     QDir().mkpath(home());
     QDir().mkpath(programFolder());

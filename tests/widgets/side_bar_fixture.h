@@ -22,8 +22,7 @@ struct SideBarFixture {
 
     static QStringList captionsTopToBottom()
     {
-        return {"3210", "3310", "3330", "5110", "5130", "6150",
-                "6210", "7110", "8210", "8850", "8890"};
+        return {"3210", "3310", "3330", "5110", "5130", "6150", "6210", "7110", "8210", "8850", "8890"};
     }
 
     explicit SideBarFixture(QWidget* parent)
@@ -38,9 +37,9 @@ struct SideBarFixture {
             int index;
         };
         // Declaration order: Header1 .. Header11.
-        const Setting settings[headerTotal] = {
-            {"3210", 0}, {"3310", 1}, {"3330", 2}, {"5110", 3},  {"5130", 4},  {"6210", 6},
-            {"7110", 7}, {"8210", 8}, {"6150", 5}, {"8850", 9}, {"8890", 10}};
+        const Setting settings[headerTotal] = {{"3210", 0}, {"3310", 1}, {"3330", 2}, {"5110", 3},
+                                               {"5130", 4}, {"6210", 6}, {"7110", 7}, {"8210", 8},
+                                               {"6150", 5}, {"8850", 9}, {"8890", 10}};
         for (int i = 0; i < headerTotal; ++i) {
             TmxOutlookBarHeader* header = declared[static_cast<std::size_t>(i)];
             header->setGeometry(1, 1, 116, 184);

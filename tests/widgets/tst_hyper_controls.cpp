@@ -9,7 +9,6 @@
 
 namespace {
 
-
 QColor textColour(const QWidget* widget)
 {
     return widget->palette().color(widget->foregroundRole());

@@ -18,7 +18,6 @@ const QColor navy(0x00, 0x00, 0x80);
 const QColor inactive(0x00, 0x80, 0x00);
 const QColor outlineHighlight(0xA0, 0xCE, 0xEF);
 
-
 } // namespace
 
 class TestOffice97Button : public QObject {
@@ -215,14 +214,14 @@ void TestOffice97Button::paintsEachLook_data()
     QTest::addColumn<int>("shift");
 
     const QColor black(Qt::black);
-    QTest::newRow("rest") << int(TOffice97Button::Look::Rest) << inactive << false << false
-                          << black << QColor(0x10, 0x28, 0x90) << 0;
+    QTest::newRow("rest") << int(TOffice97Button::Look::Rest) << inactive << false << false << black
+                          << QColor(0x10, 0x28, 0x90) << 0;
     QTest::newRow("hover") << int(TOffice97Button::Look::Hover) << navy << true << false << navy
                            << QColor(0x30, 0x70, 0xFF) << 0;
-    QTest::newRow("pressed") << int(TOffice97Button::Look::Pressed) << navy << false << true
-                             << navy << QColor(0xA0, 0xF4, 0xFF) << 1;
-    QTest::newRow("disabled") << int(TOffice97Button::Look::Disabled) << inactive << false
-                              << false << inactive << QColor(0xA8, 0xA8, 0xA8) << 0;
+    QTest::newRow("pressed") << int(TOffice97Button::Look::Pressed) << navy << false << true << navy
+                             << QColor(0xA0, 0xF4, 0xFF) << 1;
+    QTest::newRow("disabled") << int(TOffice97Button::Look::Disabled) << inactive << false << false
+                              << inactive << QColor(0xA8, 0xA8, 0xA8) << 0;
 }
 
 void TestOffice97Button::paintsEachLook()
@@ -284,7 +283,8 @@ void TestOffice97Button::paintsEachLook()
     const QColor centre = image.pixelColor(glyphAt + QPoint(5, 5));
     // Smoothing moves a channel by a step or two.
     const auto near = [](int a, int b) { return std::abs(a - b) <= 4; };
-    QVERIFY2(near(centre.red(), glyph.red()) && near(centre.green(), glyph.green()) && near(centre.blue(), glyph.blue()),
+    QVERIFY2(near(centre.red(), glyph.red()) && near(centre.green(), glyph.green())
+                 && near(centre.blue(), glyph.blue()),
              qPrintable(centre.name() + " is not near " + glyph.name()));
 
     const QRect captionArea(20, 4, w - 24, h - 8);

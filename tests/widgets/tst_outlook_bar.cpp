@@ -112,12 +112,10 @@ void TestOutlookBar::stacksHeadersAroundTheOpenOne_data()
 
     QTest::newRow("3210 open at start")
         << QString() << QList<int>{1, 185, 207, 229, 251, 273, 295, 317, 339, 361, 383};
-    QTest::newRow("5130 opened") << "5130"
-                                 << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
+    QTest::newRow("5130 opened") << "5130" << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
     QTest::newRow("6150, declared ninth, opened")
         << "6150" << QList<int>{1, 23, 45, 67, 89, 111, 295, 317, 339, 361, 383};
-    QTest::newRow("8890 opened") << "8890"
-                                 << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
+    QTest::newRow("8890 opened") << "8890" << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
 }
 
 void TestOutlookBar::stacksHeadersAroundTheOpenOne()
@@ -151,10 +149,8 @@ void TestOutlookBar::titleClickOpens_data()
 
     const QPoint middle(58, 11);
     QTest::newRow("press and release on the title") << middle << middle << int(Qt::LeftButton) << true;
-    QTest::newRow("released below the title")
-        << middle << QPoint(58, 30) << int(Qt::LeftButton) << false;
-    QTest::newRow("released on the title's edge")
-        << middle << QPoint(0, 11) << int(Qt::LeftButton) << false;
+    QTest::newRow("released below the title") << middle << QPoint(58, 30) << int(Qt::LeftButton) << false;
+    QTest::newRow("released on the title's edge") << middle << QPoint(0, 11) << int(Qt::LeftButton) << false;
     QTest::newRow("right button") << middle << middle << int(Qt::RightButton) << false;
 }
 
@@ -253,8 +249,8 @@ void TestOutlookBar::arrowsScrollOneButtonPerClick()
     QVERIFY(down->x() > open->button(0)->geometry().right());
 
     // The wheel is not a way to scroll.
-    QWheelEvent wheel(QPointF(50, 100), open->mapToGlobal(QPointF(50, 100)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 100), open->mapToGlobal(QPointF(50, 100)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(open, &wheel);
     QCOMPARE(open->ScrollPosition(), 0);
 
@@ -611,12 +607,12 @@ void TestOutlookBar::paintsTitleBodyAndBorderColours()
     m_bar->addVersionButton(header("3210"), "3210-531");
     const QImage image = m_bar->bar->grab().toImage();
     const QColor title(0x5B, 0x81, 0xFF), body(0x59, 0xAD, 0xF9), strip(0xB6, 0xDF, 0xF8);
-    QCOMPARE(image.pixelColor(5, 5), title);       // left of the caption of 3210
-    QCOMPARE(image.pixelColor(5, 100), body);      // beside the version buttons
-    QCOMPARE(image.pixelColor(5, 190), title);     // the title of 3310
-    QCOMPARE(image.pixelColor(0, 0), strip);       // the border
-    QCOMPARE(image.pixelColor(118, 200), strip);   // the strip at the right
-    QCOMPARE(image.pixelColor(60, 406), strip);    // the strip at the bottom
+    QCOMPARE(image.pixelColor(5, 5), title);     // left of the caption of 3210
+    QCOMPARE(image.pixelColor(5, 100), body);    // beside the version buttons
+    QCOMPARE(image.pixelColor(5, 190), title);   // the title of 3310
+    QCOMPARE(image.pixelColor(0, 0), strip);     // the border
+    QCOMPARE(image.pixelColor(118, 200), strip); // the strip at the right
+    QCOMPARE(image.pixelColor(60, 406), strip);  // the strip at the bottom
     const QColor light = m_bar->bar->palette().color(QPalette::Light);
     const QColor dark = m_bar->bar->palette().color(QPalette::Dark);
     QCOMPARE(image.pixelColor(1, 1).rgb(), light.rgb()); // raised bevel of the title

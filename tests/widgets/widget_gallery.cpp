@@ -29,7 +29,6 @@ void save(QWidget& widget, const QString& folder, const QString& name)
     QTextStream(stdout) << plain << "\n";
 }
 
-
 QWidget* makePanel(QWidget* parent, QSize size)
 {
     auto* panel = new QWidget(parent);

@@ -7,7 +7,8 @@
 
 namespace fileops::host {
 
-std::vector<ListedEntry> ListEntries(const QString& hostFolder, const std::function<bool(const QString& name)>& wanted)
+std::vector<ListedEntry> ListEntries(const QString& hostFolder,
+                                     const std::function<bool(const QString& name)>& wanted)
 {
     // Windows' own listing is used as it stands: NTFS's order, or that of the folder's drive.
     std::vector<ListedEntry> entries;

@@ -1,5 +1,5 @@
-#include "host.h"
 #include "program_start.h"
+#include "host.h"
 
 #include <QFileInfo>
 

@@ -46,8 +46,8 @@ QString resolveLetterCase(const QString& path)
     QString resolved = absolute ? QStringLiteral("/") : QString();
     bool parentExists = true;
     for (const QString& part : parts) {
-        const QString asWritten = resolved.isEmpty() || resolved.endsWith(u'/')
-            ? resolved + part : resolved + u'/' + part;
+        const QString asWritten =
+            resolved.isEmpty() || resolved.endsWith(u'/') ? resolved + part : resolved + u'/' + part;
         if (parentExists && part != u"." && part != u".." && !QFileInfo::exists(asWritten)) {
             const QString folder = resolved.isEmpty() ? QStringLiteral(".") : resolved;
             const QString entry = matchingEntry(folder, part);

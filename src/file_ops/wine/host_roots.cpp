@@ -32,7 +32,8 @@ std::map<QString, QByteArray>::const_iterator aliasOf(const QString& hostPath)
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QString& alias = it->first;
         const bool under = hostPath == alias
-            || (hostPath.startsWith(alias) && hostPath.size() > alias.size() && hostPath[alias.size()] == u'/');
+            || (hostPath.startsWith(alias) && hostPath.size() > alias.size()
+                && hostPath[alias.size()] == u'/');
         if (under && (found == all.end() || alias.size() > found->first.size()))
             found = it;
     }

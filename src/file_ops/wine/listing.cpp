@@ -25,7 +25,8 @@ bool isFolderEntry(DIR* folder, const dirent& entry)
 
 } // namespace
 
-std::vector<ListedEntry> ListEntries(const QString& hostFolder, const std::function<bool(const QString& name)>& wanted)
+std::vector<ListedEntry> ListEntries(const QString& hostFolder,
+                                     const std::function<bool(const QString& name)>& wanted)
 {
     std::vector<ListedEntry> entries;
     DIR* folder = opendir(QFile::encodeName(hostFolder).constData());

@@ -1,7 +1,7 @@
+#include "program_start.h"
 #include "drive_paths.h"
 #include "host.h"
 #include "host_roots.h"
-#include "program_start.h"
 #include "wine_prefix.h"
 
 #include <QDir>
@@ -66,7 +66,10 @@ ProgramKind kindOf(const QString& hostPath, const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         return ProgramKind::Other;
     const QByteArray head = file.read(4);
-    const bool nativeHead = head == QByteArrayLiteral("\x7f" "ELF") || head.startsWith("#!");
+    const bool nativeHead = head
+            == QByteArrayLiteral("\x7f"
+                                 "ELF")
+        || head.startsWith("#!");
     if (nativeHead && info.isExecutable())
         return ProgramKind::Native;
     const bool windowsName = name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)
@@ -97,7 +100,8 @@ QString terminalProgram()
 bool runs32Bit(const QString& wine)
 {
     const QString loaders = QFileInfo(wine).absolutePath() + QStringLiteral("/../lib/wine/");
-    return !QFileInfo::exists(loaders + QStringLiteral("wine64")) || QFileInfo::exists(loaders + QStringLiteral("wine"));
+    return !QFileInfo::exists(loaders + QStringLiteral("wine64"))
+        || QFileInfo::exists(loaders + QStringLiteral("wine"));
 }
 
 const QString kNoWine32 = QStringLiteral("it needs wine32 (i386), which is not installed");
@@ -158,7 +162,8 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     if (!qEnvironmentVariableIsSet("WINEDEBUG"))
         command.environment << QStringLiteral("WINEDEBUG=-all");
     if (!WinePrefixMade())
-        command.note = QStringLiteral("Wine is setting up drive C for the first time; this takes a few seconds.");
+        command.note =
+            QStringLiteral("Wine is setting up drive C for the first time; this takes a few seconds.");
     return command;
 }
 

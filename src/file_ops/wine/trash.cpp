@@ -54,8 +54,8 @@ QString trashFor(const QString& hostPath)
         if (QDir().mkdir(own, kOwnerOnly) || QFileInfo(own).isDir())
             return own;
     }
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Trash");
+    const QString home =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     MakeUserFolders(home);
     return home;
 }
@@ -126,8 +126,8 @@ QByteArray originFor(const QString& hostPath)
 {
     const QByteArray native = NativePath(QFileInfo(hostPath).absoluteFilePath());
     const qsizetype cut = native.lastIndexOf('/');
-    const std::unique_ptr<char, decltype(&std::free)> folder(::realpath(native.left(qMax(cut, 1)).constData(), nullptr),
-                                                             &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> folder(
+        ::realpath(native.left(qMax(cut, 1)).constData(), nullptr), &std::free);
     const QByteArray origin = folder ? QByteArray(folder.get()) + native.mid(cut) : native;
     const QStorageInfo storage(hostPath);
     if (storage.isValid() && storage.rootPath() != u"/" && storage != QStorageInfo(QDir::home())) {
@@ -146,7 +146,8 @@ QByteArray percentEncoded(const QByteArray& bytes)
         const uchar c = uchar(byte);
         const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
             || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        encoded += keep ? QByteArray(1, byte) : '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+        encoded +=
+            keep ? QByteArray(1, byte) : '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
     }
     return encoded;
 }
@@ -155,7 +156,8 @@ QByteArray percentEncoded(const QByteArray& bytes)
 // the alias: no file manager could put it back there. The folder's own bytes are named instead.
 void nameTrueOrigin(const QString& trash, const QString& pathInTrash, const QByteArray& origin)
 {
-    QFile info(trash + QStringLiteral("/info/") + QFileInfo(pathInTrash).fileName() + QStringLiteral(".trashinfo"));
+    QFile info(trash + QStringLiteral("/info/") + QFileInfo(pathInTrash).fileName()
+               + QStringLiteral(".trashinfo"));
     if (!info.open(QIODevice::ReadOnly))
         return;
     QList<QByteArray> lines = info.readAll().split('\n');

@@ -24,9 +24,12 @@ Outcome<> QtDesktop::startProgram(const HostCommand& command)
     if (!process.startDetached())
         return Failure{process.errorString().toLower()};
     // Its end is not watched here: the workspace is free again at once.
-    QMetaObject::invokeMethod(m_watches.get(), [this, name = command.name] {
-        tellEnd({name, ProgramEnd::How::Unknown, 0, QString()});
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_watches.get(),
+        [this, name = command.name] {
+            tellEnd({name, ProgramEnd::How::Unknown, 0, QString()});
+        },
+        Qt::QueuedConnection);
     return {};
 }
 

@@ -23,8 +23,8 @@ QString consoleProgram()
     if (!named.isEmpty())
         return named;
     const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {here + QStringLiteral("/quorlin-console"),
-                                     here + QStringLiteral("/" QUORLIN_CONSOLE_FROM_BIN)}) {
+    for (const QString& candidate :
+         {here + QStringLiteral("/quorlin-console"), here + QStringLiteral("/" QUORLIN_CONSOLE_FROM_BIN)}) {
         if (QFileInfo(candidate).isExecutable())
             return QFileInfo(candidate).absoluteFilePath();
     }
@@ -38,7 +38,8 @@ Outcome<> QtDesktop::startProgram(const HostCommand& command)
     const QString console = consoleProgram();
     if (console.isEmpty())
         return Failure{QStringLiteral("its console program quorlin-console is missing")};
-    auto* watch = new ToolWatch(command.name, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
+    auto* watch = new ToolWatch(
+        command.name, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
     QStringList words{console};
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();

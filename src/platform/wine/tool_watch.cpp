@@ -28,7 +28,8 @@ QString uniqueSocketPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty() || !MakeUserFolders(folder))
         return {};
-    return folder + QStringLiteral("/quorlin-%1-tool-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    return folder
+        + QStringLiteral("/quorlin-%1-tool-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
 // A socket listening at path; -1 when it cannot be made.

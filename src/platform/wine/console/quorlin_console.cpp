@@ -34,8 +34,9 @@ struct Options {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]"
-                         " -- PROGRAM [ARGUMENT...]\n");
+    std::fprintf(stderr,
+                 "usage: quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]"
+                 " -- PROGRAM [ARGUMENT...]\n");
     return 2;
 }
 
@@ -172,11 +173,11 @@ int main(int argc, char** argv)
         std::printf("\n%s could not be started: %s.\n", name, why.c_str());
     } else {
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
         if (WIFSIGNALED(status)) {
             sendLine(report, "signalled " + std::to_string(WTERMSIG(status)));
-            std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status), strsignal(WTERMSIG(status)));
+            std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status),
+                        strsignal(WTERMSIG(status)));
             exitCode = 128 + WTERMSIG(status);
         } else {
             exitCode = WEXITSTATUS(status);
