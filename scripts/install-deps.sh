@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
 if [ "${1:-run}" = test ]; then
-    packages+=(trash-cli xvfb xauth xdotool x11-utils desktop-file-utils appstream lintian dpkg-dev
+    packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils appstream lintian dpkg-dev
                wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 xterm dbus-daemon at-spi2-core
                python3-pyatspi)
 fi
