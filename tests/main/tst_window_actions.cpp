@@ -140,14 +140,14 @@ void TestWindowActions::versionChosenWithTheKeys()
     for (int step = 0; step <= 10; ++step)
         press(Qt::Key_Down);
     QCOMPARE(form.bar->ActiveHeader(), form.Header2);
-    const QString tenth = captionsUnder(form.Header2).value(9);
-    QCOMPARE(form.Header2->highlightedButton()->text(), tenth);
+    // In name order: 3310-501 ... 3310-511, the tenth is 3310-510.
+    QCOMPARE(form.Header2->highlightedButton()->text(), QStringLiteral("3310-510"));
     QVERIFY(form.Header2->highlightedButton()->isVisible());
     QVERIFY(form.Header2->ScrollPosition() > 0);
     form.info->setText("something else");
     press(Qt::Key_Space);
     QCOMPARE(form.Label2->text(), QStringLiteral("3310"));
-    QCOMPARE(form.Label4->text(), tenth.mid(5, 1) + u'.' + tenth.mid(6, 2));
+    QCOMPARE(form.Label4->text(), QStringLiteral("5.10"));
     QCOMPARE(form.info->text(), kReady);
     QCOMPARE(QApplication::focusWidget(), form.Header2);
 }
