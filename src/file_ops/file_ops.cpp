@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -79,14 +79,14 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Failure{CauseOf(input)};
     // Written beside the target and renamed over it once whole, so a failed copy leaves no
-    // half file and an old target stays as it was.
-    QSaveFile output(hostTarget);
-    output.setDirectWriteFallback(false);
-    if (!output.open(QIODevice::WriteOnly))
+    // half file and an old target stays as it was. The tool reads it at once: nothing waits
+    // for the disk to have it.
+    QTemporaryFile output(QFileInfo(hostTarget).absolutePath() + QStringLiteral("/.quorlin-copy-XXXXXX"));
+    if (!output.open())
         return Failure{CauseOf(output)};
     // A file of the system's (one under /proc, say) reports no size but has content: read
     // until the end, not to the size reported.
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    QByteArray chunk(4 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = input.read(chunk.data(), chunk.size());
         if (got < 0)
@@ -96,9 +96,16 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
         if (output.write(chunk.constData(), got) != got)
             return Failure{CauseOf(output)};
     }
-    if (!output.flush() || !output.commit())
+    if (!output.flush())
         return Failure{CauseOf(output)};
-    QFile::setPermissions(hostTarget, source.permissions());
+    output.setPermissions(source.permissions());
+    // Closed first: Windows renames no open file.
+    output.close();
+    std::error_code error;
+    std::filesystem::rename(fsPath(output.fileName()), fsPath(hostTarget), error);
+    if (error)
+        return Failure{CauseOf(error)};
+    output.setAutoRemove(false);
     return {};
 }
 
