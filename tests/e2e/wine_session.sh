@@ -88,13 +88,7 @@ expect_status() {
 # wait_long <what> <command...>: the first start in a new Wine prefix takes Wine several
 # seconds, more on a busy machine.
 wait_long() {
-    local what=$1
-    shift
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for $what"
+    wait_up_to 60 "$@"
 }
 
 records() {

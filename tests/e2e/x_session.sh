@@ -36,16 +36,22 @@ start_xvfb() {
     export DISPLAY
 }
 
-# wait_until <what> <command...>: the window runs each action on its one thread, so its
-# effects are polled for, up to 15 seconds.
-wait_until() {
-    local what=$1
-    shift
-    for _ in $(seq 150); do
+# wait_up_to <seconds> <what> <command...>: polls the command until it succeeds, up to the
+# seconds given.
+wait_up_to() {
+    local tenths=$(($1 * 10)) what=$2
+    shift 2
+    for _ in $(seq "$tenths"); do
         "$@" && return 0
         sleep 0.1
     done
     "$@" || fail "timed out waiting for $what"
+}
+
+# wait_until <what> <command...>: the window runs each action on its one thread, so its
+# effects are polled for, up to 15 seconds.
+wait_until() {
+    wait_up_to 15 "$@"
 }
 
 # The probe reads the screen's own pixels, so it runs unscaled.
