@@ -38,6 +38,9 @@ bool writableFolder(const QString& path)
 // it (Qt would fall back to the current directory without them).
 QString trashFor(const QString& hostPath)
 {
+    const auto made = [](const QString& folder) {
+        return QDir().mkdir(folder, kOwnerOnly) || QFileInfo(folder).isDir();
+    };
     const QStorageInfo entryStorage(hostPath);
     if (entryStorage != QStorageInfo(QDir::home())) {
         const QString top = entryStorage.rootPath();
@@ -46,12 +49,10 @@ QString trashFor(const QString& hostPath)
         struct stat sharedInfo {};
         if (::lstat(QFile::encodeName(shared).constData(), &sharedInfo) == 0 && S_ISDIR(sharedInfo.st_mode)
             && (sharedInfo.st_mode & S_ISVTX)) {
-            const QString own = shared + u'/' + uid;
-            if (QDir().mkdir(own, kOwnerOnly) || QFileInfo(own).isDir())
+            if (const QString own = shared + u'/' + uid; made(own))
                 return own;
         }
-        const QString own = top + QStringLiteral("/.Trash-") + uid;
-        if (QDir().mkdir(own, kOwnerOnly) || QFileInfo(own).isDir())
+        if (const QString own = top + QStringLiteral("/.Trash-") + uid; made(own))
             return own;
     }
     const QString home =
@@ -78,9 +79,7 @@ Outcome<> checkTrash(const QString& trash, const QString& hostPath)
     const QString files = trash + QStringLiteral("/files");
     const QString info = trash + QStringLiteral("/info");
     for (const QString& folder : {files, info}) {
-        if (!MakeUserFolders(folder))
-            return Failure{kTrashCannotBeWritten};
-        if (!writableFolder(folder))
+        if (!MakeUserFolders(folder) || !writableFolder(folder))
             return Failure{kTrashCannotBeWritten};
     }
     if (deviceOf(files, true) != deviceOf(hostPath, false))
