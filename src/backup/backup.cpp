@@ -1,9 +1,11 @@
 #include "backup.h"
 
+#include "drive_c_lock.h"
 #include "file_ops.h"
 #include "fixed_folders.h"
 #include "status_text.h"
 #include "tree_ops.h"
+#include "workspace_manifest.h"
 
 #include <initializer_list>
 #include <utility>
@@ -46,6 +48,9 @@ Outcome<> CopyFolders(fileops::Desktop& desktop, std::initializer_list<std::pair
 // are back.
 Outcome<> Restore(fileops::Desktop& desktop)
 {
+    // The restored workspace is not one any layout made.
+    if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
+        return forgotten;
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
     if (Outcome<> copied = CopyFolders(
@@ -87,8 +92,12 @@ BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return {};
-    if (const auto refused = RefusedWhileToolRuns(state))
+    if (const auto refused = RefusedWhileToolRuns(state, desktop))
         return BackupReport{*refused, std::nullopt};
+    // No tool starts on the workspace and no other window changes it while it is copied.
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return BackupReport{NotDone(held.reason()), std::nullopt};
     state.SetPreparedKey(RunState::kForceLayout);
     if (BackupPresent())
         return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
@@ -103,8 +112,11 @@ BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return {};
-    if (const auto refused = RefusedWhileToolRuns(state))
+    if (const auto refused = RefusedWhileToolRuns(state, desktop))
         return BackupReport{*refused, std::nullopt};
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return BackupReport{NotDone(held.reason()), std::nullopt};
     return Report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }

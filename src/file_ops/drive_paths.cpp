@@ -19,6 +19,11 @@ bool sameIgnoringCase(QChar a, QChar b)
 
 } // namespace
 
+QString DriveCMark(const QString& name)
+{
+    return DriveCMarksFolder() + u'/' + name;
+}
+
 bool WildcardMatch(const QString& pattern, const QString& name)
 {
     // Greedy match with one backtrack point for the last '*'.

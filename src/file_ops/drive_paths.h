@@ -9,6 +9,15 @@ namespace fileops {
 // HostRoot). Made when missing, since drive C always exists for the tool.
 QString DriveCRoot();
 
+// The host folder beside drive C that every window on that drive C finds, whatever its HOME or
+// XDG settings: the Wine prefix that holds drive_c (on Windows a folder of Quorlin's among the
+// machine's program data). The marks about the workspace live there, out of the tool's sight:
+// the lock of a running tool and the manifest of the last layout.
+QString DriveCMarksFolder();
+
+// A host path in DriveCMarksFolder().
+QString DriveCMark(const QString& name);
+
 // Turns a path in the system's own notation (drive C, backslashes, any letter case) into
 // the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the
 // host separator, and a component that does not exist as written is replaced by the one

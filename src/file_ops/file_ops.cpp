@@ -3,13 +3,16 @@
 #include "drive_paths.h"
 #include "file_errors.h"
 #include "host.h"
+#include "sha256.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <array>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace fileops {
@@ -20,6 +23,8 @@ std::filesystem::path fsPath(const QString& hostPath)
 {
     return std::filesystem::path(hostPath.toStdU16String());
 }
+
+constexpr int kCopyChunk = 4 << 20;
 
 } // namespace
 
@@ -62,7 +67,7 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
-Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
+Outcome<QByteArray> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists)
 {
     const QString hostSource = HostPath(existing);
     const QString hostTarget = HostPath(newName);
@@ -85,16 +90,33 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     if (!output.open())
         return Failure{CauseOf(output)};
     // A file of the system's (one under /proc, say) reports no size but has content: read
-    // until the end, not to the size reported.
-    QByteArray chunk(4 << 20, Qt::Uninitialized);
-    for (;;) {
+    // until the end, not to the size reported. Each chunk is hashed on a thread of its own
+    // while it is written, so the digest costs no time of the copy's; two buffers take turns,
+    // so the one being hashed is not read into.
+    Sha256 digest;
+    std::array<QByteArray, 2> chunks{QByteArray(kCopyChunk, Qt::Uninitialized),
+                                     QByteArray(kCopyChunk, Qt::Uninitialized)};
+    std::future<void> hashing;
+    const auto hashed = [&hashing] {
+        if (hashing.valid())
+            hashing.get();
+    };
+    for (std::size_t turn = 0;; turn ^= 1) {
+        QByteArray& chunk = chunks[turn];
         const qint64 got = input.read(chunk.data(), chunk.size());
-        if (got < 0)
-            return Failure{CauseOf(input)};
-        if (got == 0)
+        if (got <= 0) {
+            hashed();
+            if (got < 0)
+                return Failure{CauseOf(input)};
             break;
-        if (output.write(chunk.constData(), got) != got)
+        }
+        hashed();
+        hashing =
+            std::async(std::launch::async, [&digest, &chunk, got] { digest.add(chunk.constData(), got); });
+        if (output.write(chunk.constData(), got) != got) {
+            hashed();
             return Failure{CauseOf(output)};
+        }
     }
     if (!output.flush())
         return Failure{CauseOf(output)};
@@ -106,6 +128,13 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     if (error)
         return Failure{CauseOf(error)};
     output.setAutoRemove(false);
+    return digest.hexDigest();
+}
+
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
+{
+    if (Outcome<QByteArray> copied = CopyFileDigest(existing, newName, failIfExists); !copied)
+        return copied.failure();
     return {};
 }
 

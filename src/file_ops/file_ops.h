@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The single-file and folder operations every action rests on. Paths are in the system's
 // own notation (see HostPath); results say what happened and never raise.
 namespace fileops {
@@ -35,6 +37,9 @@ Outcome<> SetCurrentFolder(const QString& dir);
 // is whole. A missing source or target folder, or a source that is no regular file, fails and
 // creates nothing.
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists);
+// The same, giving the SHA-256 of the bytes copied (64 hexadecimal digits), computed from the
+// bytes as they pass: the file is read once.
+Outcome<QByteArray> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists);
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
 // in NTFS's order: "." and ".." first where they match, then the names as NtfsNameLess puts
 // them; on Windows in the system's own order. An entry that is hidden or a directory is left
@@ -48,5 +53,17 @@ bool IsPlainFile(const QString& hostPath);
 // Makes a host folder and the missing ones above it for the user alone (mode 0700), as the
 // user's data, state and trash folders should be; true when it is a folder afterwards.
 bool MakeUserFolders(const QString& hostPath);
+
+// Which folder a host path names: its device and its number there, which stay with the folder
+// when it is renamed, while its path may come to name another folder.
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 number = 0;
+
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+// The folder a host path names now, links followed; none when it names no folder.
+std::optional<FolderIdentity> IdentityOf(const QString& hostPath);
 
 } // namespace fileops

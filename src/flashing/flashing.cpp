@@ -1,6 +1,7 @@
 #include "flashing.h"
 
 #include "address_lookup.h"
+#include "drive_c_lock.h"
 #include "file_ops.h"
 #include "program_start.h"
 #include "selection.h"
@@ -8,6 +9,7 @@
 #include "tool_start.h"
 #include "workspace_files.h"
 #include "workspace_layout.h"
+#include "workspace_manifest.h"
 
 namespace flashing {
 
@@ -23,19 +25,20 @@ bool sidesChosen(const FlashChoice& choice)
     return choice.model != kNotChosen && choice.version != kNotChosen;
 }
 
-QStringList sourcesOf(const std::vector<CopyStep>& copies)
+// What refuses a workspace action before it starts: a tool running on drive C, another window
+// changing the workspace, a program folder that is no longer the one the window opened.
+std::optional<StatusUpdate> refused(const RunState& state, fileops::Desktop& desktop)
 {
-    QStringList sources;
-    for (const CopyStep& copy : copies)
-        sources << copy.source;
-    return sources;
+    if (auto running = RefusedWhileToolRuns(state, desktop))
+        return running;
+    return RefusedWhenProgramFolderMoved(state);
 }
 
 // A layout makes the workspace match the choice, or on failure leaves it matching none.
-Outcome<> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
-                 const std::vector<CopyStep>& copies)
+Outcome<WorkspaceManifest> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
+                                  const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
-    Outcome<> laidOut = LayOutWorkspace(desktop, sourceRoot, copies);
+    Outcome<WorkspaceManifest> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies);
     if (!laidOut)
         state.SetPreparedKey(RunState::kForceLayout);
     return laidOut;
@@ -48,40 +51,56 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
         return StatusUpdate::None();
-    if (const auto refused = RefusedWhileToolRuns(state))
-        return *refused;
+    if (const auto refusal = refused(state, desktop))
+        return *refusal;
+    // Nobody changes the workspace or starts a tool on it from here until the token is read.
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return NotDone(held.reason());
     const QString sourceRoot = fileops::CurrentFolder();
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
+    const WorkspaceChoice laidOutFor{choice.model, choice.version};
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
-    const QStringList sources = sourcesOf(copies);
-    if (state.PreparedKey() != key || state.PreparedSources() != sources) {
-        if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, copies); !laidOut)
+    std::optional<WorkspaceManifest> manifest = ReadManifest();
+    if (!manifest || !WorkspaceMatches(*manifest, laidOutFor, sourceRoot, copies)) {
+        const Outcome<WorkspaceManifest> laidOut = layOut(state, desktop, sourceRoot, laidOutFor, copies);
+        if (!laidOut)
             return NotDone(laidOut.reason());
+        manifest = *laidOut;
     }
-    state.SetPrepared(key, sources);
+    state.SetPreparedKey(key);
+    const QString token = launch::WorkspaceToken();
+    hold.release();
     const QString startAddress = addresstable::LookupAddress(tableLines, key);
-    return reported(StartTool(state, desktop, kFlashProgram, FlashArguments(startAddress)));
+    return reported(
+        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), token, manifest}));
 }
 
 StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
-    if (const auto refused = RefusedWhileToolRuns(state))
-        return *refused;
-    return reported(StartTool(state, desktop, kToolProgram, {}));
+    if (const auto refusal = refused(state, desktop))
+        return *refusal;
+    const QString token = launch::WorkspaceToken();
+    return reported(StartTool(state, desktop, {kToolProgram, {}, token, ReadManifest()}));
 }
 
 StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
-    if (const auto refused = RefusedWhileToolRuns(state))
-        return *refused;
+    if (const auto refusal = refused(state, desktop))
+        return *refusal;
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return NotDone(held.reason());
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.SetPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
-    if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, DefaultWorkspaceFiles()); !laidOut)
+    if (const Outcome<WorkspaceManifest> laidOut =
+            layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
+        !laidOut)
         return NotDone(laidOut.reason());
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }
@@ -100,6 +119,8 @@ StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
             QStringLiteral("Quorlin: %1 ENDED BY SIGNAL %2").arg(name).arg(end.code));
     case How::ConsoleClosed:
         return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED WITH ITS CONSOLE").arg(name));
+    case How::Untold:
+        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED, EXIT STATUS UNKNOWN").arg(name));
     case How::NotStarted:
         return NotDone(StepFailed(QStringLiteral("can't start \"%1\"").arg(end.name), end.reason).reason);
     case How::Unknown:

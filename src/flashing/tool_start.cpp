@@ -1,7 +1,11 @@
 #include "tool_start.h"
 
+#include "drive_paths.h"
 #include "file_ops.h"
+#include "flash_journal.h"
+#include "host_roots.h"
 #include "program_start.h"
+#include "workspace_files.h"
 
 namespace flashing {
 
@@ -12,17 +16,32 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
-                    const QStringList& arguments)
+Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start)
 {
-    const QString what = QStringLiteral("can't start \"%1\"").arg(program);
-    const Outcome<fileops::HostCommand> command =
-        launch::PlanProgramStart(program, arguments, fileops::CurrentFolder());
-    if (!command)
-        return StepFailed(what, command.reason());
-    if (Outcome<> started = desktop.startProgram(*command); !started)
+    const QString what = QStringLiteral("can't start \"%1\"").arg(start.program);
+    const QString programFolder = fileops::CurrentFolder();
+    const Outcome<fileops::HostCommand> planned =
+        launch::PlanProgramStart(start.program, start.arguments, programFolder);
+    if (!planned)
+        return StepFailed(what, planned.reason());
+    fileops::HostCommand command = *planned;
+    command.workspaceToken = start.workspaceToken;
+    const WorkspaceManifest workspace = start.workspace.value_or(WorkspaceManifest{});
+    command.journalEntry = launch::JournalEntry({
+        fileops::DisplayPath(programFolder),
+        fileops::DisplayPath(fileops::DriveCRoot()),
+        workspace.choice.model,
+        workspace.choice.version,
+        workspace.sourceOf(kLoaderTarget),
+        workspace.sourceOf(kBootTarget),
+        start.program,
+        start.arguments,
+        workspace.firmwareSha256(),
+    });
+    if (Outcome<> started = desktop.startProgram(command); !started)
         return StepFailed(what, started.reason());
-    state.ToolStarted(program);
+    // Only now: a start that failed leaves nothing running.
+    state.ToolStarted(start.program);
     return {};
 }
 

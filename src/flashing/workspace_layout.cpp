@@ -1,32 +1,36 @@
 #include "workspace_layout.h"
 
 #include "file_ops.h"
+#include "host_roots.h"
 #include "tree_ops.h"
 
 namespace flashing {
 
 namespace {
 
-Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Outcome<>& copied)
+Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Failure& copied)
 {
     if (!fileops::NamePresent(sourceRoot + copy.source))
         return StepFailed(QStringLiteral("can't find \"%1\"").arg(copy.source));
     return StepFailed(QStringLiteral("can't copy \"%1\" to \"%2\"").arg(copy.source, copy.target),
-                      copied.reason());
+                      copied.reason);
 }
 
 } // namespace
 
-Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                          const std::vector<CopyStep>& copies)
+Outcome<WorkspaceManifest> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                                           const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
         return noProgramFolder;
+    // From here the workspace matches no manifest until this layout is complete.
+    if (Outcome<> removed = RemoveManifest(); !removed)
+        return removed.failure();
     if (Outcome<> removed =
             fileops::RemoveFolders(desktop, {fileops::kFlasherFolder, fileops::kNkFilesFolder});
         !removed)
-        return removed;
+        return removed.failure();
     for (const QString& folder : {fileops::kFlasherFolder, fileops::kNkFilesFolder}) {
         if (Outcome<> made = fileops::MakeFolder(folder); !made)
             return StepFailed(QStringLiteral("can't create \"%1\"").arg(folder), made.reason());
@@ -35,12 +39,20 @@ Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
         return noProgramFolder;
 
     Outcome<> firstFailure;
+    WorkspaceManifest manifest{choice, fileops::DisplayPath(sourceRoot), {}};
     for (const CopyStep& copy : copies) {
-        Outcome<> copied = fileops::CopyFileA(sourceRoot + copy.source, copy.target, false);
+        const Outcome<QByteArray> copied =
+            fileops::CopyFileDigest(sourceRoot + copy.source, copy.target, false);
         if (!copied && firstFailure)
-            firstFailure = copyFailure(sourceRoot, copy, copied);
+            firstFailure = copyFailure(sourceRoot, copy, copied.failure());
+        if (copied)
+            manifest.files.push_back(DescribeCopy(sourceRoot, copy, QString::fromLatin1(*copied)));
     }
-    return firstFailure;
+    if (!firstFailure)
+        return firstFailure.failure();
+    if (Outcome<> written = WriteManifest(manifest); !written)
+        return written.failure();
+    return manifest;
 }
 
 } // namespace flashing

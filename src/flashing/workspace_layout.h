@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "fixed_folders.h"
 #include "outcome.h"
+#include "workspace_manifest.h"
 
 #include <QString>
 
@@ -21,13 +22,16 @@ struct CopyStep {
     friend bool operator==(const CopyStep&, const CopyStep&) = default;
 };
 
-// Moves each workspace folder that is there to the trash, makes both anew, makes the source
-// root the current directory and copies each step from it, in that order. It stops at the
-// first folder that stays or cannot be made, so nothing is ever written into a folder it did
-// not just make empty; the copies are each tried whatever became of those before. The failure
-// names the first step that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root
-// nothing is touched, since the sources would then name the host's own root.
-Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                          const std::vector<CopyStep>& copies);
+// Removes the workspace's manifest, moves each workspace folder that is there to the trash,
+// makes both anew, makes the source root the current directory and copies each step from it,
+// in that order, hashing each file as it is copied. It stops at the first folder that stays or
+// cannot be made, so nothing is ever written into a folder it did not just make empty; the
+// copies are each tried whatever became of those before. Once every step worked it writes the
+// manifest of the layout (for `choice`), and gives it. The failure names the first step that
+// failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root nothing is touched, since the
+// sources would then name the host's own root.
+Outcome<WorkspaceManifest> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                                           const WorkspaceChoice& choice,
+                                           const std::vector<CopyStep>& copies);
 
 } // namespace flashing

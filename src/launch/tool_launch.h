@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop.h"
+#include "drive_c_lock.h"
 #include "outcome.h"
 
 #include <QObject>
@@ -17,5 +18,13 @@ namespace launch {
 // tool stays. A failure starts nothing and tells nothing.
 Outcome<> StartTool(const fileops::HostCommand& command,
                     std::function<void(const fileops::ProgramEnd&)> ended, QObject* watchParent);
+
+// Whether a watch under watchParent follows the run (one started here, or one found running).
+bool RunWatched(const QString& run, const QObject* watchParent);
+
+// Watches a run found holding drive C's lock, started by another window or an earlier run of
+// Quorlin: `ended` is told once its lock goes, with how it ended as far as its console said.
+void WatchRun(const RunReport& running, std::function<void(const fileops::ProgramEnd&)> ended,
+              QObject* watchParent);
 
 } // namespace launch

@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include "flash_journal.h"
+#include "state_files.h"
+
 #include <QCommandLineParser>
 
 #include <filesystem>
@@ -44,6 +47,20 @@ QString enter(const QString& folder)
         .arg(quoted, QString::fromStdString(error.message()));
 }
 
+// The flash journal as a table; a damaged line is left out with a warning, never fatal.
+CommandLineOutcome journalTable()
+{
+    const Outcome<QByteArray> journal = fileops::ReadStateFile(launch::kFlashJournalName);
+    if (!journal)
+        return endWith(1, {}, QStringLiteral("%1: %2\n").arg(kProgramName, journal.reason()));
+    QStringList warnings;
+    const QString table = launch::JournalTable(*journal, warnings);
+    QString error;
+    for (const QString& warning : warnings)
+        error += QStringLiteral("%1: %2: %3\n").arg(kProgramName, launch::kFlashJournalName, warning);
+    return endWith(0, table, error);
+}
+
 } // namespace
 
 CommandLineOutcome TakeCommandLine(const QStringList& arguments)
@@ -57,8 +74,13 @@ CommandLineOutcome TakeCommandLine(const QStringList& arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
+    const QCommandLineOption journal(
+        QStringLiteral("journal"),
+        QStringLiteral("Print the flash journal (every start of the tool, oldest first) "
+                       "and exit."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(journal);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The program folder to open on."),
                                  QStringLiteral("[FOLDER]"));
 
@@ -68,6 +90,9 @@ CommandLineOutcome TakeCommandLine(const QStringList& arguments)
         return endWith(0, helpText(parser), {});
     if (parser.isSet(version))
         return endWith(0, QStringLiteral("Quorlin %1\n").arg(QStringLiteral(QUORLIN_VERSION)), {});
+
+    if (parser.isSet(journal))
+        return journalTable();
 
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)

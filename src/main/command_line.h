@@ -8,10 +8,11 @@
 // What the command line asks of a run, answered before any window exists, so that --help,
 // --version and a wrong argument need no display:
 //
-//   quorlin [--help | --version] [FOLDER]
+//   quorlin [--help | --version | --journal] [FOLDER]
 //
 // FOLDER, when given, becomes the current directory, which the window then takes as its
-// program folder; without it the current directory stays as it was.
+// program folder; without it the current directory stays as it was. --journal prints the flash
+// journal as a table.
 struct CommandLineOutcome {
     // Set when the run ends here, with this exit status; unset when the window opens.
     std::optional<int> exitStatus;

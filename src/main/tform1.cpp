@@ -173,6 +173,7 @@ void TForm1::FormCreate(QObject*)
 {
     m_state.SetFilesMissing(false);
     m_state.SetStartDir(fileops::CurrentFolder());
+    m_state.SetStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
     for (const catalogue::CatalogueButton& found :
          catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
         addbut(found.caption, found.headerIndex);
@@ -192,6 +193,9 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::FormActivate(QObject*)
 {
+    // A tool already running on drive C, started before this window, is watched from now, and
+    // its end told on the status line.
+    (void)m_desktop.driveCHolder();
     Office97Button2->setText(backup::CaptionFromDisk());
     if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
         return;
@@ -294,6 +298,10 @@ void TForm1::Office97Button7Click(QObject*)
 {
     if (!ActionAllowed(m_state))
         return;
+    if (const auto moved = RefusedWhenProgramFolderMoved(m_state)) {
+        reportOutcome(*moved);
+        return;
+    }
     // What could not be read is nowhere else: it is replaced only once the user says so.
     if (m_tableUnread && !m_desktop.confirm(addresstable::ReplaceUnreadTableQuestion(tableFilePath())))
         return;

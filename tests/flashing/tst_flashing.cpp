@@ -245,7 +245,7 @@ void TestFlashing::forcedKeyLaysOutAgain_data()
 {
     QTest::addColumn<QString>("between");
     QTest::newRow("default workspace") << "default";
-    QTest::newRow("forced key, as backup and restore leave it") << "forced";
+    QTest::newRow("a laid-out file changed by hand, the same choice") << "changed";
     QTest::newRow("another selection") << "8890";
 }
 
@@ -258,8 +258,8 @@ void TestFlashing::forcedKeyLaysOutAgain()
     app.waitUntilToolsRead();
     if (between == u"default")
         QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
-    else if (between == u"forced")
-        app.state.SetPreparedKey(RunState::kForceLayout);
+    else if (between == u"changed")
+        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
     else
         QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
                  StatusUpdate::None());
@@ -467,7 +467,7 @@ void TestFlashing::failedLayoutStartsNothing()
         QSKIP("root may move a read-only folder, so it would go to the trash");
     Installation app;
     writeOldWorkspace(app);
-    app.state.SetPrepared(QStringLiteral("33104.02"), {});
+    app.state.SetPreparedKey(QStringLiteral("33104.02"));
     fault.apply(app);
     const QStringList table = addresstable::DefaultTableLines();
 

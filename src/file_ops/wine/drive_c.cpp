@@ -13,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Drive C as a Wine prefix's drive_c, and the host's paths.
@@ -82,6 +83,22 @@ QString DriveCRoot()
     if (!std::filesystem::is_directory(rootPath, error))
         std::filesystem::create_directories(rootPath, error);
     return HostRoot(root);
+}
+
+QString DriveCMarksFolder()
+{
+    // Made with drive C, which a Wine prefix holds.
+    const QString driveC = DriveCRoot();
+    return driveC.isEmpty() ? QString() : HostRoot(nativeWinePrefix());
+}
+
+std::optional<FolderIdentity> IdentityOf(const QString& hostPath)
+{
+    // The true name, not an alias: an alias names the folder it opened whatever its name now.
+    struct stat status {};
+    if (::stat(NativePath(hostPath).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity{quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 QString HostPath(const QString& path)

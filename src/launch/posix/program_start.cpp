@@ -123,13 +123,6 @@ QString shellQuoted(const QString& word)
 }
 } // namespace
 
-QString ToolOutputLog()
-{
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    return (state.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : state)
-        + QStringLiteral("/quorlin/tool-output.log");
-}
-
 namespace host {
 
 Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
@@ -139,7 +132,8 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     const bool notThereYet = !QFileInfo(hostProgram).isFile() && !kindFrom.isEmpty();
     const QString inspected = notThereYet ? HostPath(kindFrom) : hostProgram;
 
-    HostCommand command{windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}};
+    HostCommand command{
+        windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}, {}, {}};
     const ProgramKind kind = kindOf(inspected, windowsProgram);
     switch (kind) {
     case ProgramKind::Missing:

@@ -1,30 +1,58 @@
 // quorlin-console: runs one flashing-tool program in its console and tells Quorlin how it ended.
 //
-//   quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait] -- PROGRAM [ARGUMENT...]
+//   quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]
+//                   [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]
+//                    [--journal FILE --entry JSON]]
+//                   -- PROGRAM [ARGUMENT...]
 //
 // PROGRAM is started with exactly the ARGUMENTs given, each as one word: no shell ever reads
 // them. When it has ended, one line goes to the local socket SOCKET ("exited 3", "signalled 9",
 // or "failed <why>" when it could not be started at all), the end is printed under NAME (the
 // tool as the user knows it, by default PROGRAM's file name), and with --wait the console
 // waits for Enter, so that the tool's last words can still be read.
+//
+// With --lock, drive C's lock FILE is taken before PROGRAM starts, and the tool-run lock FILE
+// with it, which PROGRAM inherits, so that a run is marked for exactly its life, however it
+// ends; the run's report (ID, PROGRAM's name, how it stands) is kept in the drive C lock. PROGRAM is not started when another holds the lock, or
+// when the workspace's manifest FILE is no longer the one the window saw (TOKEN): the
+// workspace changed since. With --journal, the start (JSON: the object of what was started,
+// to which the time and ID are added) and the end are appended to the flash journal FILE.
+
+#include "drive_c_lock_file.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+// The run's hold of drive C and its journal (see --lock).
+struct DriveCRun {
+    std::string lock;
+    std::string runLock;
+    std::string run;
+    std::string manifest;
+    std::string expect;
+    std::string journal;
+    std::string entry;
+    int lockFile = -1;
+    int runLockFile = -1;
+};
+
 struct Options {
+    DriveCRun driveC;
     std::string report;
     std::string name;
     std::string note;
@@ -36,8 +64,27 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]"
+                 " [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN] [--journal FILE "
+                 "--entry JSON]]"
                  " -- PROGRAM [ARGUMENT...]\n");
     return 2;
+}
+
+// Takes one option of the run's hold of drive C, with its value; false when word is none.
+bool takeDriveCOption(const std::string& word, const char* value, DriveCRun& driveC)
+{
+    std::string* const field = word == "--lock" ? &driveC.lock
+        : word == "--run-lock"                  ? &driveC.runLock
+        : word == "--run"                       ? &driveC.run
+        : word == "--manifest"                  ? &driveC.manifest
+        : word == "--expect"                    ? &driveC.expect
+        : word == "--journal"                   ? &driveC.journal
+        : word == "--entry"                     ? &driveC.entry
+                                                : nullptr;
+    if (!field || !value)
+        return false;
+    *field = value;
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -57,6 +104,8 @@ bool parse(int argc, char** argv, Options& options)
             options.name = argv[++i];
         } else if (word == "--note" && i + 1 < argc) {
             options.note = argv[++i];
+        } else if (takeDriveCOption(word, i + 1 < argc ? argv[i + 1] : nullptr, options.driveC)) {
+            ++i;
         } else {
             return false;
         }
@@ -135,6 +184,94 @@ pid_t start(const Options& options, int& execError)
     return child;
 }
 
+// Local time with its zone, as a journal record gives it: "2026-12-24 18:04:42 +0100".
+std::string localTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local));
+}
+
+// Appends one record, whole, in one write; never through a link or to another user's file.
+bool appendToJournal(const DriveCRun& driveC, const std::string& fields)
+{
+    if (driveC.journal.empty())
+        return true;
+    const int journal =
+        ::open(driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (journal < 0)
+        return false;
+    struct stat status {};
+    const bool ours =
+        ::fstat(journal, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+    const std::string record =
+        "{\"run\":\"" + driveC.run + "\",\"time\":\"" + localTime() + "\"," + fields + "}\n";
+    const bool written = ours && ::write(journal, record.data(), record.size()) == ssize_t(record.size());
+    ::close(journal);
+    return written;
+}
+
+// The journal's end record of a run: "exited 3", "signalled 9" or "failed <why>".
+void journalEnd(const DriveCRun& driveC, const std::string& how)
+{
+    std::string quoted;
+    for (const char c : how) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            quoted += c;
+    }
+    [[maybe_unused]] const bool written =
+        appendToJournal(driveC, "\"event\":\"end\",\"ended\":\"" + quoted + '"');
+}
+
+// Takes drive C's lock for the run and notes its start; empty when the tool may start, else why not.
+std::string takeDriveC(DriveCRun& driveC, const char* program)
+{
+    if (driveC.lock.empty())
+        return {};
+    std::string why;
+    driveC.lockFile = drivec::OpenLockFile(driveC.lock, false, why);
+    if (driveC.lockFile < 0)
+        return "drive C's lock " + driveC.lock + " can't be used: " + why;
+    if (!drivec::TakeLock(driveC.lockFile, false))
+        return "another tool is running on this drive C";
+    if (!driveC.manifest.empty() && drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
+        return "the workspace changed before it started";
+    // Open across exec: the tool holds it as long as it, or anything it started, lives.
+    driveC.runLockFile = drivec::OpenLockFile(driveC.runLock, true, why);
+    if (driveC.runLockFile < 0 || !drivec::TakeLock(driveC.runLockFile, true))
+        return "the tool-run lock " + driveC.runLock
+            + " can't be used: " + (why.empty() ? "it is taken" : why);
+    drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
+    // The entry is an object; its fields follow the run's own.
+    const std::string fields = driveC.entry.size() > 2 && driveC.entry.front() == '{'
+        ? "\"event\":\"start\"," + driveC.entry.substr(1, driveC.entry.size() - 2)
+        : std::string("\"event\":\"start\"");
+    if (!appendToJournal(driveC, fields))
+        return "the journal " + driveC.journal + " can't be written: " + std::strerror(errno);
+    return {};
+}
+
+// The run's end, in the lock's report and in the journal; then the console's own hold of the
+// lock goes (the tool's went with it).
+void endDriveCRun(DriveCRun& driveC, const char* program, const std::string& how, bool started)
+{
+    if (driveC.lockFile < 0)
+        return;
+    if (started) {
+        drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + '\n' + how + '\n');
+        journalEnd(driveC, how);
+    }
+    ::close(driveC.lockFile);
+    driveC.lockFile = -1;
+    if (driveC.runLockFile >= 0)
+        ::close(driveC.runLockFile);
+    driveC.runLockFile = -1;
+}
+
 void waitForEnter()
 {
     std::printf("Press Enter to close this window.");
@@ -164,27 +301,45 @@ int main(int argc, char** argv)
     }
 
     const char* name = options.name.empty() ? baseName(options.command[0]) : options.name.c_str();
+    // A window that stopped waiting (its console took too long to open) has told its user that
+    // the tool did not start: so it does not.
+    const std::string refused = !options.report.empty() && report < 0
+        ? "its Quorlin window no longer waits for it"
+        : takeDriveC(options.driveC, name);
+    if (!refused.empty()) {
+        sendLine(report, "failed " + refused);
+        std::printf("\n%s was not started: %s.\n", name, refused.c_str());
+        endDriveCRun(options.driveC, name, {}, false);
+        std::fflush(stdout);
+        if (options.wait)
+            waitForEnter();
+        return 126;
+    }
+
     int execError = 0;
     const pid_t child = start(options, execError);
     int exitCode = 127;
+    std::string how;
     if (child < 0 || execError != 0) {
         const std::string why = std::strerror(execError);
-        sendLine(report, "failed " + why);
+        how = "failed " + why;
         std::printf("\n%s could not be started: %s.\n", name, why.c_str());
     } else {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
         if (WIFSIGNALED(status)) {
-            sendLine(report, "signalled " + std::to_string(WTERMSIG(status)));
+            how = "signalled " + std::to_string(WTERMSIG(status));
             std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status),
                         strsignal(WTERMSIG(status)));
             exitCode = 128 + WTERMSIG(status);
         } else {
             exitCode = WEXITSTATUS(status);
-            sendLine(report, "exited " + std::to_string(exitCode));
+            how = "exited " + std::to_string(exitCode);
             std::printf("\n%s ended, exit status %d.\n", name, exitCode);
         }
     }
+    endDriveCRun(options.driveC, name, how, true);
+    sendLine(report, how);
     std::fflush(stdout);
     if (report >= 0)
         ::close(report);

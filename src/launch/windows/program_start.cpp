@@ -20,7 +20,7 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
 {
     if (!QFileInfo(windowsProgram).isFile())
         return Failure{QStringLiteral("it is missing")};
-    return HostCommand{windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}};
+    return HostCommand{windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}, {}, {}};
 }
 
 QString DescribeStart(const Outcome<HostCommand>&)
