@@ -10,10 +10,15 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <array>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace fileops {
 
@@ -24,7 +29,88 @@ std::filesystem::path fsPath(const QString& hostPath)
     return std::filesystem::path(hostPath.toStdU16String());
 }
 
-constexpr int kCopyChunk = 4 << 20;
+constexpr int kCopyChunk = 1 << 20;
+// Chunks waiting to be hashed at most, so that a slow hash holds no whole large file in memory.
+constexpr std::size_t kChunksAhead = 8;
+
+// Hashes the chunks of one copy, in order, on a thread of its own, which outlives the copy
+// until its last chunk is hashed.
+class ChunkHasher {
+public:
+    ChunkHasher()
+        : m_queue(std::make_shared<Queue>()),
+          m_digest(std::async(std::launch::async, [queue = m_queue] { return hashAll(*queue); }).share())
+    {}
+    ~ChunkHasher() { finish(); }
+    ChunkHasher(const ChunkHasher&) = delete;
+    ChunkHasher& operator=(const ChunkHasher&) = delete;
+
+    // A buffer for the next chunk: one the hash is done with, or a new one.
+    QByteArray buffer()
+    {
+        std::unique_lock lock(m_queue->mutex);
+        m_queue->room.wait(lock, [this] { return m_queue->chunks.size() < kChunksAhead; });
+        if (m_queue->spare.empty())
+            return QByteArray(kCopyChunk, Qt::Uninitialized);
+        QByteArray spare = std::move(m_queue->spare.back());
+        m_queue->spare.pop_back();
+        return spare;
+    }
+
+    // The next chunk, of `size` bytes of a buffer().
+    void add(QByteArray chunk, qint64 size)
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->chunks.push_back({std::move(chunk), size});
+        m_queue->ready.notify_one();
+    }
+
+    // No more chunks: the digest, once the last is hashed.
+    FileDigest finish()
+    {
+        {
+            const std::lock_guard lock(m_queue->mutex);
+            m_queue->done = true;
+        }
+        m_queue->ready.notify_one();
+        return m_digest;
+    }
+
+private:
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::condition_variable room;
+        std::deque<std::pair<QByteArray, qint64>> chunks;
+        std::vector<QByteArray> spare;
+        bool done = false;
+    };
+
+    static QByteArray hashAll(Queue& queue)
+    {
+        Sha256 digest;
+        for (;;) {
+            std::pair<QByteArray, qint64> chunk;
+            {
+                std::unique_lock lock(queue.mutex);
+                queue.ready.wait(lock, [&queue] { return !queue.chunks.empty() || queue.done; });
+                if (queue.chunks.empty())
+                    return digest.hexDigest();
+                chunk = std::move(queue.chunks.front());
+                queue.chunks.pop_front();
+            }
+            digest.add(chunk.first.constData(), chunk.second);
+            {
+                const std::lock_guard lock(queue.mutex);
+                queue.spare.push_back(std::move(chunk.first));
+            }
+            queue.room.notify_one();
+        }
+    }
+
+    std::shared_ptr<Queue> m_queue;
+    FileDigest m_digest;
+};
 
 } // namespace
 
@@ -67,7 +153,7 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
-Outcome<QByteArray> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists)
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists)
 {
     const QString hostSource = HostPath(existing);
     const QString hostTarget = HostPath(newName);
@@ -90,33 +176,19 @@ Outcome<QByteArray> CopyFileDigest(const QString& existing, const QString& newNa
     if (!output.open())
         return Failure{CauseOf(output)};
     // A file of the system's (one under /proc, say) reports no size but has content: read
-    // until the end, not to the size reported. Each chunk is hashed on a thread of its own
-    // while it is written, so the digest costs no time of the copy's; two buffers take turns,
-    // so the one being hashed is not read into.
-    Sha256 digest;
-    std::array<QByteArray, 2> chunks{QByteArray(kCopyChunk, Qt::Uninitialized),
-                                     QByteArray(kCopyChunk, Qt::Uninitialized)};
-    std::future<void> hashing;
-    const auto hashed = [&hashing] {
-        if (hashing.valid())
-            hashing.get();
-    };
-    for (std::size_t turn = 0;; turn ^= 1) {
-        QByteArray& chunk = chunks[turn];
+    // until the end, not to the size reported. Each chunk goes on to be hashed while the next
+    // is read and written, and the hash may go on after the copy.
+    ChunkHasher hasher;
+    for (;;) {
+        QByteArray chunk = hasher.buffer();
         const qint64 got = input.read(chunk.data(), chunk.size());
-        if (got <= 0) {
-            hashed();
-            if (got < 0)
-                return Failure{CauseOf(input)};
+        if (got < 0)
+            return Failure{CauseOf(input)};
+        if (got == 0)
             break;
-        }
-        hashed();
-        hashing =
-            std::async(std::launch::async, [&digest, &chunk, got] { digest.add(chunk.constData(), got); });
-        if (output.write(chunk.constData(), got) != got) {
-            hashed();
+        if (output.write(chunk.constData(), got) != got)
             return Failure{CauseOf(output)};
-        }
+        hasher.add(std::move(chunk), got);
     }
     if (!output.flush())
         return Failure{CauseOf(output)};
@@ -128,12 +200,12 @@ Outcome<QByteArray> CopyFileDigest(const QString& existing, const QString& newNa
     if (error)
         return Failure{CauseOf(error)};
     output.setAutoRemove(false);
-    return digest.hexDigest();
+    return hasher.finish();
 }
 
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
 {
-    if (Outcome<QByteArray> copied = CopyFileDigest(existing, newName, failIfExists); !copied)
+    if (Outcome<FileDigest> copied = CopyFileDigest(existing, newName, failIfExists); !copied)
         return copied.failure();
     return {};
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <optional>
 
 // The single-file and folder operations every action rests on. Paths are in the system's
@@ -37,9 +38,12 @@ Outcome<> SetCurrentFolder(const QString& dir);
 // is whole. A missing source or target folder, or a source that is no regular file, fails and
 // creates nothing.
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists);
-// The same, giving the SHA-256 of the bytes copied (64 hexadecimal digits), computed from the
-// bytes as they pass: the file is read once.
-Outcome<QByteArray> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists);
+// The SHA-256 of a file's bytes (64 hexadecimal digits), which may still be computing.
+using FileDigest = std::shared_future<QByteArray>;
+// The same as CopyFileA, giving the SHA-256 of the bytes copied, computed from the bytes as
+// they pass (the file is read once) on a thread of its own, which may still be at it when the
+// copy is done.
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists);
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
 // in NTFS's order: "." and ".." first where they match, then the names as NtfsNameLess puts
 // them; on Windows in the system's own order. An entry that is hidden or a directory is left

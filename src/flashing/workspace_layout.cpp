@@ -39,17 +39,21 @@ Outcome<WorkspaceManifest> LayOutWorkspace(fileops::Desktop& desktop, const QStr
         return noProgramFolder;
 
     Outcome<> firstFailure;
-    WorkspaceManifest manifest{choice, fileops::DisplayPath(sourceRoot), {}};
+    std::vector<fileops::FileDigest> digests;
     for (const CopyStep& copy : copies) {
-        const Outcome<QByteArray> copied =
+        const Outcome<fileops::FileDigest> copied =
             fileops::CopyFileDigest(sourceRoot + copy.source, copy.target, false);
         if (!copied && firstFailure)
             firstFailure = copyFailure(sourceRoot, copy, copied.failure());
         if (copied)
-            manifest.files.push_back(DescribeCopy(sourceRoot, copy, QString::fromLatin1(*copied)));
+            digests.push_back(*copied);
     }
     if (!firstFailure)
         return firstFailure.failure();
+    // The digests come as the hashes finish, which ran beside the copies after theirs.
+    WorkspaceManifest manifest{choice, fileops::DisplayPath(sourceRoot), {}};
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        manifest.files.push_back(DescribeCopy(sourceRoot, copies[i], QString::fromLatin1(digests[i].get())));
     if (Outcome<> written = WriteManifest(manifest); !written)
         return written.failure();
     return manifest;

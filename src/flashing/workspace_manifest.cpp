@@ -11,7 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -93,13 +93,22 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
     };
     const QString what = QStringLiteral("can't write the workspace's manifest \"%1\"")
                              .arg(fileops::DisplayPath(manifestPath()));
-    QSaveFile file(manifestPath());
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside it and renamed over it once whole: a reader finds the old manifest or the
+    // new one. Nothing waits for the disk, as for the workspace's own files.
+    QTemporaryFile file(manifestPath() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return StepFailed(what, fileops::CauseOf(file));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(QJsonDocument(document).toJson());
-    if (!file.commit())
+    const QByteArray text = QJsonDocument(document).toJson();
+    if (file.write(text) != text.size() || !file.flush())
         return StepFailed(what, fileops::CauseOf(file));
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(manifestPath().toStdU16String()), error);
+    if (error)
+        return StepFailed(what, fileops::CauseOf(error));
+    file.setAutoRemove(false);
     return {};
 }
 
