@@ -57,6 +57,9 @@ public:
     // cannot be used (it is a link, or another user's).
     Outcome<> take();
     void release();
+    // Leaves a report in the lock while it is held: a run that has not started yet finds that
+    // its window gave it up ("abandoned").
+    void report(const RunReport& report);
 
 private:
     qintptr m_handle = -1;

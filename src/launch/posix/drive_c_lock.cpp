@@ -53,6 +53,12 @@ Outcome<> DriveCHold::take()
     return {};
 }
 
+void DriveCHold::report(const RunReport& report)
+{
+    if (m_handle >= 0)
+        drivec::WriteReport(int(m_handle), report.text().toStdString());
+}
+
 void DriveCHold::release()
 {
     if (m_handle >= 0)

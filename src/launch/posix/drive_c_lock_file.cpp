@@ -59,10 +59,7 @@ bool LockHeld(const std::string& path, std::string& report)
     const int lockFile = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (lockFile < 0)
         return false;
-    char buffer[4096];
-    const ssize_t got = ::pread(lockFile, buffer, sizeof buffer, 0);
-    if (got > 0)
-        report.assign(buffer, std::size_t(got));
+    report = ReadReport(lockFile);
     const bool held = ::flock(lockFile, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(lockFile);
     return held;
@@ -76,6 +73,13 @@ bool RunLockHeld(const std::string& path)
     const bool held = ::flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(lockFile);
     return held;
+}
+
+std::string ReadReport(int lockFile)
+{
+    char buffer[4096];
+    const ssize_t got = ::pread(lockFile, buffer, sizeof buffer, 0);
+    return got > 0 ? std::string(buffer, std::size_t(got)) : std::string();
 }
 
 bool WriteReport(int lockFile, const std::string& report)

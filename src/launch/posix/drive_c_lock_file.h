@@ -34,6 +34,9 @@ bool LockHeld(const std::string& path, std::string& report);
 // Whether any process holds the tool-run lock now.
 bool RunLockHeld(const std::string& path);
 
+// The report in the lock file.
+std::string ReadReport(int lockFile);
+
 // Replaces the report in the lock file, whole, with one write.
 bool WriteReport(int lockFile, const std::string& report);
 

@@ -238,6 +238,11 @@ std::string takeDriveC(DriveCRun& driveC, const char* program)
         return "drive C's lock " + driveC.lock + " can't be used: " + why;
     if (!drivec::TakeLock(driveC.lockFile, false))
         return "another tool is running on this drive C";
+    // A window that stopped waiting (the console took too long to open) has told its user that
+    // the tool did not start: so it does not.
+    if (drivec::ReadReport(driveC.lockFile).rfind(driveC.run + "\n", 0) == 0
+        && drivec::ReadReport(driveC.lockFile).find("\nabandoned\n") != std::string::npos)
+        return "its Quorlin window stopped waiting for it";
     if (!driveC.manifest.empty() && drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
         return "the workspace changed before it started";
     // Open across exec: the tool holds it as long as it, or anything it started, lives.
@@ -301,11 +306,7 @@ int main(int argc, char** argv)
     }
 
     const char* name = options.name.empty() ? baseName(options.command[0]) : options.name.c_str();
-    // A window that stopped waiting (its console took too long to open) has told its user that
-    // the tool did not start: so it does not.
-    const std::string refused = !options.report.empty() && report < 0
-        ? "its Quorlin window no longer waits for it"
-        : takeDriveC(options.driveC, name);
+    const std::string refused = takeDriveC(options.driveC, name);
     if (!refused.empty()) {
         sendLine(report, "failed " + refused);
         std::printf("\n%s was not started: %s.\n", name, refused.c_str());

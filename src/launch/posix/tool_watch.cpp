@@ -88,6 +88,10 @@ ToolWatch::ToolWatch(const QString& name, const QString& run, std::function<void
     m_lockLook.start(kLockLook);
     m_consoleTimeout.setSingleShot(true);
     connect(&m_consoleTimeout, &QTimer::timeout, this, [this] {
+        // Told so, the console does not start the tool when it opens at last.
+        DriveCHold hold;
+        if (hold.take())
+            hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
         finish({m_name, ProgramEnd::How::NotStarted, 0, QStringLiteral("its console did not open")});
     });
     m_consoleTimeout.start(ConsoleTimeout());

@@ -58,6 +58,9 @@ Outcome<> DriveCHold::take()
     return {};
 }
 
+// No console of ours reads a report on Windows.
+void DriveCHold::report(const RunReport&) {}
+
 void DriveCHold::release()
 {
     if (m_handle != -1)
