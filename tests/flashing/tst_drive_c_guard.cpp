@@ -21,6 +21,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 using flashing::FlashChoice;
 using How = fileops::ProgramEnd::How;
@@ -155,6 +156,8 @@ private slots:
     void workspaceDeletedByHandIsLaidOutAgain();
     void workspaceChangedBeforeTheConsoleStarts();
     void journalRecordsEachStart();
+    void stateFolderNotOursStopsTheStart_data();
+    void stateFolderNotOursStopsTheStart();
 };
 
 void TestDriveCGuard::otherWindowRefusedWhileToolRuns_data()
@@ -438,6 +441,69 @@ void TestDriveCGuard::journalRecordsEachStart()
     QVERIFY2(table2[1].contains("exit status 2") && table2[1].contains("c:\\flasher\\flash.exe 00260000"),
              qPrintable(table2[1]));
     QVERIFY(warnings.isEmpty());
+}
+
+void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why"); // after the path named
+    QTest::newRow("others may write to the state folder") << "others"
+                                                          << "\": OTHERS CAN WRITE TO IT!";
+    QTest::newRow("the state folder a link") << "folder link"
+                                             << "\": IT IS A LINK OR NO FOLDER!";
+    QTest::newRow("the log a link") << "log link"
+                                    << "/TOOL-OUTPUT.LOG\": IT IS A LINK!";
+    QTest::newRow("the log a folder") << "log folder"
+                                      << "/TOOL-OUTPUT.LOG\": IS A DIRECTORY!";
+    QTest::newRow("the state folder another user's") << "owner"
+                                                     << "\": IT BELONGS TO ANOTHER USER!";
+}
+
+// The journal and the tool's log go only into a state folder of the user's alone, never through
+// a link; otherwise nothing starts, the reason names the file, and no guard is left behind.
+void TestDriveCGuard::stateFolderNotOursStopsTheStart()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+    if (fault == u"owner" && ::geteuid() != 0)
+        QSKIP("only root can give a folder to another user");
+    Installation app;
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+             QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+    const QString base = app.env.root() + "/state";
+    const QString state = base + "/quorlin";
+    const QString elsewhere = app.env.root() + "/elsewhere";
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(fault == u"folder link" ? base : state);
+    const QFile::Permissions ours = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (fault == u"others")
+        QFile::setPermissions(state, ours | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther);
+    else if (fault == u"folder link")
+        QVERIFY(QFile::link(elsewhere, state));
+    else if (fault == u"log link")
+        QVERIFY(QFile::link(elsewhere + "/chosen-by-another", state + "/tool-output.log"));
+    else if (fault == u"log folder")
+        QDir().mkpath(state + "/tool-output.log");
+    else
+        QCOMPARE(::chown(QFile::encodeName(state).constData(), 65534, 65534), 0);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(base));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+
+    const QString named = fault.startsWith(u"log") ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")
+                                                   : QStringLiteral("CAN'T USE THE STATE FOLDER \"");
+    QCOMPARE(flashing::RunTool(app.state, app.desktop),
+             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + named
+                                   + state.toUpper() + why));
+    QCOMPARE(app.state.RunningTool(), QString());
+    QVERIFY(QDir(elsewhere).isEmpty());
+    QVERIFY(!QFileInfo::exists(state + "/" + launch::kFlashJournalName));
+
+    // Mended, the next start goes: the failed one left no tool noted as running.
+    std::filesystem::remove_all(QFile::encodeName(state).toStdString());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableLines()),
+             StatusUpdate::None());
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+    QCOMPARE(QFileInfo(state).permissions() & 0x0077, QFile::Permissions());
 }
 
 QTEST_MAIN(TestDriveCGuard)

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,8 @@ private slots:
     void tableFileErrors_data();
     void tableFileErrors();
     void demoHeadersListVersionsInNameOrder();
+    void programFolderThatMovedIsLeftAlone_data();
+    void programFolderThatMovedIsLeftAlone();
 };
 
 void TestWindowActions::catalogueAndSelection()
@@ -340,6 +343,47 @@ void TestWindowActions::activationStepsRunWithoutTheFocus()
     form.show();
     QTRY_VERIFY(form.state().FilesMissing());
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+}
+
+void TestWindowActions::programFolderThatMovedIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("renamed, another folder put at its path") << true;
+    QTest::newRow("deleted and put back") << false;
+}
+
+// Case: the program folder the window opened is no longer at its path, and another is there:
+// nothing is laid out from either, and SAVE! writes into neither.
+void TestWindowActions::programFolderThatMovedIsLeftAlone()
+{
+    QFETCH(bool, renamed);
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    const QString program = fixture.env.programFolder();
+    if (renamed)
+        QVERIFY(QDir().rename(program, program + "-old"));
+    else
+        std::filesystem::remove_all(QFile::encodeName(program).toStdString());
+    // The new folder is made where the window does not look: its current folder stays.
+    const int current = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fixture.writeProgramFolder();
+    TestEnvironment::writeFile(program + "/cfg/efladr.txt", "their own table\n");
+    if (current >= 0) {
+        QCOMPARE(::fchdir(current), 0);
+        ::close(current);
+    }
+
+    const QString moved = QStringLiteral("Quorlin: NOT DONE! THE PROGRAM FOLDER HAS MOVED!");
+    for (TOffice97Button* button :
+         {form.Office97Button1, form.Office97Button7, form.Office97Button4, form.Office97Button3}) {
+        form.info->setText(QString());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.info->text(), moved);
+    }
+    QCOMPARE(TestEnvironment::readFile(program + "/cfg/efladr.txt"), QByteArray("their own table\n"));
+    QVERIFY(!QFileInfo::exists(fixture.driveC("nk_files")));
+    QVERIFY(fixture.desktop.starts.isEmpty());
 }
 
 void TestWindowActions::tableSavedAndLoadedAgain()
