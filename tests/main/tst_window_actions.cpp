@@ -1,4 +1,6 @@
 #include "default_table.h"
+#include "flashing.h"
+#include "status_printing.h"
 #include "table_file.h"
 #include "window_fixture.h"
 
@@ -6,6 +8,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -89,6 +92,7 @@ private slots:
     void tableFileErrors_data();
     void tableFileErrors();
     void demoHeadersListVersionsInNameOrder();
+    void windowOpenedWhileAToolRuns();
     void programFolderThatMovedIsLeftAlone_data();
     void programFolderThatMovedIsLeftAlone();
 };
@@ -343,6 +347,37 @@ void TestWindowActions::activationStepsRunWithoutTheFocus()
     form.show();
     QTRY_VERIFY(form.state().FilesMissing());
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+}
+
+// A window opened while the tool of an earlier run of Quorlin still runs refuses to touch its
+// workspace, and tells the tool's end when it comes.
+void TestWindowActions::windowOpenedWhileAToolRuns()
+{
+    WindowFixture fixture;
+    const QString release = fixture.env.root() + "/release";
+    const auto released = qScopeGuard([&release] {
+        qunsetenv("QUORLIN_STAND_IN_HOLD");
+        TestEnvironment::writeFile(release, "7");
+    });
+    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    {
+        ScriptedDesktop earlierRun;
+        RunState earlierState;
+        flashing::FlashChoice choice{"3210", "5.31", {true}, true};
+        QCOMPARE(flashing::Flash(earlierState, earlierRun, choice, addresstable::DefaultTableLines()),
+                 StatusUpdate::None());
+        QCOMPARE(fixture.waitForStarts(1).size(), 1);
+    }
+    qunsetenv("QUORLIN_STAND_IN_HOLD");
+
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!"));
+    TestEnvironment::writeFile(release, "7");
+    QTRY_COMPARE_WITH_TIMEOUT(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 7"),
+                              10000);
+    QCOMPARE(fixture.waitForStarts(1).size(), 1);
 }
 
 void TestWindowActions::programFolderThatMovedIsLeftAlone_data()
