@@ -3,7 +3,7 @@
 # they are all present. Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libssl-dev fonts-dejavu-core fonts-liberation2)
 if [ "${1:-run}" = test ]; then
     packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils appstream lintian dpkg-dev
                wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 xterm dbus-daemon at-spi2-core
