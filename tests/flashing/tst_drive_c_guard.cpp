@@ -441,6 +441,15 @@ void TestDriveCGuard::journalRecordsEachStart()
     QVERIFY2(table2[1].contains("exit status 2") && table2[1].contains("c:\\flasher\\flash.exe 00260000"),
              qPrintable(table2[1]));
     QVERIFY(warnings.isEmpty());
+
+    // The marks beside drive C and the journal are the user's alone.
+    for (const QString& file :
+         {launch::DriveCLockPath(), launch::ToolRunLockPath(), launch::WorkspaceManifestPath(),
+          app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName}) {
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFile::Permissions());
+    }
+    QCOMPARE(QFileInfo(launch::DriveCLockPath()).path(), QFileInfo(app.env.driveC()).path());
 }
 
 void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
