@@ -13,9 +13,10 @@
 //
 // With --lock, drive C's lock FILE is taken before PROGRAM starts, and the tool-run lock FILE
 // with it, which PROGRAM inherits, so that a run is marked for exactly its life, however it
-// ends; the run's report (ID, PROGRAM's name, how it stands) is kept in the drive C lock. PROGRAM is not started when another holds the lock, or
-// when the workspace's manifest FILE is no longer the one the window saw (TOKEN): the
-// workspace changed since. With --journal, the start (JSON: the object of what was started,
+// ends; the run's report (ID, PROGRAM's name, how it stands) is kept in the drive C lock.
+// PROGRAM is not started when another holds the lock, when its window gave the run up, or when
+// the workspace's manifest FILE is no longer the one the window saw (TOKEN): the workspace
+// changed since. With --journal, the start (JSON: the object of what was started,
 // to which the time and ID are added) and the end are appended to the flash journal FILE.
 
 #include "drive_c_lock_file.h"
@@ -240,8 +241,7 @@ std::string takeDriveC(DriveCRun& driveC, const char* program)
         return "another tool is running on this drive C";
     // A window that stopped waiting (the console took too long to open) has told its user that
     // the tool did not start: so it does not.
-    if (drivec::ReadReport(driveC.lockFile).rfind(driveC.run + "\n", 0) == 0
-        && drivec::ReadReport(driveC.lockFile).find("\nabandoned\n") != std::string::npos)
+    if (drivec::ReadReport(driveC.lockFile) == driveC.run + '\n' + program + "\nabandoned\n")
         return "its Quorlin window stopped waiting for it";
     if (!driveC.manifest.empty() && drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
         return "the workspace changed before it started";
