@@ -141,6 +141,9 @@ void TmxOutlookBar::setActiveHeader(TmxOutlookBarHeader* header)
     if (now == before)
         return;
     layoutHeaders();
+    for (TmxOutlookBarHeader* each : {before, now})
+        if (each)
+            each->update(each->titleRect());
     NotifyExpandedChanged(before);
     NotifyExpandedChanged(now);
     // With the keys on the bar or on the header, the header just opened is what a screen
@@ -222,6 +225,27 @@ void TmxOutlookBar::showEvent(QShowEvent* event)
 {
     layoutHeaders();
     QWidget::showEvent(event);
+}
+
+bool TmxOutlookBar::keysOn(const TmxOutlookBarHeader* header) const
+{
+    return hasFocus() && m_keyboardFocus.fromKeyboard() && header && ActiveHeader() == header;
+}
+
+void TmxOutlookBar::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusIn(event->reason());
+    if (TmxOutlookBarHeader* open = ActiveHeader())
+        open->update(open->titleRect());
+    QWidget::focusInEvent(event);
+}
+
+void TmxOutlookBar::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusOut(event->reason());
+    if (TmxOutlookBarHeader* open = ActiveHeader())
+        open->update(open->titleRect());
+    QWidget::focusOutEvent(event);
 }
 
 void TmxOutlookBar::keyPressEvent(QKeyEvent* event)
