@@ -49,6 +49,8 @@ public:
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QWidget* parent = nullptr;
+    QColor windowColour;
     bool seen = false;
 
     MessageBoxCloser()
@@ -68,6 +70,8 @@ private:
             title = box->windowTitle();
             text = box->text();
             buttons = box->standardButtons();
+            parent = box->parentWidget();
+            windowColour = box->palette().color(QPalette::Window);
             seen = true;
             box->done(QMessageBox::Ok);
         }
