@@ -286,10 +286,13 @@ void TForm1::reportOutcome(const StatusUpdate& update)
 {
     const QString text = m_statusLine.show(update);
     const QString shown = FittedStatus(text, info->fontMetrics(), info->contentsRect().width());
+    const bool unchanged = info->text() == shown;
     info->setText(shown);
     info->setToolTip(shown == text ? QString() : text);
-    // Each message is news: screen readers are told of it even when the line reads as before.
-    NotifyAccessible(info, QAccessible::NameChanged);
+    // Each message is news, even one that reads as the line did: screen readers are told of
+    // it. The label tells them itself when its text changes.
+    if (unchanged)
+        NotifyAccessible(info, QAccessible::NameChanged);
 }
 
 void TForm1::toolEnded(const fileops::ProgramEnd& end)
