@@ -22,21 +22,28 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
 
 // The icon, the same XPM file that is installed for the desktop entry.
 #include "icons/quorlin.xpm"
 
 namespace {
 
+// The 16 x 16 picture, read by Qt's own XPM reader: read from a file, it would first have
+// every image format plugin loaded to find its reader, a few milliseconds of each start.
+QPixmap SmallIcon()
+{
+    return QPixmap(quorlin);
+}
+
 // The scalable icon, drawn by Qt's SVG icon engine at each size asked for, with the 16 x 16
 // picture for 16 x 16, where it is sharper than any drawing of the scalable one. Where the
-// engine is not installed, the picture serves alone. The picture is read by Qt's own XPM
-// reader: read from a file, it would first have every image format plugin loaded to find
-// its reader, a few milliseconds of each start.
-QIcon WindowIcon()
+// engine is not installed, the picture serves alone.
+QIcon ScalableIcon()
 {
     QIcon icon(QStringLiteral(":/icons/quorlin.svg"));
-    icon.addPixmap(QPixmap(quorlin));
+    icon.addPixmap(SmallIcon());
     return icon;
 }
 
@@ -74,7 +81,8 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
     move(298, 111);
-    setWindowIcon(WindowIcon());
+    // The scalable icon follows once the first frame is up (see event()).
+    setWindowIcon(QIcon(SmallIcon()));
 
     // The standard controls are drawn in one look, the classic one of the system the layout
     // was made for: etched group frames with the caption set into their top edge, sunken
@@ -150,6 +158,15 @@ bool TForm1::event(QEvent* event)
     // A window manager that does not hand the new window the focus must not keep the
     // activation steps (the files-missing test among them) from running: the first showing
     // runs them too, once the window is up.
+    if (event->type() == QEvent::UpdateRequest && !m_scalableIcon && windowHandle()
+        && windowHandle()->isExposed()) {
+        // Loading the SVG icon engine costs a few milliseconds; the first frame does not wait
+        // for it, and the task bar's picture turns sharp right after.
+        m_scalableIcon = true;
+        const bool handled = QWidget::event(event);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ScalableIcon()); });
+        return handled;
+    }
     if (event->type() == QEvent::WindowActivate)
         activateOnce();
     else if (event->type() == QEvent::Show && !m_activated)

@@ -177,8 +177,16 @@ void TestMainWindow::initialStates()
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    // The 16 x 16 picture at its own size; the scalable icon, not the picture blown up, at the
-    // sizes of task bars and window switchers.
+    QCOMPARE(form.windowIcon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
+             QPixmap(quorlin).toImage().convertToFormat(QImage::Format_ARGB32));
+
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+    // Once the first frame is up: the 16 x 16 picture at its own size; the scalable icon, not
+    // the picture blown up, at the sizes of task bars and window switchers.
+    QTRY_COMPARE(form.windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     const QIcon icon = form.windowIcon();
     QCOMPARE(icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
              QPixmap(quorlin).toImage().convertToFormat(QImage::Format_ARGB32));
@@ -188,11 +196,6 @@ void TestMainWindow::initialStates()
         // The phone's body, #5B81FF, at the same place of its scalable drawing at each size.
         QCOMPARE(large.pixelColor(side * 27 / 64, side * 40 / 64), QColor("#5B81FF"));
     }
-
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
 }
 
 void TestMainWindow::fontsAndColours()
