@@ -5,7 +5,8 @@
 #   take for its option (a mirrored window): the window is a frame to screen readers, its
 #   model and version values are labelled "Type" and "Version", a new status line text is
 #   told, and the window offers its icon at sizes beyond 16 x 16;
-# - from the menu (--from-menu) with that folder remembered: it opens there again;
+# - from the menu (--from-menu) with that folder remembered: it opens there again; from a
+#   terminal without a folder, on the current folder as ever;
 # - from the menu with a folder that does not exist: a message box says so, and standard
 #   error too;
 # - from the menu in a new home, with German as the desktop's language: the folder chooser
@@ -133,6 +134,13 @@ echo "from the menu: the program folder remembered"
 launch "$home" C.UTF-8 --from-menu
 wait_until "the window \"$title\"" window_shown
 wait_until "the status line" shows_text 'Vantrell 1.5 by zorbik: SELECT PHONE TYPE'
+stop_quorlin
+
+echo "from a terminal with no folder: the current folder, as ever"
+launch "$home" C.UTF-8
+wait_until "the window \"$title\"" window_shown
+wait_until "the files-missing status" shows_text 'Vantrell by zorbik: MISSING FILES! DEMO MODE.'
+! shows_text 'Choose the program folder' || fail "a start from a terminal asked for a folder"
 stop_quorlin
 
 echo "from the menu: a folder that does not exist"
