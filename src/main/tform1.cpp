@@ -87,8 +87,8 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     // The standard controls are drawn in one look, the classic one of the system the layout
     // was made for: etched group frames with the caption set into their top edge, sunken
     // round radio buttons, a raised 3-D scroll bar. The looks of the window's own kinds of
-    // control stay, as they paint themselves. A style does not pass to
-    // children, so each control gets it; every standard one is in the layout.
+    // control stay, as they paint themselves. A style does not pass to children, so each
+    // control gets it; every standard one is in the layout.
     QStyle* classicStyle = QStyleFactory::create(QStringLiteral("Windows"));
     classicStyle->setParent(this);
     setStyle(classicStyle);

@@ -5,7 +5,8 @@
 #   take for its option (a mirrored window): the window is a frame to screen readers, its
 #   model and version values are labelled "Type" and "Version", a new status line text is
 #   told, and the window offers its icon at sizes beyond 16 x 16;
-# - from the menu (--from-menu) with that folder remembered: it opens there again; from a
+# - from the menu (--from-menu) with that folder remembered, on a dark KDE desktop: it opens
+#   there again, with the same pixels as on the light one; from a
 #   terminal without a folder, on the current folder as ever;
 # - from the menu with a folder that does not exist: a message box says so, and standard
 #   error too;
@@ -75,16 +76,25 @@ shows_text_like() {
 }
 
 # launch <home> <LANG> <argument...>: quorlin started from its home, as the desktop starts
-# it, with a home of its own (its settings, its trash) and a Wine prefix in it.
+# it, with a home of its own (its settings, its trash) and a Wine prefix in it. The desktop's
+# own settings may come in $desktop (NAME=VALUE words).
+desktop=()
 launch() {
     local home=$1 lang=$2
     shift 2
     mkdir -p "$home"
     (cd "$home" && exec env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
         XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LANG="$lang" WINEPREFIX="$home/wine" \
-        DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$quorlin" "$@") \
+        DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${desktop[@]}" "$quorlin" "$@") \
         >"$work/quorlin.log" 2>&1 &
     quorlin_pid=$!
+}
+
+# The window's pixels, once painted, into a PNG image.
+window_image() {
+    find_origin
+    wait_until "the window to be painted" status_line_painted
+    run_probe save "$1" "$origin_x" "$origin_y" 569 408
 }
 
 # The process ended by itself, with this exit status.
@@ -112,8 +122,7 @@ mkdir -p "$home"
 echo "a program folder named -reverse, after --"
 launch "$home" C.UTF-8 -- -reverse
 wait_until "the window \"$title\"" window_shown
-find_origin
-wait_until "the window to be painted" status_line_painted
+window_image "$work/light.png"
 # The selected "normal": its circle's dot, left of its caption. A mirrored window would
 # draw the circle at the box's right end.
 [ "$(screen_colours "$((origin_x + 138)),$((origin_y + 45))" | cut -d' ' -f2)" = '#000000' ] \
@@ -130,11 +139,23 @@ grep -qF 'Icon (16 x 16)' <<<"$icon_sizes" && grep -qF 'Icon (64 x 64)' <<<"$ico
 screen_reader announce 'Quorlin: READY TO FLASH' 2 || fail "each status line text was not told to screen readers once"
 stop_quorlin
 
-echo "from the menu: the program folder remembered"
+echo "from the menu, on a dark KDE desktop: the program folder remembered, the same pixels"
+mkdir -p "$home/.config"
+printf '%s\n' '[General]' 'ColorScheme=BreezeDark' \
+    '[Colors:Window]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=252,252,252' \
+    '[Colors:View]' 'BackgroundNormal=27,30,32' 'ForegroundNormal=252,252,252' \
+    '[Colors:Button]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=252,252,252' \
+    '[Colors:Selection]' 'BackgroundNormal=61,174,233' 'ForegroundNormal=252,252,252' \
+    >"$home/.config/kdeglobals"
+desktop=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
 launch "$home" C.UTF-8 --from-menu
+desktop=()
 wait_until "the window \"$title\"" window_shown
 wait_until "the status line" shows_text 'Vantrell 1.5 by zorbik: SELECT PHONE TYPE'
+window_image "$work/dark.png"
+cmp -s "$work/light.png" "$work/dark.png" || fail "the window looks otherwise on a dark desktop"
 stop_quorlin
+rm "$home/.config/kdeglobals"
 
 echo "from a terminal with no folder: the current folder, as ever"
 launch "$home" C.UTF-8
