@@ -3,6 +3,7 @@
 #include "app_title.h"
 #include "file_ops.h"
 #include "host_roots.h"
+#include "tool_launch.h"
 #include "trash.h"
 #include "tree_copy.h"
 
@@ -74,6 +75,12 @@ void QtDesktop::setBusyCursor(bool busy)
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+Outcome<> QtDesktop::startProgram(const HostCommand& command)
+{
+    return launch::StartTool(
+        command, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
 }
 
 void QtDesktop::onProgramEnded(std::function<void(const ProgramEnd&)> handler)

@@ -25,9 +25,7 @@ public:
     // Before a copy replaces files, the user is asked once how many and where.
     bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;
-    // Elsewhere than on Windows the program runs under quorlin-console, in its terminal window
-    // or, without one, with what it prints going to ToolOutputLog(); either way its end is
-    // told. Quitting the application never ends it.
+    // Started by launch::StartTool; quitting the application never ends it.
     Outcome<> startProgram(const HostCommand& command) override;
     void onProgramEnded(std::function<void(const ProgramEnd&)> handler) override;
     // How many started programs have not been told to have ended yet.
