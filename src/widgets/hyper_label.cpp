@@ -88,7 +88,8 @@ void THyperLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
     if (hasFocus() && m_keyboardFocus.fromKeyboard()) {
+        // Black: the link's own pale colour would hardly show on the panel it rests on.
         QPainter painter(this);
-        drawDottedRect(painter, rect(), palette().color(foregroundRole()));
+        drawDottedRect(painter, rect(), Qt::black);
     }
 }

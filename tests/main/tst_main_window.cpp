@@ -486,9 +486,9 @@ void TestMainWindow::focusMarkFollowsTheKeyboard()
     const QColor black(Qt::black);
     // The dotted frame's top line: inside a title's bevel, or inside a version button's edge.
     const auto titleMark = [&](TmxOutlookBarHeader* header) { return pixelsInRow(header, 2, 4, 110, black); };
-    const auto linkMark = [&] { return pixelsInRow(form.HyperLabel1, 0, 0, 100, QColor("#D3E9FA")); };
+    const auto linkMark = [&] { return pixelsInRow(form.HyperLabel1, 0, 0, 100, black); };
     QCOMPARE(titleMark(form.Header1), 0);
-    QVERIFY(linkMark() < 10);
+    QCOMPARE(linkMark(), 0);
 
     form.Office97Button7->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -500,7 +500,7 @@ void TestMainWindow::focusMarkFollowsTheKeyboard()
     // The bar, by Tab: its open header shows the mark.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.bar);
-    QVERIFY(linkMark() < 10);
+    QCOMPARE(linkMark(), 0);
     QCOMPARE(titleMark(form.Header1), 53);
     QTest::keyClick(form.bar, Qt::Key_Down);
     QCOMPARE(titleMark(form.Header1), 0);
