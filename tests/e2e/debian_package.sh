@@ -62,6 +62,10 @@ grep -qxF 'Exec=quorlin --from-menu %f' "$work/root/usr/share/applications/quorl
 # File managers offer it for a folder ("Open With").
 grep -qxF 'MimeType=inode/directory;' "$work/root/usr/share/applications/quorlin.desktop" \
     || fail "the desktop entry is not offered for folders"
+# What desktop-file-utils' trigger makes of it when the package is installed.
+update-desktop-database "$work/root/usr/share/applications"
+grep -q '^inode/directory=.*quorlin\.desktop' "$work/root/usr/share/applications/mimeinfo.cache" \
+    || fail "the mime cache does not offer Quorlin for folders: $(cat "$work/root/usr/share/applications/mimeinfo.cache")"
 appstreamcli validate --no-net "$work/root/${metainfo#./}" >"$work/appstream.log" 2>&1 \
     || { cat "$work/appstream.log" >&2; fail "appstreamcli does not accept the AppStream metadata"; }
 lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1 \

@@ -55,7 +55,11 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
+# With a home and runtime folder of its own: the accessibility bus it starts puts its socket
+# there, not in the home of whoever runs the test.
+mkdir -p "$work/bus-home"
+env HOME="$work/bus-home" XDG_RUNTIME_DIR="$work/runtime" \
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
     || fail "the session bus could not start"
 wait_until "the session bus" test -s "$work/bus-pid"
 bus_pid=$(head -n 1 "$work/bus-pid")
