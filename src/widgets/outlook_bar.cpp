@@ -141,9 +141,6 @@ void TmxOutlookBar::setActiveHeader(TmxOutlookBarHeader* header)
     if (now == before)
         return;
     layoutHeaders();
-    for (TmxOutlookBarHeader* each : {before, now})
-        if (each)
-            each->update(each->titleRect());
     NotifyExpandedChanged(before);
     NotifyExpandedChanged(now);
     // With the keys on the bar or on the header, the header just opened is what a screen
@@ -229,7 +226,7 @@ void TmxOutlookBar::showEvent(QShowEvent* event)
 
 bool TmxOutlookBar::keysOn(const TmxOutlookBarHeader* header) const
 {
-    return hasFocus() && m_keyboardFocus.fromKeyboard() && header && ActiveHeader() == header;
+    return hasFocus() && m_keyboardFocus.fromKeyboard() && ActiveHeader() == header;
 }
 
 void TmxOutlookBar::focusInEvent(QFocusEvent* event)
