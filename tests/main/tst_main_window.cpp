@@ -469,7 +469,7 @@ void TestMainWindow::sameOnEveryTheme()
     QApplication::setPalette(light);
     QCOMPARE(differingPixels(form.grab().toImage(), lightImage), 0);
 
-    // Its message boxes stand over it, in the desktop's colours.
+    // Its message boxes stand over it, in the desktop's colours and look.
     QApplication::setPalette(darkDesktop());
     onDark.desktop.browserAnswer = false;
     const auto box = std::make_unique<MessageBoxCloser>();
@@ -477,6 +477,7 @@ void TestMainWindow::sameOnEveryTheme()
     QVERIFY(box->seen);
     QCOMPARE(box->parent, &form);
     QCOMPARE(box->windowColour, darkDesktop().color(QPalette::Window));
+    QCOMPARE(box->styleName, QApplication::style()->name());
 }
 
 void TestMainWindow::focusMarkFollowsTheKeyboard()

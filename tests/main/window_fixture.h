@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -51,6 +52,7 @@ public:
     QMessageBox::StandardButtons buttons;
     QWidget* parent = nullptr;
     QColor windowColour;
+    QString styleName;
     bool seen = false;
 
     MessageBoxCloser()
@@ -72,6 +74,7 @@ private:
             buttons = box->standardButtons();
             parent = box->parentWidget();
             windowColour = box->palette().color(QPalette::Window);
+            styleName = box->style()->name();
             seen = true;
             box->done(QMessageBox::Ok);
         }
