@@ -48,9 +48,6 @@ Outcome<> CopyFolders(fileops::Desktop& desktop, std::initializer_list<std::pair
 // are back.
 Outcome<> Restore(fileops::Desktop& desktop)
 {
-    // The restored workspace is not one any layout made.
-    if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
-        return forgotten;
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
     if (Outcome<> copied = CopyFolders(
@@ -98,7 +95,10 @@ BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)
         return BackupReport{NotDone(held.reason()), std::nullopt};
+    // The next flash lays the workspace out again: a restored one is not what any layout made.
     state.SetPreparedKey(RunState::kForceLayout);
+    if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
+        return BackupReport{NotDone(forgotten.reason()), std::nullopt};
     if (BackupPresent())
         return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
     if (BothPresent(kNkFilesFolder, kFlasherFolder))

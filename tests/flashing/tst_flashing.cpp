@@ -1,3 +1,4 @@
+#include "backup.h"
 #include "default_table.h"
 #include "drive_paths.h"
 #include "flashing.h"
@@ -246,6 +247,7 @@ void TestFlashing::forcedKeyLaysOutAgain_data()
     QTest::addColumn<QString>("between");
     QTest::newRow("default workspace") << "default";
     QTest::newRow("a laid-out file changed by hand, the same choice") << "changed";
+    QTest::newRow("a backup made") << "backup";
     QTest::newRow("another selection") << "8890";
 }
 
@@ -258,6 +260,9 @@ void TestFlashing::forcedKeyLaysOutAgain()
     app.waitUntilToolsRead();
     if (between == u"default")
         QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    else if (between == u"backup")
+        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
+                 StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
     else if (between == u"changed")
         TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
     else
