@@ -238,7 +238,7 @@ std::string takeDriveC(DriveCRun& driveC, const char* program)
     if (driveC.lockFile < 0)
         return "drive C's lock " + driveC.lock + " can't be used: " + why;
     if (!drivec::TakeLock(driveC.lockFile, false))
-        return "another tool is running on this drive C";
+        return "drive C is in use: another tool runs there, or a window changes its workspace";
     // A window that stopped waiting (the console took too long to open) has told its user that
     // the tool did not start: so it does not.
     if (drivec::ReadReport(driveC.lockFile) == driveC.run + '\n' + program + "\nabandoned\n")

@@ -88,10 +88,12 @@ ToolWatch::ToolWatch(const QString& name, const QString& run, std::function<void
     m_lockLook.start(kLockLook);
     m_consoleTimeout.setSingleShot(true);
     connect(&m_consoleTimeout, &QTimer::timeout, this, [this] {
-        // Told so, the console does not start the tool when it opens at last.
+        // Told so, the console does not start the tool when it opens at last; one that has
+        // drive C already came just in time, and is watched on.
         DriveCHold hold;
-        if (hold.take())
-            hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
+        if (!hold.take() && LookAtDriveCLock().report.run == m_run)
+            return;
+        hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
         finish({m_name, ProgramEnd::How::NotStarted, 0, QStringLiteral("its console did not open")});
     });
     m_consoleTimeout.start(ConsoleTimeout());
