@@ -31,7 +31,7 @@ QString causeOfErrno(int error)
 
 QString StateFolderPath()
 {
-    // The base directory specification ignores a relative XDG_STATE_HOME.
+    // A relative XDG_STATE_HOME is not one: the XDG base directories are absolute.
     const QString named = qEnvironmentVariable("XDG_STATE_HOME");
     const QString base = named.startsWith(u'/') ? named : QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/quorlin");
