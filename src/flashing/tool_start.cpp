@@ -15,13 +15,12 @@ QStringList FlashArguments(const QString& startAddress)
 Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
                     const QStringList& arguments)
 {
-    const QString what = QStringLiteral("can't start \"%1\"").arg(program);
     const Outcome<fileops::HostCommand> command =
         launch::PlanProgramStart(program, arguments, fileops::CurrentFolder());
     if (!command)
-        return StepFailed(what, command.reason());
+        return StepFailed(command.reason());
     if (Outcome<> started = desktop.startProgram(*command); !started)
-        return StepFailed(what, started.reason());
+        return StepFailed(QStringLiteral("can't start \"%1\"").arg(program), started.reason());
     state.ToolStarted(program);
     return {};
 }

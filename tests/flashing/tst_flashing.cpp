@@ -517,8 +517,7 @@ void TestFlashing::failedStartIsReported()
         flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
     qputenv("PATH", path);
     QCOMPARE(status,
-             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
-                                   "IT NEEDS WINE, WHICH IS NOT INSTALLED!"));
+             StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE NEEDS WINE: WINE IS NOT INSTALLED!"));
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");

@@ -72,7 +72,7 @@ void TestToolWatch::endIsTold()
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     const QString program = ending == "missing" ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
-    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}};
+    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}};
     if (ending == "exit 3")
         TestEnvironment::writeFile(release, "3");
 
@@ -111,7 +111,7 @@ void TestToolWatch::quittingLeavesTheToolRunning()
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     auto desktop = std::make_unique<ScriptedDesktop>();
     QVERIFY(desktop->startProgram(
-        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}}));
+        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}}));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -140,7 +140,7 @@ void TestToolWatch::terminalGetsSeparateWords()
     qputenv("QUORLIN_TERMINAL_WORDS", QFile::encodeName(seen));
 
     QVERIFY(app.desktop.startProgram(
-        {kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(), bin + "/xterm", {}, {}}));
+        {kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(), bin + "/xterm", {}, {}, {}, {}}));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("QUORLIN_TERMINAL_WORDS");
     QCOMPARE(app.ends.first().how, How::Exited);
