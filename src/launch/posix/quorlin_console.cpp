@@ -182,6 +182,7 @@ void setTitle(const std::string& title)
     for (const unsigned char c : title)
         shown += c < 0x20 || c == 0x7F ? '?' : char(c);
     std::printf("\033]0;%s\007", shown.c_str());
+    std::fflush(stdout);
 }
 
 // Maps the tool's COMn onto a device in the Wine prefix's registry, where a running
