@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
 if [ "${1:-run}" = test ]; then
     packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils appstream lintian dpkg-dev
-               wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 xterm dbus-daemon at-spi2-core
-               python3-pyatspi)
+               wine wine64 wine32:i386 dosbox gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 xterm dbus-daemon
+               at-spi2-core python3-pyatspi)
 fi
 
 missing=()
@@ -20,5 +20,9 @@ done
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "Installing: ${missing[*]}"
+# The 32-bit Wine comes from Debian's i386 packages.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,6 @@
 #include "drive_paths.h"
 #include "host_roots.h"
+#include "port_devices.h"
 #include "port_mappings.h"
 #include "program_start.h"
 #include "status_text.h"
@@ -9,6 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -174,6 +182,7 @@ private slots:
     void prefixAbilities();
     void ports_data();
     void ports();
+    void portWithoutAccessNamesItsGroup();
     void winePrefixSettings_data();
     void winePrefixSettings();
     void description_data();
@@ -432,6 +441,47 @@ void TestProgramStart::ports()
     QCOMPARE(DescribeCommand(kFlashExe, {"00260000"})
                  .contains("its COM ports (quorlin --port): COM5 on /dev/null"),
              program != kScript);
+}
+
+// A device the user may not open is refused with the group that may, its names as written.
+// Root opens any device, so as root the check runs as nobody.
+void TestProgramStart::portWithoutAccessNamesItsGroup()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(device).constData(), &status) == 0);
+    const QString group = QString::fromLocal8Bit(::getgrgid(status.st_gid)->gr_name);
+    QString reason;
+    if (::geteuid() == 0) {
+        int pipeEnds[2];
+        QVERIFY(::pipe(pipeEnds) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool nobody = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            const QByteArray told =
+                nobody ? launch::CheckPortDevices({{1, device}}).reason().toUtf8() : QByteArray("still root");
+            [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], told.constData(), told.size());
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray told;
+        char buffer[512];
+        ssize_t got;
+        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            told.append(buffer, got);
+        ::close(pipeEnds[0]);
+        ::waitpid(child, nullptr, 0);
+        reason = QString::fromUtf8(told);
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0) == 0);
+        reason = launch::CheckPortDevices({{1, device}}).reason();
+    }
+    ::close(master);
+    QCOMPARE(reason, "COM1: no access to " + KeptAsWritten(device) + " (group " + KeptAsWritten(group) + ")");
+    QCOMPARE(NotDoneStatus(reason + "!"),
+             "Quorlin: NOT DONE! COM1: NO ACCESS TO " + device + " (GROUP " + group + ")!");
 }
 
 // What a start through wine sets for it: quiet Wine unless the user asked otherwise, and a

@@ -17,6 +17,7 @@
 // our batch wrote to FILE, and without one its window was closed while it ran; FOLDER, the
 // run's own, goes when the run has ended.
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -207,6 +208,52 @@ bool mapWinePort(const char* wine, const std::string& mapping)
     return false;
 }
 
+// Whether Wine's device links already put each COMn on its DEVICE: Wine makes them from the
+// registry when its server starts, and keeps them while it runs.
+bool portsLive(const std::vector<std::string>& mappings)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+    const std::string devices =
+        (prefix && *prefix ? std::string(prefix) : std::string(home ? home : "") + "/.wine") + "/dosdevices/";
+    for (const std::string& mapping : mappings) {
+        const std::size_t equals = mapping.find('=');
+        std::string link = mapping.substr(0, equals);
+        for (char& c : link)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        char target[4096];
+        const ssize_t length = ::readlink((devices + link).c_str(), target, sizeof target - 1);
+        if (length < 0 || std::string(target, std::size_t(length)) != mapping.substr(equals + 1))
+            return false;
+    }
+    return true;
+}
+
+// Waits, up to a bound, for the running Wine server to end by itself (it does a few seconds
+// after its last program), so that the tool's start makes a new one that reads the mapping.
+bool waitForWineServer(const char* wine)
+{
+    std::string server = wine;
+    server = server.substr(0, server.rfind('/') + 1) + "wineserver";
+    std::string waitFlag = "-w";
+    std::printf("Waiting for Wine to take the COM ports over.\n");
+    std::fflush(stdout);
+    int execError = 0;
+    const pid_t child = start({server.data(), waitFlag.data(), nullptr}, execError);
+    if (child < 0 || execError != 0)
+        return false;
+    for (int tenths = 0; tenths < 300; ++tenths) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ::usleep(100'000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
+}
+
 // The number our DOS batch wrote, or -1 when it wrote none.
 int statusWritten(const std::string& file)
 {
@@ -284,6 +331,10 @@ int main(int argc, char** argv)
             break;
         }
     }
+    // A mapping the running Wine has not taken would leave the tool on another device.
+    if (unmapped.empty() && !options.winePorts.empty() && !portsLive(options.winePorts)
+        && !waitForWineServer(options.command[0]))
+        unmapped = "COM ports";
     const int status = unmapped.empty() ? run(options.command, execError) : -1;
     const int dosStatus = options.statusFile.empty() ? -1 : statusWritten(options.statusFile);
     if (!unmapped.empty()) {
