@@ -224,4 +224,15 @@ fi
 [ "$(consoles)" -eq 0 ] || fail "a console is left open"
 stop_quorlin
 
+echo "the cable's mapping removed: Wine's own default holds again"
+port_in_prefix() {
+    WINEPREFIX="$prefix" WINEDEBUG=-all wine reg query 'HKLM\Software\Wine\Ports' /v COM5 2>/dev/null \
+        | grep -q "COM5.*$device"
+}
+port_in_prefix || fail "COM5 was not mapped in the Wine prefix"
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port COM5= --ports) \
+    || fail "--port COM5= was not taken"
+[ "$mapped" = "COM ports of the tool on drive C ($drive): none" ] || fail "--ports says [$mapped]"
+! port_in_prefix || fail "COM5 is still mapped in the Wine prefix"
+
 echo "PASSED"

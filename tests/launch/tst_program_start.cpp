@@ -1,3 +1,4 @@
+#include "dosbox_run.h"
 #include "drive_paths.h"
 #include "host_roots.h"
 #include "port_devices.h"
@@ -183,6 +184,7 @@ private slots:
     void ports_data();
     void ports();
     void portWithoutAccessNamesItsGroup();
+    void dosBoxRunFolder();
     void winePrefixSettings_data();
     void winePrefixSettings();
     void description_data();
@@ -482,6 +484,52 @@ void TestProgramStart::portWithoutAccessNamesItsGroup()
     QCOMPARE(reason, "COM1: no access to " + KeptAsWritten(device) + " (group " + KeptAsWritten(group) + ")");
     QCOMPARE(NotDoneStatus(reason + "!"),
              "Quorlin: NOT DONE! COM1: NO ACCESS TO " + device + " (GROUP " + group + ")!");
+}
+
+// The DOS run's own folder: private, the user's DOSBox settings without their own start
+// commands read first, ours after, C: and D: as links; discarded without touching what the
+// links lead to.
+void TestProgramStart::dosBoxRunFolder()
+{
+    TestEnvironment env;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.root()));
+    TestEnvironment::writeFile(
+        env.home() + "/.dosbox/dosbox-0.74-3.conf",
+        "[sdl]\nfullscreen=false\n[AutoExec]\nmount c /\nformat c:\n[serial]\nserial1=dummy\n");
+    TestEnvironment::writeFile(env.driveC() + "/flasher/flasher.com", "\xb8\x05\x4c\xcd\x21");
+    QCOMPARE(launch::dosbox::UserConfig(), env.home() + "/.dosbox/dosbox-0.74-3.conf");
+    const fileops::DosBoxRun run{
+        env.driveC(),  env.programFolder(),          "C:\\FLASHER\\FLASHER.COM",
+        "FLASHER.COM", launch::dosbox::UserConfig(), {launch::dosbox::SerialLine(1, "/dev/ttyUSB0")}};
+
+    const Outcome<launch::dosbox::PreparedRun> prepared = launch::dosbox::Prepare(run);
+    qunsetenv("XDG_RUNTIME_DIR");
+    QVERIFY2(prepared, qPrintable(prepared.reason()));
+    const QString folder = prepared->folder;
+    QCOMPARE(QFileInfo(folder).path(), env.root());
+    QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(prepared->arguments,
+             QStringList({"-conf", folder + "/user.conf", "-conf", folder + "/quorlin.conf"}));
+    QCOMPARE(TestEnvironment::readFile(folder + "/user.conf"),
+             QByteArray("[sdl]\nfullscreen=false\n[serial]\nserial1=dummy\n"));
+    const QByteArray ours = TestEnvironment::readFile(folder + "/quorlin.conf");
+    QVERIFY2(ours.startsWith("[serial]\r\nserial1=directserial realport:ttyUSB0\r\n[autoexec]\r\n"),
+             ours.constData());
+    QVERIFY2(ours.contains("MOUNT c " + QFile::encodeName(folder) + "/c > NUL\r\n"), ours.constData());
+    QCOMPARE(QFileInfo(folder + "/c").symLinkTarget(), env.driveC());
+    QCOMPARE(QFileInfo(folder + "/d").symLinkTarget(), env.programFolder());
+    const QByteArray batch = TestEnvironment::readFile(folder + "/e/RUN.BAT");
+    QVERIFY2(batch.startsWith("@ECHO OFF\r\nC:\\FLASHER\\FLASHER.COM\r\nSET QUORLIN=0\r\n"),
+             batch.constData());
+    QVERIFY2(batch.contains("IF ERRORLEVEL 255 SET QUORLIN=255\r\nECHO %QUORLIN%>E:\\STATUS.TXT\r\n"),
+             batch.constData());
+    QVERIFY2(batch.endsWith("ECHO FLASHER.COM ended, exit status %QUORLIN%.\r\nPAUSE\r\n"),
+             batch.constData());
+
+    launch::dosbox::Discard(folder);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFileInfo(env.driveC() + "/flasher/flasher.com").isFile());
 }
 
 // What a start through wine sets for it: quiet Wine unless the user asked otherwise, and a

@@ -129,7 +129,10 @@ QByteArray UserSettings(const QByteArray& userConfig)
     static const QRegularExpression section(QStringLiteral("^\\s*\\[([^\\]]*)\\]"));
     QByteArray kept;
     bool inStart = false;
-    for (const QByteArray& line : userConfig.split('\n')) {
+    QList<QByteArray> lines = userConfig.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (const QByteArray& line : lines) {
         const QRegularExpressionMatch match = section.match(QString::fromLatin1(line));
         if (match.hasMatch())
             inStart =
