@@ -5,6 +5,7 @@
 #include "port_mappings.h"
 
 #include <QCommandLineParser>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -15,7 +16,11 @@ const QString kProgramName = QStringLiteral("quorlin");
 
 CommandLineOutcome endWith(int status, const QString& output, const QString& error)
 {
-    return {status, output, error};
+    CommandLineOutcome outcome;
+    outcome.exitStatus = status;
+    outcome.output = output;
+    outcome.error = error;
+    return outcome;
 }
 
 CommandLineOutcome usageError(const QString& what)
@@ -32,20 +37,24 @@ QString helpText(const QCommandLineParser& parser)
     return QStringLiteral("Usage: %1 [options] [FOLDER]\n").arg(kProgramName) + options;
 }
 
-// Empty when the folder is now the current directory; otherwise why it is not.
-QString enter(const QString& folder)
+// The raw bytes of the argument that the parser read as `folder`: an option's text before
+// "--" is never one, and the folder's bytes decode to the folder's text (where they are not
+// valid text, both hold the same replacement characters).
+QByteArray rawFolder(const QByteArrayList& arguments, const QString& folder)
 {
-    std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(folder.toStdU16String()), error);
-    if (!error)
-        return {};
-    const QString quoted = u'"' + folder + u'"';
-    if (error == std::errc::no_such_file_or_directory)
-        return QStringLiteral("the program folder %1 does not exist").arg(quoted);
-    if (error == std::errc::not_a_directory)
-        return QStringLiteral("%1 is not a folder").arg(quoted);
-    return QStringLiteral("cannot enter the program folder %1: %2")
-        .arg(quoted, QString::fromStdString(error.message()));
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray& each = arguments[i];
+        if (!optionsEnded && each == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && each.startsWith('-') && each != "-")
+            continue;
+        if (QString::fromLocal8Bit(each) == folder)
+            return each;
+    }
+    return folder.toLocal8Bit();
 }
 
 // --port COMn=DEVICE, each remembered for this drive C (an empty DEVICE forgets the port),
@@ -78,8 +87,26 @@ std::optional<CommandLineOutcome> takePortOptions(const QStringList& values, boo
 
 } // namespace
 
-CommandLineOutcome TakeCommandLine(const QStringList& arguments)
+QString EnterProgramFolder(const std::filesystem::path& folder, const QString& shown)
 {
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    if (!error)
+        return {};
+    const QString quoted = u'"' + shown + u'"';
+    if (error == std::errc::no_such_file_or_directory)
+        return QStringLiteral("the program folder %1 does not exist").arg(quoted);
+    if (error == std::errc::not_a_directory)
+        return QStringLiteral("%1 is not a folder").arg(quoted);
+    return QStringLiteral("cannot enter the program folder %1: %2")
+        .arg(quoted, QString::fromStdString(error.message()));
+}
+
+CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
+{
+    QStringList arguments;
+    for (const QByteArray& each : rawArguments)
+        arguments << QString::fromLocal8Bit(each);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Quorlin, a front end for a command-line phone flashing tool.\n"
@@ -89,6 +116,11 @@ CommandLineOutcome TakeCommandLine(const QStringList& arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
+    const QCommandLineOption fromMenu(
+        QStringLiteral("from-menu"),
+        QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the\n"
+                       "last program folder, or ask for one; a folder that cannot be opened is also\n"
+                       "told in a message box."));
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Map the tool's COMn (n from 1 to 9) onto the serial device DEVICE, such as\n"
@@ -100,13 +132,23 @@ CommandLineOutcome TakeCommandLine(const QStringList& arguments)
                                    QStringLiteral("Show the COM ports mapped for this drive C and exit."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(fromMenu);
     parser.addOption(port);
     parser.addOption(ports);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The program folder to open on."),
                                  QStringLiteral("[FOLDER]"));
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    const bool parsed = parser.parse(arguments);
+    // Looked for in a command line that does not parse too, so that one from the menu is seen.
+    const bool menu = parsed ? parser.isSet(fromMenu) : arguments.contains(QStringLiteral("--from-menu"));
+    const auto failed = [menu](const QString& why, CommandLineOutcome outcome) {
+        outcome.fromMenu = menu;
+        if (menu)
+            outcome.errorForBox = why;
+        return outcome;
+    };
+    if (!parsed)
+        return failed(parser.errorText(), usageError(parser.errorText()));
     if (parser.isSet(help))
         return endWith(0, helpText(parser), {});
     if (parser.isSet(version))
@@ -114,16 +156,24 @@ CommandLineOutcome TakeCommandLine(const QStringList& arguments)
 
     QString portsOutput;
     if (auto ended = takePortOptions(parser.values(port), parser.isSet(ports), portsOutput))
-        return *ended;
+        return failed(ended->error.trimmed(), *ended);
     if (parser.isSet(ports))
         return endWith(0, portsOutput, {});
 
+    CommandLineOutcome outcome;
+    outcome.fromMenu = menu;
+    outcome.output = portsOutput;
     const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1)
-        return usageError(QStringLiteral("one program folder at most, %1 given").arg(folders.size()));
-    if (!folders.isEmpty()) {
-        if (const QString why = enter(folders.first()); !why.isEmpty())
-            return endWith(kCommandLineError, {}, QStringLiteral("%1: %2\n").arg(kProgramName, why));
+    if (folders.size() > 1) {
+        const QString why = QStringLiteral("one program folder at most, %1 given").arg(folders.size());
+        return failed(why, usageError(why));
     }
-    return {std::nullopt, portsOutput, {}};
+    if (folders.isEmpty())
+        return outcome;
+    const QByteArray folder = rawFolder(rawArguments, folders.first());
+    const QString why = EnterProgramFolder(std::filesystem::path(folder.toStdString()), folders.first());
+    if (!why.isEmpty())
+        return failed(why, endWith(kCommandLineError, {}, QStringLiteral("%1: %2\n").arg(kProgramName, why)));
+    outcome.folderEntered = true;
+    return outcome;
 }
