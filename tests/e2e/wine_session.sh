@@ -10,6 +10,9 @@
 # line once a key is pressed in DOSBox's window, where dosbox is installed.
 #
 # Usage: wine_session.sh <quorlin> <screen_probe> <make-demo-folder.sh> <console_recorder.exe> <status_line.py>
+#                       [<console_recorder32.exe>]
+# With the 32-bit build of the program (MinGW's i686 compiler) and the 32-bit Wine, it also
+# flashes with a 32-bit flash.exe.
 # Exits 77 (skipped) when something it needs cannot run on this machine, and says what.
 set -euo pipefail
 
@@ -18,6 +21,7 @@ probe=$2
 make_demo=$3
 recorder=$4
 status_probe=$5
+recorder32=${6:-}
 
 work=$(mktemp -d)
 bus_pid=
@@ -194,6 +198,21 @@ echo 0 >"$release"
 expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
 press_enter_in_console
 wait_until "the console to close after Enter" no_console
+
+if [ -s "$recorder32" ] && [ -x /usr/lib/wine/wine ]; then
+    echo "flash with a 32-bit flash.exe, in the prefix made with the 32-bit Wine"
+    cp "$recorder32" "$drive/flasher/flash.exe"
+    rm -f "$release"
+    click 360 139
+    wait_long "the 32-bit program's record" has_records 3
+    echo 6 >"$release"
+    expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 6'
+    press_enter_in_console
+    wait_until "the console to close after Enter" no_console
+    tail -n 7 "$record" | grep -qx 'com=ok' || fail "the 32-bit program did not reach COM5: [$(tail -n 7 "$record")]"
+else
+    echo "(not run: the 32-bit flash needs MinGW's i686 compiler and the 32-bit Wine)"
+fi
 
 echo "RUN!: a DOS flasher.com without a header, in DOSBox"
 dosbox_windows() {
