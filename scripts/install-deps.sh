@@ -24,7 +24,9 @@ if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
         echo "These Debian packages are missing: ${missing[*]}" >&2
         echo "There is no sudo here; install them as root (su -) with:" >&2
-        echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        i386=
+        [[ " ${missing[*]} " != *":i386 "* ]] || i386="dpkg --add-architecture i386 && "
+        echo "  ${i386}apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     as_root=(sudo)
