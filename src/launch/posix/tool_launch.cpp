@@ -14,7 +14,8 @@
 #include <QStandardPaths>
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
-// window or, without one, with what it prints kept in ToolOutputLog().
+// window or, without one, with what it prints kept in ToolOutputLog(); a DOS tool in DOSBox,
+// its run prepared in a folder of its own that the console removes when the run has ended.
 namespace launch {
 
 using fileops::HostCommand;
