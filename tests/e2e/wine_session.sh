@@ -5,7 +5,7 @@
 # a session bus of its own. It flashes 3210 5.31 and checks what the program received, that a
 # second FLASH! and the default CREATE! are refused while it runs, that the status line tells
 # its end and exit status, and that its console stays until Enter is pressed in it, and that the
-# program's COM5, mapped with --port onto a pseudo-terminal of the test's, reaches the far side;
+# program's COM port, mapped with --port onto a pseudo-terminal of the test's, reaches the far side;
 # then RUN! on a DOS flasher.com without a header in DOSBox, with its errorlevel on the status
 # line once a key is pressed in DOSBox's window, where dosbox is installed.
 #
@@ -123,7 +123,16 @@ press_enter_in_console() {
 }
 
 # The phone cable: a pseudo-terminal of our own stands in for the phone's serial device; its far
-# side keeps what arrives. COM5 is /dev/ttyS4 to Wine unless mapped, which is no device here.
+# side keeps what arrives. The port is one that Wine puts on no device here unless it is
+# mapped (COMn is /dev/ttyS<n-1> to Wine), so that no real serial device is ever opened.
+com=
+for n in 5 6 7 8 9; do
+    if [ ! -e "/dev/ttyS$((n - 1))" ]; then
+        com=COM$n
+        break
+    fi
+done
+[ -n "$com" ] || skip "every COM port Wine maps here is a real serial device (/dev/ttyS4 to /dev/ttyS8)"
 cable="$work/cable"
 /usr/bin/python3 -c '
 import os, sys, time, tty
@@ -139,14 +148,14 @@ while True:
 cable_pid=$!
 wait_until "the cable's far side" test -s "$cable.device"
 device=$(cat "$cable.device")
-mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port COM5="$device" --ports) \
-    || fail "--port COM5=$device was not taken"
-[ "$mapped" = "COM ports of the tool on drive C ($drive): COM5 on $device" ] \
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port "$com=$device" --ports) \
+    || fail "--port $com=$device was not taken"
+[ "$mapped" = "COM ports of the tool on drive C ($drive): $com on $device" ] \
     || fail "--ports says [$mapped]"
 
 start_quorlin "$program" 1 "$home" "$prefix" PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$bus" \
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QUORLIN_STAND_IN_RECORD="$record" QUORLIN_STAND_IN_HOLD="$release" \
-    QUORLIN_STAND_IN_COM=COM5
+    QUORLIN_STAND_IN_COM="$com"
 expect_status 'Vantrell 1.5 by zorbik: SELECT PHONE TYPE'
 
 echo "flash: 3210 5.31 under wine, in xterm"
@@ -209,7 +218,7 @@ if [ -s "$recorder32" ] && [ -x /usr/lib/wine/wine ]; then
     expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 6'
     press_enter_in_console
     wait_until "the console to close after Enter" no_console
-    tail -n 7 "$record" | grep -qx 'com=ok' || fail "the 32-bit program did not reach COM5: [$(tail -n 7 "$record")]"
+    tail -n 7 "$record" | grep -qx 'com=ok' || fail "the 32-bit program did not reach $com: [$(tail -n 7 "$record")]"
 else
     echo "(not run: the 32-bit flash needs MinGW's i686 compiler and the 32-bit Wine)"
 fi
@@ -245,13 +254,13 @@ stop_quorlin
 
 echo "the cable's mapping removed: Wine's own default holds again"
 port_in_prefix() {
-    WINEPREFIX="$prefix" WINEDEBUG=-all wine reg query 'HKLM\Software\Wine\Ports' /v COM5 2>/dev/null \
-        | grep -q "COM5.*$device"
+    WINEPREFIX="$prefix" WINEDEBUG=-all wine reg query 'HKLM\Software\Wine\Ports' /v "$com" 2>/dev/null \
+        | grep -q "$com.*$device"
 }
-port_in_prefix || fail "COM5 was not mapped in the Wine prefix"
-mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port COM5= --ports) \
-    || fail "--port COM5= was not taken"
+port_in_prefix || fail "$com was not mapped in the Wine prefix"
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port "$com=" --ports) \
+    || fail "--port $com= was not taken"
 [ "$mapped" = "COM ports of the tool on drive C ($drive): none" ] || fail "--ports says [$mapped]"
-! port_in_prefix || fail "COM5 is still mapped in the Wine prefix"
+! port_in_prefix || fail "$com is still mapped in the Wine prefix"
 
 echo "PASSED"
