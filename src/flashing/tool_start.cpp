@@ -23,7 +23,7 @@ Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart&
     const Outcome<fileops::HostCommand> planned =
         launch::PlanProgramStart(start.program, start.arguments, programFolder);
     if (!planned)
-        return StepFailed(what, planned.reason());
+        return StepFailed(planned.reason());
     fileops::HostCommand command = *planned;
     command.workspaceToken = start.workspaceToken;
     const WorkspaceManifest workspace = start.workspace.value_or(WorkspaceManifest{});

@@ -33,7 +33,8 @@ struct ToolStart {
 
 // Starts a workspace program without waiting for it, in the current directory (the program
 // folder), and notes it as running once the desktop has started it; its start and end go to
-// the flash journal. Fails with "can't start \"c:\\flasher\\flash.exe\": why!".
+// the flash journal. Fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
+// "flash.exe needs wine32: why!").
 Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start);
 
 } // namespace flashing

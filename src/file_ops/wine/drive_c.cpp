@@ -75,6 +75,11 @@ bool WinePrefixMade()
     return ::access((nativeWinePrefix() + "/system.reg").constData(), F_OK) == 0;
 }
 
+QString WinePrefix()
+{
+    return HostRoot(nativeWinePrefix());
+}
+
 QString DriveCRoot()
 {
     const QByteArray root = nativeWinePrefix() + "/drive_c";

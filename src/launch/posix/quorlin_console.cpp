@@ -1,26 +1,35 @@
 // quorlin-console: runs one flashing-tool program in its console and tells Quorlin how it ended.
 //
-//   quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]
+//   quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT] [--wait]
+//                   [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
 //                   [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]
 //                    [--journal FILE --entry JSON]]
 //                   -- PROGRAM [ARGUMENT...]
 //
 // PROGRAM is started with exactly the ARGUMENTs given, each as one word: no shell ever reads
 // them. When it has ended, one line goes to the local socket SOCKET ("exited 3", "signalled 9",
-// or "failed <why>" when it could not be started at all), the end is printed under NAME (the
-// tool as the user knows it, by default PROGRAM's file name), and with --wait the console
-// waits for Enter, so that the tool's last words can still be read.
+// "closed" when the tool's own window was closed under it, or "failed <why>" when it could not
+// be started at all), the end is printed under NAME (the tool as the user knows it, by default
+// PROGRAM's file name), and with --wait the console waits for Enter, so that the tool's last
+// words can still be read; keys typed while the tool ran are not taken for it.
+//
+// TITLE names the terminal window. Each --wine-port maps the tool's COMn onto DEVICE in the
+// Wine prefix (PROGRAM is wine) before the tool starts; a mapping that fails starts nothing.
+// With --status-file, PROGRAM is DOSBox running a DOS tool: the tool's exit status is the number
+// our batch wrote to FILE, and without one its window was closed while it ran; FOLDER, the
+// run's own, goes when the run has ended.
 //
 // With --lock, drive C's lock FILE is taken before PROGRAM starts, and the tool-run lock FILE
 // with it, which PROGRAM inherits, so that a run is marked for exactly its life, however it
 // ends; the run's report (ID, PROGRAM's name, how it stands) is kept in the drive C lock.
 // PROGRAM is not started when another holds the lock, when its window gave the run up, or when
 // the workspace's manifest FILE is no longer the one the window saw (TOKEN): the workspace
-// changed since. With --journal, the start (JSON: the object of what was started,
-// to which the time and ID are added) and the end are appended to the flash journal FILE.
+// changed since. With --journal, the start (JSON: the object of what was started, to which the
+// time and ID are added) and the end are appended to the flash journal FILE.
 
 #include "drive_c_lock_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -30,11 +39,13 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +68,10 @@ struct Options {
     std::string report;
     std::string name;
     std::string note;
+    std::string title;
+    std::vector<std::string> winePorts;
+    std::string statusFile;
+    std::string runFolder;
     bool wait = false;
     std::vector<char*> command; // PROGRAM and its ARGUMENTs, null-terminated
 };
@@ -64,9 +79,10 @@ struct Options {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]"
-                 " [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN] [--journal FILE "
-                 "--entry JSON]]"
+                 "usage: quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT]"
+                 " [--wait] [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
+                 " [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]"
+                 " [--journal FILE --entry JSON]]"
                  " -- PROGRAM [ARGUMENT...]\n");
     return 2;
 }
@@ -105,6 +121,14 @@ bool parse(int argc, char** argv, Options& options)
             options.name = argv[++i];
         } else if (word == "--note" && i + 1 < argc) {
             options.note = argv[++i];
+        } else if (word == "--title" && i + 1 < argc) {
+            options.title = argv[++i];
+        } else if (word == "--wine-port" && i + 1 < argc) {
+            options.winePorts.push_back(argv[++i]);
+        } else if (word == "--status-file" && i + 1 < argc) {
+            options.statusFile = argv[++i];
+        } else if (word == "--run-folder" && i + 1 < argc) {
+            options.runFolder = argv[++i];
         } else if (takeDriveCOption(word, i + 1 < argc ? argv[i + 1] : nullptr, options.driveC)) {
             ++i;
         } else {
@@ -153,8 +177,9 @@ const char* baseName(const char* path)
     return slash ? slash + 1 : path;
 }
 
-// Starts the command; its exec error, if any, comes back through a pipe closed on exec.
-pid_t start(const Options& options, int& execError)
+// Starts a command (null-terminated); its exec error, if any, comes back through a pipe
+// closed on exec. The descriptors it inherits stay open, so a lock taken for the run holds.
+pid_t start(const std::vector<char*>& command, int& execError)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -166,7 +191,7 @@ pid_t start(const Options& options, int& execError)
         ::close(pipeEnds[0]);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
-        ::execv(options.command[0], options.command.data());
+        ::execv(command[0], command.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &error, sizeof error);
         ::_exit(127);
@@ -183,6 +208,133 @@ pid_t start(const Options& options, int& execError)
     }
     ::close(pipeEnds[0]);
     return child;
+}
+
+// How a started command ended: its wait status, or -1 when it could not start (why in execError).
+int run(const std::vector<char*>& command, int& execError)
+{
+    const pid_t child = start(command, execError);
+    if (child < 0 || execError != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+// The title as the terminal may be given it: a control character in it would end the
+// title's escape sequence early and have the terminal read the rest as its own commands.
+void setTitle(const std::string& title)
+{
+    if (title.empty() || !::isatty(STDOUT_FILENO))
+        return;
+    std::string shown;
+    for (const unsigned char c : title)
+        shown += c < 0x20 || c == 0x7F ? '?' : char(c);
+    std::printf("\033]0;%s\007", shown.c_str());
+    std::fflush(stdout);
+}
+
+// Maps the tool's COMn onto a device in the Wine prefix's registry, where a running
+// wineserver sees it; false (with why printed) when wine could not.
+bool mapWinePort(const char* wine, const std::string& mapping)
+{
+    const std::size_t equals = mapping.find('=');
+    std::string port = mapping.substr(0, equals);
+    std::string device = equals == std::string::npos ? std::string() : mapping.substr(equals + 1);
+    std::printf("%s is %s.\n", port.c_str(), device.c_str());
+    std::fflush(stdout);
+    std::string key = "HKLM\\Software\\Wine\\Ports";
+    std::string value = "/v", data = "/d", force = "/f", reg = "reg", add = "add";
+    std::vector<char*> command{
+        const_cast<char*>(wine), reg.data(),   add.data(), key.data(), value.data(), port.data(), data.data(),
+        device.data(),           force.data(), nullptr};
+    int execError = 0;
+    const int status = run(command, execError);
+    if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    std::printf("\n%s could not be mapped onto %s in the Wine prefix.\n", port.c_str(), device.c_str());
+    return false;
+}
+
+// Whether Wine's device links already put each COMn on its DEVICE: Wine makes them from the
+// registry when its server starts, and keeps them while it runs.
+bool portsLive(const std::vector<std::string>& mappings)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+    const std::string devices =
+        (prefix && *prefix ? std::string(prefix) : std::string(home ? home : "") + "/.wine") + "/dosdevices/";
+    for (const std::string& mapping : mappings) {
+        const std::size_t equals = mapping.find('=');
+        std::string link = mapping.substr(0, equals);
+        for (char& c : link)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        char target[4096];
+        const ssize_t length = ::readlink((devices + link).c_str(), target, sizeof target - 1);
+        if (length < 0 || std::string(target, std::size_t(length)) != mapping.substr(equals + 1))
+            return false;
+    }
+    return true;
+}
+
+// Waits, up to a bound, for the running Wine server to end by itself (it does a few seconds
+// after its last program), so that the tool's start makes a new one that reads the mapping.
+bool waitForWineServer(const char* wine)
+{
+    std::string server = wine;
+    server = server.substr(0, server.rfind('/') + 1) + "wineserver";
+    std::string waitFlag = "-w";
+    std::printf("Waiting for Wine to take the COM ports over.\n");
+    std::fflush(stdout);
+    int execError = 0;
+    const pid_t child = start({server.data(), waitFlag.data(), nullptr}, execError);
+    if (child < 0 || execError != 0)
+        return false;
+    for (int tenths = 0; tenths < 300; ++tenths) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ::usleep(100'000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
+}
+
+// The number our DOS batch wrote, or -1 when it wrote none.
+int statusWritten(const std::string& file)
+{
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in)
+        return -1;
+    int status = -1;
+    if (std::fscanf(in, "%d", &status) != 1)
+        status = -1;
+    std::fclose(in);
+    return status;
+}
+
+// Removes the run's own folder: its files, its folders, and its links as links, never
+// what they lead to.
+void removeRunFolder(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + '/' + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            removeRunFolder(path);
+        else
+            ::unlink(path.c_str());
+    }
+    ::closedir(listing);
+    ::rmdir(folder.c_str());
 }
 
 // Local time with its zone, as a journal record gives it: "2026-12-24 18:04:42 +0100".
@@ -228,7 +380,7 @@ void journalEnd(const DriveCRun& driveC, const std::string& how)
         appendToJournal(driveC, "\"event\":\"end\",\"ended\":\"" + quoted + '"');
 }
 
-// Takes drive C's lock for the run and notes its start; empty when the tool may start, else why not.
+// Takes drive C's lock for the run; empty when the tool may start, else why not.
 std::string takeDriveC(DriveCRun& driveC, const char* program)
 {
     if (driveC.lock.empty())
@@ -250,6 +402,14 @@ std::string takeDriveC(DriveCRun& driveC, const char* program)
     if (driveC.runLockFile < 0 || !drivec::TakeLock(driveC.runLockFile, true))
         return "the tool-run lock " + driveC.runLock
             + " can't be used: " + (why.empty() ? "it is taken" : why);
+    return {};
+}
+
+// The run's start, in the lock's report and in the journal; empty when it is noted, else why not.
+std::string beginRun(const DriveCRun& driveC, const char* program)
+{
+    if (driveC.lockFile < 0)
+        return {};
     drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
     // The entry is an object; its fields follow the run's own.
     const std::string fields = driveC.entry.size() > 2 && driveC.entry.front() == '{'
@@ -279,6 +439,9 @@ void endDriveCRun(DriveCRun& driveC, const char* program, const std::string& how
 
 void waitForEnter()
 {
+    // Keys typed while the tool ran were meant for it, not for this question.
+    if (::isatty(STDIN_FILENO))
+        ::tcflush(STDIN_FILENO, TCIFLUSH);
     std::printf("Press Enter to close this window.");
     std::fflush(stdout);
     int c;
@@ -300,48 +463,68 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     const int report = connectReport(options.report);
+    setTitle(options.title);
     if (!options.note.empty()) {
         std::printf("%s\n", options.note.c_str());
         std::fflush(stdout);
     }
 
     const char* name = options.name.empty() ? baseName(options.command[0]) : options.name.c_str();
-    const std::string refused = takeDriveC(options.driveC, name);
-    if (!refused.empty()) {
-        sendLine(report, "failed " + refused);
-        std::printf("\n%s was not started: %s.\n", name, refused.c_str());
-        endDriveCRun(options.driveC, name, {}, false);
-        std::fflush(stdout);
-        if (options.wait)
-            waitForEnter();
-        return 126;
-    }
-
-    int execError = 0;
-    const pid_t child = start(options, execError);
     int exitCode = 127;
-    std::string how;
-    if (child < 0 || execError != 0) {
-        const std::string why = std::strerror(execError);
-        how = "failed " + why;
-        std::printf("\n%s could not be started: %s.\n", name, why.c_str());
+    int execError = 0;
+    // The mappings are made under drive C's lock too: nothing of the run starts beside another.
+    std::string refused = takeDriveC(options.driveC, name);
+    for (const std::string& port : options.winePorts) {
+        if (refused.empty() && !mapWinePort(options.command[0], port))
+            refused = port.substr(0, port.find('=')) + " could not be mapped";
+    }
+    // A mapping the running Wine has not taken would leave the tool on another device.
+    if (refused.empty() && !options.winePorts.empty() && !portsLive(options.winePorts)
+        && !waitForWineServer(options.command[0]))
+        refused = "COM ports could not be mapped";
+    if (refused.empty())
+        refused = beginRun(options.driveC, name);
+    if (!refused.empty()) {
+        endDriveCRun(options.driveC, name, {}, false);
+        sendLine(report, "failed " + refused);
+        std::printf("%s was not started: %s.\n", name, refused.c_str());
+        exitCode = 126;
     } else {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        if (WIFSIGNALED(status)) {
+        const int status = run(options.command, execError);
+        const int dosStatus = options.statusFile.empty() ? -1 : statusWritten(options.statusFile);
+        std::string how;
+        if (status < 0) {
+            const std::string why = std::strerror(execError);
+            how = "failed " + why;
+            std::printf("\n%s could not be started: %s.\n", name, why.c_str());
+        } else if (WIFSIGNALED(status)) {
             how = "signalled " + std::to_string(WTERMSIG(status));
             std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status),
                         strsignal(WTERMSIG(status)));
             exitCode = 128 + WTERMSIG(status);
+        } else if (!options.statusFile.empty() && dosStatus < 0) {
+            // DOSBox's own exit status is not the tool's: without our batch's word the tool did not end by itself.
+            if (WEXITSTATUS(status) == 0) {
+                how = "closed";
+                std::printf("\n%s's window was closed while it ran.\n", name);
+            } else {
+                const std::string why =
+                    "DOSBox ended with exit status " + std::to_string(WEXITSTATUS(status));
+                how = "failed " + why;
+                std::printf("\n%s could not be started: %s.\n", name, why.c_str());
+            }
         } else {
-            exitCode = WEXITSTATUS(status);
+            exitCode = options.statusFile.empty() ? WEXITSTATUS(status) : dosStatus;
             how = "exited " + std::to_string(exitCode);
             std::printf("\n%s ended, exit status %d.\n", name, exitCode);
         }
+        // The lock's report first: a window that hears the end finds it there too.
+        endDriveCRun(options.driveC, name, how, true);
+        sendLine(report, how);
     }
-    endDriveCRun(options.driveC, name, how, true);
-    sendLine(report, how);
     std::fflush(stdout);
+    if (!options.runFolder.empty())
+        removeRunFolder(options.runFolder);
     if (report >= 0)
         ::close(report);
     if (options.wait)

@@ -1,12 +1,15 @@
 #include "tool_launch.h"
 
+#include "dosbox_run.h"
 #include "drive_c_lock.h"
 #include "file_ops.h"
 #include "flash_journal.h"
+#include "port_mappings.h"
 #include "program_start.h"
 #include "state_files.h"
 #include "tool_watch.h"
 #include "wine/state_file_open.h"
+#include "wine/wine_prefix.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,13 +17,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <algorithm>
 
 #include <unistd.h>
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
-// window or, without one, with what it prints kept in ToolOutputLog().
+// window or, without one, with what it prints kept in ToolOutputLog(); a DOS tool in DOSBox,
+// its run prepared in a folder of its own that the console removes when the run has ended.
 namespace launch {
 
 using fileops::HostCommand;
@@ -44,6 +49,14 @@ QString consoleProgram()
             return QFileInfo(candidate).absoluteFilePath();
     }
     return {};
+}
+
+// "FLASH.EXE 00260000 - Quorlin": the tool and its argument, as the console's window is titled.
+QString consoleTitle(const HostCommand& command)
+{
+    QStringList words{command.name.section(u'\\', -1).toUpper()};
+    words << command.arguments.mid(command.arguments.value(0) == command.name ? 1 : 0);
+    return words.join(u' ') + QStringLiteral(" - Quorlin");
 }
 
 // A run's id, unique among every window's on the machine: the window's process, the time, a count.
@@ -88,12 +101,27 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
             ::close(log);
     });
 
+    QStringList words{console};
+    QStringList arguments = command.arguments;
+    QString runFolder;
+    if (command.dosBox) {
+        const Outcome<dosbox::PreparedRun> run = dosbox::Prepare(*command.dosBox);
+        if (!run)
+            return run.failure();
+        arguments = run->arguments;
+        runFolder = run->folder;
+        words << QStringLiteral("--status-file") << run->folder + u'/' + QLatin1String(dosbox::kStatusFile)
+              << QStringLiteral("--run-folder") << run->folder;
+    } else {
+        for (const QString& port : command.ports)
+            words << QStringLiteral("--wine-port") << port;
+    }
     const QString run = newRunId();
     auto* watch = new ToolWatch(command.name, run, std::move(ended), watchParent);
-    QStringList words{console};
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();
     words << QStringLiteral("--name") << command.name.section(u'\\', -1);
+    words << QStringLiteral("--title") << consoleTitle(command);
     if (!command.note.isEmpty())
         words << QStringLiteral("--note") << command.note;
     if (!command.terminal.isEmpty())
@@ -106,7 +134,7 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     if (!command.journalEntry.isEmpty())
         words << QStringLiteral("--journal") << *stateFolder + u'/' + kFlashJournalName
               << QStringLiteral("--entry") << QString::fromUtf8(command.journalEntry);
-    words << QStringLiteral("--") << command.program << command.arguments;
+    words << QStringLiteral("--") << command.program << arguments;
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -130,8 +158,37 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     process.setArguments(words);
     if (!process.startDetached()) {
         delete watch;
+        if (!runFolder.isEmpty())
+            dosbox::Discard(runFolder);
         return Failure{process.errorString().toLower()};
     }
+    return {};
+}
+
+Outcome<> ForgetPortInPrefix(int number)
+{
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (wine.isEmpty() || !fileops::WinePrefixMade())
+        return {};
+    QProcess reg;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    reg.setProcessEnvironment(environment);
+    reg.setStandardInputFile(QProcess::nullDevice());
+    reg.setProcessChannelMode(QProcess::MergedChannels);
+    const QString port = QStringLiteral("COM%1").arg(number);
+    reg.start(wine,
+              {QStringLiteral("reg"), QStringLiteral("query"), QStringLiteral("HKLM\\Software\\Wine\\Ports"),
+               QStringLiteral("/v"), port});
+    // A port that was never mapped there is no value to delete.
+    if (!reg.waitForFinished(120'000) || reg.exitCode() != 0)
+        return {};
+    reg.start(wine,
+              {QStringLiteral("reg"), QStringLiteral("delete"), QStringLiteral("HKLM\\Software\\Wine\\Ports"),
+               QStringLiteral("/v"), port, QStringLiteral("/f")});
+    if (!reg.waitForFinished(120'000) || reg.exitStatus() != QProcess::NormalExit || reg.exitCode() != 0)
+        return Failure{QStringLiteral("%1 could not be taken out of the Wine prefix: %2")
+                           .arg(port, QString::fromLocal8Bit(reg.readAll()).trimmed())};
     return {};
 }
 

@@ -66,6 +66,8 @@ ProgramEnd endFrom(const QString& name, const QString& how)
         return {name, ProgramEnd::How::Exited, rest.toInt(), QString()};
     if (word == u"signalled")
         return {name, ProgramEnd::How::Signalled, rest.toInt(), QString()};
+    if (word == u"closed")
+        return {name, ProgramEnd::How::ConsoleClosed, 0, QString()};
     if (word == u"failed")
         return {name, ProgramEnd::How::NotStarted, 0, rest.toLower()};
     return {name, ProgramEnd::How::Untold, 0, QString()};

@@ -19,11 +19,12 @@ using fileops::ProgramEnd;
 // Learns how one tool's run ends. Whether it still runs comes from drive C's lock, which the
 // run holds for exactly its lifetime; how it ended, from its console: the console of a tool
 // this window starts connects to a local socket of the watch's and sends one line when the
-// tool has ended ("exited 3", "signalled 9", "failed <why>"), and leaves the same in the lock's
-// report, which serves where there is no socket, or where the console went without a word
-// while the tool ran on. A console that neither connects nor takes the lock within the console
-// timeout did not start the tool (and will not: it finds nobody listening). The end is told
-// once, and the watch then goes.
+// tool has ended ("exited 3", "signalled 9", "closed" for its own window closed under it,
+// "failed <why>"), and leaves the same in the lock's report, which serves where there is no
+// socket, or where the console went without a word while the tool ran on. A console that
+// neither connects nor takes the lock within the console timeout did not start the tool (and
+// will not: the window leaves word in the lock that it gave the run up). The end is told once,
+// and the watch then goes.
 class ToolWatch : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #include "tool_launch.h"
 
+#include "port_mappings.h"
+
 #include <QProcess>
 
 #include <qt_windows.h>
@@ -44,5 +46,11 @@ bool RunWatched(const QString&, const QObject*)
 }
 
 void WatchRun(const RunReport&, std::function<void(const ProgramEnd&)>, QObject*) {}
+
+// Windows's own COM ports are the tool's: there is nothing of ours to take out.
+Outcome<> ForgetPortInPrefix(int)
+{
+    return {};
+}
 
 } // namespace launch
