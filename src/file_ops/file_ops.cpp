@@ -31,7 +31,7 @@ std::filesystem::path fsPath(const QString& hostPath)
 
 constexpr int kCopyChunk = 1 << 20;
 // Chunks waiting to be hashed at most, so that a slow hash holds no whole large file in memory.
-constexpr std::size_t kChunksAhead = 8;
+constexpr std::size_t kChunksAhead = 32;
 
 // Hashes the chunks of one copy, in order, on a thread of its own, which outlives the copy
 // until its last chunk is hashed.
