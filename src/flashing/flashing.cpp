@@ -35,13 +35,24 @@ std::optional<StatusUpdate> refused(const RunState& state, fileops::Desktop& des
 }
 
 // A layout makes the workspace match the choice, or on failure leaves it matching none.
-Outcome<WorkspaceManifest> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
-                                  const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
+Outcome<WorkspaceLayout> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
+                                const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
-    Outcome<WorkspaceManifest> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies);
+    Outcome<WorkspaceLayout> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies);
     if (!laidOut)
         state.SetPreparedKey(RunState::kForceLayout);
     return laidOut;
+}
+
+// The manifest of a layout written, or the workspace left matching no selection.
+Outcome<> record(RunState& state, WorkspaceLayout& layout)
+{
+    const Outcome<WorkspaceManifest> recorded = RecordLayout(layout);
+    if (!recorded) {
+        state.SetPreparedKey(RunState::kForceLayout);
+        return recorded.failure();
+    }
+    return {};
 }
 
 } // namespace
@@ -53,7 +64,8 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
         return StatusUpdate::None();
     if (const auto refusal = refused(state, desktop))
         return *refusal;
-    // Nobody changes the workspace or starts a tool on it from here until the token is read.
+    // Nobody changes the workspace or starts a tool on it until its manifest stands: the
+    // tool's console waits for drive C until then.
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)
         return NotDone(held.reason());
@@ -62,18 +74,25 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
     const WorkspaceChoice laidOutFor{choice.model, choice.version};
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
     std::optional<WorkspaceManifest> manifest = ReadManifest();
+    std::optional<WorkspaceLayout> layout;
     if (!manifest || !WorkspaceMatches(*manifest, laidOutFor, sourceRoot, copies)) {
-        const Outcome<WorkspaceManifest> laidOut = layOut(state, desktop, sourceRoot, laidOutFor, copies);
+        Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, laidOutFor, copies);
         if (!laidOut)
             return NotDone(laidOut.reason());
-        manifest = *laidOut;
+        layout = *laidOut;
+        manifest = layout->manifest;
     }
     state.SetPreparedKey(key);
-    const QString token = launch::WorkspaceToken();
-    hold.release();
+    const QString token = layout ? manifest->layout : launch::WorkspaceToken();
     const QString startAddress = addresstable::LookupAddress(tableLines, key);
-    return reported(
-        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), token, manifest}));
+    // The tool's console starts while the last hashes finish.
+    const Outcome<> started =
+        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), token, manifest});
+    if (layout) {
+        if (Outcome<> recorded = record(state, *layout); !recorded)
+            return NotDone(recorded.reason());
+    }
+    return reported(started);
 }
 
 StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop)
@@ -98,10 +117,12 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.SetPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
-    if (const Outcome<WorkspaceManifest> laidOut =
-            layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
-        !laidOut)
+    const Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
+    if (!laidOut)
         return NotDone(laidOut.reason());
+    WorkspaceLayout layout = *laidOut;
+    if (Outcome<> recorded = record(state, layout); !recorded)
+        return NotDone(recorded.reason());
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }
 

@@ -36,7 +36,6 @@ Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart&
         workspace.sourceOf(kBootTarget),
         start.program,
         start.arguments,
-        workspace.firmwareSha256(),
     });
     if (Outcome<> started = desktop.startProgram(command); !started)
         return StepFailed(what, started.reason());

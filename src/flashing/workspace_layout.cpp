@@ -18,8 +18,8 @@ Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Failu
 
 } // namespace
 
-Outcome<WorkspaceManifest> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                                           const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
+Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
@@ -50,13 +50,20 @@ Outcome<WorkspaceManifest> LayOutWorkspace(fileops::Desktop& desktop, const QStr
     }
     if (!firstFailure)
         return firstFailure.failure();
-    // The digests come as the hashes finish, which ran beside the copies after theirs.
-    WorkspaceManifest manifest{choice, fileops::DisplayPath(sourceRoot), {}};
-    for (std::size_t i = 0; i < copies.size(); ++i)
-        manifest.files.push_back(DescribeCopy(sourceRoot, copies[i], QString::fromLatin1(digests[i].get())));
-    if (Outcome<> written = WriteManifest(manifest); !written)
+    // The digests come as the hashes finish, which go on beside what follows the copies.
+    WorkspaceLayout layout{{choice, fileops::DisplayPath(sourceRoot), NewLayoutId(), {}}, std::move(digests)};
+    for (const CopyStep& copy : copies)
+        layout.manifest.files.push_back(DescribeCopy(sourceRoot, copy, QString()));
+    return layout;
+}
+
+Outcome<WorkspaceManifest> RecordLayout(WorkspaceLayout& layout)
+{
+    for (std::size_t i = 0; i < layout.digests.size(); ++i)
+        layout.manifest.files[i].sha256 = QString::fromLatin1(layout.digests[i].get());
+    if (Outcome<> written = WriteManifest(layout.manifest); !written)
         return written.failure();
-    return manifest;
+    return layout.manifest;
 }
 
 } // namespace flashing

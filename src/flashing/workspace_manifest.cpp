@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <filesystem>
 #include <system_error>
@@ -64,6 +65,11 @@ QString WorkspaceManifest::firmwareSha256() const
     return {};
 }
 
+QString NewLayoutId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy, const QString& sha256)
 {
     const FileState target = stateOf(fileops::HostPath(copy.target));
@@ -89,6 +95,9 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
         {QStringLiteral("model"), manifest.choice.model},
         {QStringLiteral("version"), manifest.choice.version},
         {QStringLiteral("programFolder"), manifest.programFolder},
+        {QStringLiteral("layout"), manifest.layout},
+        // Where the tool's console finds it for the flash journal.
+        {QStringLiteral("firmwareSha256"), manifest.firmwareSha256()},
         {QStringLiteral("files"), files},
     };
     const QString what = QStringLiteral("can't write the workspace's manifest \"%1\"")
@@ -135,6 +144,7 @@ std::optional<WorkspaceManifest> ReadManifest()
     WorkspaceManifest manifest{
         {root.value(u"model").toString(), root.value(u"version").toString()},
         root.value(u"programFolder").toString(),
+        root.value(u"layout").toString(),
         {},
     };
     for (const QJsonValue& value : root.value(u"files").toArray()) {

@@ -37,6 +37,9 @@ struct ManifestFile {
 struct WorkspaceManifest {
     WorkspaceChoice choice;
     QString programFolder; // as people read it
+    // This layout's own id, which no other has: the workspace's token (launch::WorkspaceToken)
+    // while the manifest stands.
+    QString layout;
     std::vector<ManifestFile> files;
 
     // The source of the file copied to target, or empty.
@@ -48,6 +51,9 @@ struct WorkspaceManifest {
 // The entry of one file just copied from sourceRoot + copy.source, with its digest; the disk
 // is asked for sizes and times only.
 ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy, const QString& sha256);
+
+// A new layout's id.
+QString NewLayoutId();
 
 // Writes the manifest atomically (a new file renamed over the old).
 Outcome<> WriteManifest(const WorkspaceManifest& manifest);

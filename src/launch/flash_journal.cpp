@@ -80,7 +80,6 @@ QByteArray JournalEntry(const JournalStart& start)
         {QStringLiteral("boot"), start.boot},
         {QStringLiteral("command"), start.command},
         {QStringLiteral("arguments"), QJsonArray::fromStringList(start.arguments)},
-        {QStringLiteral("firmwareSha256"), start.firmwareSha256},
     };
     return QJsonDocument(entry).toJson(QJsonDocument::Compact);
 }

@@ -18,8 +18,10 @@ namespace launch {
 
 inline const QString kFlashJournalName = QStringLiteral("flash-journal.jsonl");
 
-// What a start records beside its time and run: where it ran, what the workspace was laid out
-// for (empty where the workspace was not laid out by a window), and the command as passed.
+// What a start records beside its time, its run and the firmware image's digest (which the
+// console takes from the manifest of the workspace it starts on): where it ran, what the
+// workspace was laid out for (empty where the workspace was not laid out by a window), and the
+// command as passed.
 struct JournalStart {
     QString programFolder;
     QString driveC;
@@ -29,7 +31,6 @@ struct JournalStart {
     QString boot;
     QString command;
     QStringList arguments;
-    QString firmwareSha256;
 };
 
 // The start's fields as one JSON object, for the console to complete and append.

@@ -13,8 +13,6 @@ namespace drivec {
 
 namespace {
 
-// Another window looks at the lock for microseconds: a taker waits that out, a holder never.
-constexpr int kTakeAttempts = 50;
 constexpr long kTakePauseNs = 20'000'000;
 
 } // namespace
@@ -40,9 +38,9 @@ int OpenLockFile(const std::string& path, bool inheritable, std::string& why)
     return -1;
 }
 
-bool TakeLock(int lockFile, bool shared)
+bool TakeLock(int lockFile, bool shared, int attempts)
 {
-    for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (::flock(lockFile, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
@@ -89,13 +87,31 @@ bool WriteReport(int lockFile, const std::string& report)
     return written == ssize_t(report.size()) && ::ftruncate(lockFile, off_t(report.size())) == 0;
 }
 
+std::string ManifestField(const std::string& manifestPath, const std::string& key)
+{
+    const int manifest = ::open(manifestPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (manifest < 0)
+        return {};
+    std::string text;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(manifest, buffer, sizeof buffer)) > 0)
+        text.append(buffer, std::size_t(got));
+    ::close(manifest);
+    // The manifest is JSON as Qt writes it: `"key": "value"`, and our values hold no quote.
+    const std::string opening = '"' + key + "\": \"";
+    const std::size_t at = text.find(opening);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + opening.size();
+    const std::size_t to = text.find('"', from);
+    return to == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
 std::string WorkspaceToken(const std::string& manifestPath)
 {
-    struct stat status {};
-    if (::lstat(manifestPath.c_str(), &status) != 0)
-        return "none";
-    return std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + ':'
-        + std::to_string(status.st_mtim.tv_sec) + '.' + std::to_string(status.st_mtim.tv_nsec);
+    const std::string layout = ManifestField(manifestPath, "layout");
+    return layout.empty() ? "none" : layout;
 }
 
 } // namespace drivec

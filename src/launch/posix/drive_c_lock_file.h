@@ -23,9 +23,10 @@ namespace drivec {
 // holds the lock too. The descriptor, or -1 with why in `why`.
 int OpenLockFile(const std::string& path, bool inheritable, std::string& why);
 
-// Takes the lock, for oneself alone or shared with others who share it, trying for a moment
-// while another only looks at it; false when someone holds it otherwise.
-bool TakeLock(int lockFile, bool shared);
+// Takes the lock, for oneself alone or shared with others who share it, trying `attempts` times
+// 20 ms apart (by default for a moment, while another only looks at it); false when someone
+// holds it otherwise.
+bool TakeLock(int lockFile, bool shared, int attempts = 50);
 
 // Whether someone holds the drive C lock now; the report it holds in `report` either way (empty
 // when there is no lock file). Looking takes the lock for an instant only when nobody holds it.
@@ -40,9 +41,12 @@ std::string ReadReport(int lockFile);
 // Replaces the report in the lock file, whole, with one write.
 bool WriteReport(int lockFile, const std::string& report);
 
-// What identifies the manifest of the workspace at path as it is now: device, file number and
-// modification time, or "none" when there is none. Every layout replaces the manifest with a
-// new file and every other change removes it, so the token changes with the workspace.
+// What identifies the workspace as the manifest at path says it is now: the id of the layout
+// it records, or "none" when there is none. Every layout writes a manifest with an id of its
+// own and every other change removes it, so the token changes with the workspace.
 std::string WorkspaceToken(const std::string& manifestPath);
+
+// A text field at the top of the manifest at path ("firmwareSha256"), empty when it has none.
+std::string ManifestField(const std::string& manifestPath, const std::string& key);
 
 } // namespace drivec

@@ -50,6 +50,10 @@
 
 namespace {
 
+// Tries of drive C's lock, 20 ms apart: the window that started the run may still be writing
+// the manifest of a large layout.
+constexpr int kWindowHoldAttempts = 500;
+
 // The run's hold of drive C and its journal (see --lock).
 struct DriveCRun {
     std::string lock;
@@ -389,7 +393,8 @@ std::string takeDriveC(DriveCRun& driveC, const char* program)
     driveC.lockFile = drivec::OpenLockFile(driveC.lock, false, why);
     if (driveC.lockFile < 0)
         return "drive C's lock " + driveC.lock + " can't be used: " + why;
-    if (!drivec::TakeLock(driveC.lockFile, false))
+    // The window that started this run holds drive C until the manifest of its layout is written.
+    if (!drivec::TakeLock(driveC.lockFile, false, kWindowHoldAttempts))
         return "drive C is in use: another tool runs there, or a window changes its workspace";
     // A window that stopped waiting (the console took too long to open) has told its user that
     // the tool did not start: so it does not.
@@ -411,10 +416,13 @@ std::string beginRun(const DriveCRun& driveC, const char* program)
     if (driveC.lockFile < 0)
         return {};
     drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
-    // The entry is an object; its fields follow the run's own.
-    const std::string fields = driveC.entry.size() > 2 && driveC.entry.front() == '{'
-        ? "\"event\":\"start\"," + driveC.entry.substr(1, driveC.entry.size() - 2)
-        : std::string("\"event\":\"start\"");
+    // The entry is an object; its fields follow the run's own, and the firmware image's digest
+    // as the manifest of the layout the tool runs on gives it.
+    const std::string firmware =
+        driveC.manifest.empty() ? std::string() : drivec::ManifestField(driveC.manifest, "firmwareSha256");
+    std::string fields = "\"event\":\"start\",\"firmwareSha256\":\"" + firmware + '"';
+    if (driveC.entry.size() > 2 && driveC.entry.front() == '{')
+        fields += ',' + driveC.entry.substr(1, driveC.entry.size() - 2);
     if (!appendToJournal(driveC, fields))
         return "the journal " + driveC.journal + " can't be written: " + std::strerror(errno);
     return {};
