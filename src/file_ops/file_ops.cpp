@@ -29,9 +29,9 @@ std::filesystem::path fsPath(const QString& hostPath)
     return std::filesystem::path(hostPath.toStdU16String());
 }
 
-constexpr int kCopyChunk = 1 << 20;
+constexpr int kCopyChunk = 256 << 10;
 // Chunks waiting to be hashed at most, so that a slow hash holds no whole large file in memory.
-constexpr std::size_t kChunksAhead = 32;
+constexpr std::size_t kChunksAhead = 128;
 
 // Hashes the chunks of one copy, in order, on a thread of its own, which outlives the copy
 // until its last chunk is hashed.
