@@ -53,7 +53,7 @@ public:
     DriveCHold(const DriveCHold&) = delete;
     DriveCHold& operator=(const DriveCHold&) = delete;
 
-    // Fails when another holds the lock ("drive c is busy in another window") or the lock file
+    // Fails when another holds the lock ("drive c is in use") or the lock file
     // cannot be used (it is a link, or another user's).
     Outcome<> take();
     void release();

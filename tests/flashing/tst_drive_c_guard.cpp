@@ -148,6 +148,7 @@ private slots:
     void otherWindowRefusedWhileToolRuns_data();
     void otherWindowRefusedWhileToolRuns();
     void otherWindowsLayoutIsNotSkipped();
+    void workspaceBeingChangedInAnotherWindow();
     void restartedWindowSeesTheRunningTool();
     void consoleKilledUnderTheTool();
     void toolRunningPastTheConsoleTimeout();
@@ -212,6 +213,22 @@ void TestDriveCGuard::otherWindowsLayoutIsNotSkipped()
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/3210.cfg"));
     QCOMPARE(app.waitForStarts(3).value(2), app.flashStart({"00260000"}));
+}
+
+// While one window changes the workspace (its backup copied, say), another changes nothing.
+void TestDriveCGuard::workspaceBeingChangedInAnotherWindow()
+{
+    Installation app;
+    launch::DriveCHold changing;
+    QVERIFY(changing.take());
+    QCOMPARE(clickInOtherWindow({"flash", "3210", "5.31"}),
+             QStringLiteral("Quorlin: NOT DONE! DRIVE C IS IN USE!"));
+    QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
+
+    changing.release();
+    QCOMPARE(clickInOtherWindow({"flash", "3210", "5.31"}), QStringLiteral("(none)"));
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
 }
 
 // Case: Quorlin closed while its tool runs and started again: the new window knows the tool

@@ -47,7 +47,7 @@ Outcome<> DriveCHold::take()
                           QString::fromStdString(why).toLower());
     if (!drivec::TakeLock(lockFile, false)) {
         ::close(lockFile);
-        return StepFailed(QStringLiteral("drive c is busy in another window"));
+        return StepFailed(QStringLiteral("drive c is in use"));
     }
     m_handle = lockFile;
     return {};

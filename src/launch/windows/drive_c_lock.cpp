@@ -52,7 +52,7 @@ Outcome<> DriveCHold::take()
         return StepFailed(QStringLiteral("can't use the lock of drive c"));
     if (!lockWhole(file)) {
         CloseHandle(file);
-        return StepFailed(QStringLiteral("drive c is busy in another window"));
+        return StepFailed(QStringLiteral("drive c is in use"));
     }
     m_handle = reinterpret_cast<qintptr>(file);
     return {};
