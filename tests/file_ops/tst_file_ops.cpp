@@ -1,5 +1,6 @@
 #include "drive_paths.h"
 #include "file_ops.h"
+#include "small_disk.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@ private slots:
     void copyFileFailsWithoutCreating_data();
     void copyFileFailsWithoutCreating();
     void copyFileReadsToTheEnd();
+    void copyFileOntoADiskOfItsOwn_data();
+    void copyFileOntoADiskOfItsOwn();
     void currentFolderRoundTrip();
     void listFolderAdmitsByAttribute_data();
     void listFolderAdmitsByAttribute();
@@ -165,6 +168,36 @@ void TestFileOps::copyFileReadsToTheEnd()
 
     QVERIFY(CopyFileA(base + "\\image.fls", base + "\\copy.fls", false));
     QCOMPARE(TestEnvironment::readFile(base + "/copy.fls"), content);
+}
+
+void TestFileOps::copyFileOntoADiskOfItsOwn_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("room enough") << false;
+    QTest::newRow("full before the end") << true;
+}
+
+// The copy is written beside its target, so that the rename that finishes it stays on the
+// target's disk; a disk that fills up on the way fails the copy with its cause, and leaves
+// the old target whole and no half file.
+void TestFileOps::copyFileOntoADiskOfItsOwn()
+{
+    QFETCH(bool, full);
+    TestEnvironment env;
+    const SmallDisk disk(env.driveC(), 256, 64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    const QByteArray image(full ? 512 * 1024 : 64 * 1024, 'i');
+    TestEnvironment::writeFile(env.programFolder() + "/image.fls", image);
+    QVERIFY(QDir().mkpath(env.driveC() + "/nk_files"));
+    TestEnvironment::writeFile(env.driveC() + "/nk_files/image.fls", "old");
+
+    const Outcome<> copied =
+        CopyFileA(env.programFolder() + "\\image.fls", QStringLiteral("c:\\nk_files\\image.fls"), false);
+    QCOMPARE(copied.reason(), full ? QStringLiteral("the disk is full") : QString());
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/nk_files/image.fls"),
+             full ? QByteArray("old") : image);
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), QStringList{"image.fls"});
 }
 
 void TestFileOps::currentFolderRoundTrip()

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 #include <unistd.h>
 
@@ -448,6 +449,36 @@ void TestFlashing::failedLayoutStartsNothing_data()
                  [](Installation& app) { QFile::remove(app.driveC("nk_files")); }}
         << notDone + "CAN'T CREATE \"C:\\NK_FILES\": A FILE IS IN THE WAY!"
         << Trees{{"flasher", {}}, {"nk_files", {"(a file)"}}} << Trees{{"flasher", kOldFlasher}};
+    const auto restoreEnvironment = [](Installation& app) {
+        qputenv("HOME", QFile::encodeName(app.env.home()));
+        qputenv("WINEPREFIX", QFile::encodeName(app.env.root() + "/wine"));
+    };
+    QTest::newRow("HOME and WINEPREFIX unset")
+        << Fault{[](Installation&) {
+                     qunsetenv("HOME");
+                     qunsetenv("WINEPREFIX");
+                 },
+                 restoreEnvironment}
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": NO DRIVE C WITHOUT HOME OR WINEPREFIX!" << old << Trees{};
+    QTest::newRow("drive_c a link to nothing")
+        << Fault{[](Installation& app) {
+                     QFile::rename(app.env.driveC(), app.env.root() + "/kept");
+                     QFile::link(app.env.root() + "/gone", app.env.driveC());
+                 },
+                 [](Installation& app) {
+                     QFile::remove(app.env.driveC());
+                     QFile::rename(app.env.root() + "/kept", app.env.driveC());
+                 }}
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": DRIVE C IS A LINK TO NOTHING!" << Trees{} << Trees{};
+    QTest::newRow("Wine prefix past the longest path")
+        << Fault{[](Installation& app) {
+                     QByteArray prefix = QFile::encodeName(app.env.root());
+                     while (prefix.size() <= PATH_MAX)
+                         prefix += '/' + QByteArray(200, 'p');
+                     qputenv("WINEPREFIX", prefix);
+                 },
+                 restoreEnvironment}
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": THE NAME IS TOO LONG!" << old << Trees{};
     QTest::newRow("program folder gone")
         << Fault{[](Installation& app) { QDir(app.env.programFolder()).removeRecursively(); },
                  [](Installation& app) { app.writeProgramFolder(); }}

@@ -1,4 +1,5 @@
 #include "drive_paths.h"
+#include "file_errors.h"
 #include "file_ops.h"
 #include "host_roots.h"
 #include "wine_prefix.h"
@@ -19,12 +20,6 @@
 namespace fileops {
 
 namespace {
-
-bool isDriveCPath(const QString& path)
-{
-    return path.size() >= 2 && path[0].toLower() == u'c' && path[1] == u':'
-        && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
-}
 
 QString matchingEntry(const QString& folder, const QString& name)
 {
@@ -74,20 +69,44 @@ bool WinePrefixMade()
     return ::access((nativeWinePrefix() + "/system.reg").constData(), F_OK) == 0;
 }
 
+Outcome<QString> FindDriveC()
+{
+    if (qgetenv("WINEPREFIX").isEmpty() && qgetenv("HOME").isEmpty())
+        return Failure{QStringLiteral("no drive C without HOME or WINEPREFIX")};
+    const QByteArray root = nativeWinePrefix() + "/drive_c";
+    namespace fs = std::filesystem;
+    const fs::path rootPath(root.toStdString());
+    std::error_code error;
+    const fs::file_status found = fs::status(rootPath, error);
+    const Failure cannotBeOpened{QStringLiteral("drive C can't be opened")};
+    if (fs::is_directory(found)) {
+        if (const QString host = HostRoot(root); !host.isEmpty())
+            return host;
+        return cannotBeOpened;
+    }
+    if (fs::is_symlink(fs::symlink_status(rootPath, error)))
+        return Failure{QStringLiteral("drive C is a link to nothing")};
+    if (fs::exists(found))
+        return Failure{QStringLiteral("a file is in the way of drive C")};
+    fs::create_directories(rootPath, error);
+    if (error)
+        return Failure{CauseOf(error)};
+    if (const QString host = HostRoot(root); !host.isEmpty())
+        return host;
+    return cannotBeOpened;
+}
+
 QString DriveCRoot()
 {
-    const QByteArray root = nativeWinePrefix() + "/drive_c";
-    std::error_code error;
-    const std::filesystem::path rootPath(root.toStdString());
-    if (!std::filesystem::is_directory(rootPath, error))
-        std::filesystem::create_directories(rootPath, error);
-    return HostRoot(root);
+    // No folder can be made under /proc, and no handle has a negative number.
+    const Outcome<QString> driveC = FindDriveC();
+    return driveC ? *driveC : QStringLiteral("/proc/self/fd/-1/drive_c");
 }
 
 QString HostPath(const QString& path)
 {
     QString host = path;
-    if (isDriveCPath(host))
+    if (IsDriveCPath(host))
         host = DriveCRoot() + u'/' + host.mid(3);
     host.replace(u'\\', u'/');
     return resolveLetterCase(host);
