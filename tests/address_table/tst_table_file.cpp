@@ -169,7 +169,7 @@ void TestTableFile::loadOfAnUnreadableFile()
     QFETCH(QString, kind);
     QFETCH(QString, cause);
     if (kind == "unreadable" && ::geteuid() == 0)
-        QSKIP("root reads a file without read permission");
+        QSKIP("root reads a file without read permission; run as nobody by tst_table_file_unprivileged");
     TestEnvironment env;
     QVERIFY(QDir().mkpath(env.programFolder() + "/cfg"));
     const QByteArray table = QFile::encodeName(hostTable(env));

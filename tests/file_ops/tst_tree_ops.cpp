@@ -197,7 +197,8 @@ void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
         TestEnvironment::writeFile(trash + "/info", "not a folder");
     } else {
         if (::geteuid() == 0)
-            QSKIP("root writes into a read-only folder, so the trash stays writable for it");
+            QSKIP("root writes into a read-only folder, so the trash stays writable for it; run as nobody by "
+                  "tst_tree_ops_unprivileged");
         QDir().mkpath(trash + "/files");
         QDir().mkpath(trash + "/info");
         QFile::setPermissions(trash + "/info", QFile::ReadOwner | QFile::ExeOwner);

@@ -84,6 +84,12 @@ Trees trashedTrees(const Installation& app)
     return trees;
 }
 
+// Root passes every permission check, so a refusal that rests on one is seen only as another
+// user: the suite run as root runs these again as nobody (tst_flashing_unprivileged).
+const char* const kRunAsAnotherUser =
+    "root passes the permission check this fault rests on; run as nobody by "
+    "tst_flashing_unprivileged";
+
 // What breaks a layout, and how it is put right again.
 struct Fault {
     std::function<void(Installation&)> apply;
@@ -479,6 +485,16 @@ void TestFlashing::failedLayoutStartsNothing_data()
                  },
                  restoreEnvironment}
         << notDone + "CAN'T CREATE \"C:\\FLASHER\": THE NAME IS TOO LONG!" << old << Trees{};
+    QTest::newRow("program folder that can't be entered")
+        << Fault{[](Installation& app) {
+                     QFile::setPermissions(app.env.programFolder(), QFile::ReadOwner | QFile::WriteOwner);
+                 },
+                 [](Installation& app) {
+                     QFile::setPermissions(app.env.programFolder(),
+                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                 },
+                 true}
+        << notDone + "CAN'T OPEN THE PROGRAM FOLDER!" << Trees{{"flasher", {}}, {"nk_files", {}}} << old;
     QTest::newRow("program folder gone")
         << Fault{[](Installation& app) { QDir(app.env.programFolder()).removeRecursively(); },
                  [](Installation& app) { app.writeProgramFolder(); }}
@@ -495,7 +511,7 @@ void TestFlashing::failedLayoutStartsNothing()
     QFETCH(Trees, driveCAfter);
     QFETCH(Trees, trashedAfter);
     if (fault.onlyForUsers && ::geteuid() == 0)
-        QSKIP("root may move a read-only folder, so it would go to the trash");
+        QSKIP(kRunAsAnotherUser);
     Installation app;
     writeOldWorkspace(app);
     app.state.SetPrepared(QStringLiteral("33104.02"), {});

@@ -93,7 +93,8 @@ void TestCommandLine::answeredBeforeAnyWindow()
     QFETCH(QString, error);
     const ArgumentWorld world;
     if (arguments.contains("locked") && entersAnyFolder(world.path("locked")))
-        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it");
+        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it; run as "
+              "nobody by tst_command_line_unprivileged");
 
     // No display at all, and the X11 platform asked for: a window attempted would end the
     // process with Qt's abort instead of the answer.
