@@ -54,7 +54,7 @@ done
 start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 
 # A session bus of its own, on which the accessibility bus starts when the window asks for it.
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
+env "$session_mark" dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
     || fail "the session bus could not start"
 wait_until "the session bus" test -s "$work/bus-pid"
 bus_pid=$(head -n 1 "$work/bus-pid")
