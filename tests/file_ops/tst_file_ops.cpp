@@ -1,5 +1,6 @@
 #include "drive_paths.h"
 #include "file_ops.h"
+#include "host_roots.h"
 #include "small_disk.h"
 #include "test_environment.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fileops;
 
@@ -28,6 +30,7 @@ private slots:
     void copyFileOntoADiskOfItsOwn_data();
     void copyFileOntoADiskOfItsOwn();
     void currentFolderRoundTrip();
+    void folderNamedInBytesHasOneAlias();
     void listFolderAdmitsByAttribute_data();
     void listFolderAdmitsByAttribute();
     void listFolderOfMissingFolderIsEmpty();
@@ -207,6 +210,29 @@ void TestFileOps::currentFolderRoundTrip()
     QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
     QVERIFY(!SetCurrentFolder(env.programFolder() + "\\missing").ok());
     QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
+}
+
+// A folder whose name is not UTF-8 is reached through one alias for the whole run, however
+// often it is asked for, and is shown and named to others under its own name.
+void TestFileOps::folderNamedInBytesHasOneAlias()
+{
+    TestEnvironment env;
+    const QByteArray name = QFile::encodeName(env.root()) + "/caf\xe9";
+    QVERIFY(::mkdir(name.constData(), 0700) == 0);
+    const auto openHandles = [] { return QDir("/proc/self/fd").entryList(QDir::System).size(); };
+
+    const QString alias = HostRoot(name);
+    QVERIFY2(alias.startsWith("/proc/self/fd/"), qPrintable(alias));
+    QVERIFY(QFileInfo(alias).isDir());
+    const qsizetype handles = openHandles();
+    for (int again = 0; again < 3; ++again)
+        QCOMPARE(HostRoot(name), alias);
+    QCOMPARE(openHandles(), handles);
+
+    QCOMPARE(DisplayPath(alias + "/flasher"), QFile::decodeName(name) + "/flasher");
+    QCOMPARE(NativePath(alias + "/flasher"), name + "/flasher");
+    QCOMPARE(DisplayPath(env.programFolder()), env.programFolder());
+    QVERIFY(::rmdir(name.constData()) == 0);
 }
 
 void TestFileOps::listFolderAdmitsByAttribute_data()

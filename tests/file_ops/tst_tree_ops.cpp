@@ -113,6 +113,7 @@ private slots:
     void deleteTreeOnAFullDiskFailsAtOnce();
     void deleteTreeOnADriveWithoutATrash_data();
     void deleteTreeOnADriveWithoutATrash();
+    void deleteTreeWithTheTrashOnAnotherDrive();
     void trashedEntriesAreListedAndRestored_data();
     void trashedEntriesAreListedAndRestored();
     void deleteTreeOfALinkTrashesTheLinkOnly();
@@ -289,6 +290,26 @@ void TestTreeOps::deleteTreeOnADriveWithoutATrash()
     QCOMPARE(TestEnvironment::tree(top), topBefore);
     QCOMPARE(TestEnvironment::tree(elsewhere), QStringList());
     QVERIFY(!QFileInfo::exists(world.env.home() + "/.local/share/Trash"));
+}
+
+// A home trash whose files/ is a drive of its own cannot take an entry by renaming it: the
+// delete says so before it starts.
+void TestTreeOps::deleteTreeWithTheTrashOnAnotherDrive()
+{
+    TestEnvironment env;
+    const QString trash = env.home() + "/.local/share/Trash";
+    QVERIFY(QDir().mkpath(trash + "/info"));
+    const SmallDisk disk(trash + "/files", 256, 64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    writeWorkspaceTree(env.driveC() + "/flasher");
+    ScriptedDesktop desktop;
+
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\flasher"));
+    QVERIFY(!deleted);
+    QCOMPARE(deleted.reason(), QStringLiteral("no trash on that drive"));
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/flasher"), kTree);
+    QCOMPARE(TestEnvironment::tree(trash + "/info"), QStringList());
 }
 
 void TestTreeOps::trashedEntriesAreListedAndRestored_data()
