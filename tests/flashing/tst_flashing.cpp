@@ -465,7 +465,7 @@ void TestFlashing::failedLayoutStartsNothing_data()
                      qunsetenv("WINEPREFIX");
                  },
                  restoreEnvironment}
-        << notDone + "CAN'T CREATE \"C:\\FLASHER\": NO DRIVE C WITHOUT HOME OR WINEPREFIX!" << old << Trees{};
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": NO HOME, NO WINEPREFIX!" << old << Trees{};
     QTest::newRow("drive_c a link to nothing")
         << Fault{[](Installation& app) {
                      QFile::rename(app.env.driveC(), app.env.root() + "/kept");
@@ -475,7 +475,7 @@ void TestFlashing::failedLayoutStartsNothing_data()
                      QFile::remove(app.env.driveC());
                      QFile::rename(app.env.root() + "/kept", app.env.driveC());
                  }}
-        << notDone + "CAN'T CREATE \"C:\\FLASHER\": DRIVE C IS A LINK TO NOTHING!" << Trees{} << Trees{};
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": DRIVE C LINKS NOWHERE!" << Trees{} << Trees{};
     QTest::newRow("Wine prefix past the longest path")
         << Fault{[](Installation& app) {
                      QByteArray prefix = QFile::encodeName(app.env.root());

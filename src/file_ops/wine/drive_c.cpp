@@ -72,7 +72,7 @@ bool WinePrefixMade()
 Outcome<QString> FindDriveC()
 {
     if (qgetenv("WINEPREFIX").isEmpty() && qgetenv("HOME").isEmpty())
-        return Failure{QStringLiteral("no drive C without HOME or WINEPREFIX")};
+        return Failure{QStringLiteral("no HOME, no WINEPREFIX")};
     const QByteArray root = nativeWinePrefix() + "/drive_c";
     namespace fs = std::filesystem;
     const fs::path rootPath(root.toStdString());
@@ -85,9 +85,9 @@ Outcome<QString> FindDriveC()
         return cannotBeOpened;
     }
     if (fs::is_symlink(fs::symlink_status(rootPath, error)))
-        return Failure{QStringLiteral("drive C is a link to nothing")};
+        return Failure{QStringLiteral("drive C links nowhere")};
     if (fs::exists(found))
-        return Failure{QStringLiteral("a file is in the way of drive C")};
+        return Failure{QStringLiteral("drive C is a file")};
     fs::create_directories(rootPath, error);
     if (error)
         return Failure{CauseOf(error)};
