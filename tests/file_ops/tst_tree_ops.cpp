@@ -114,6 +114,7 @@ private slots:
     void deleteTreeOnADriveWithoutATrash_data();
     void deleteTreeOnADriveWithoutATrash();
     void deleteTreeWithTheTrashOnAnotherDrive();
+    void deleteTreeWhenTheTrashHoldsEveryName();
     void trashedEntriesAreListedAndRestored_data();
     void trashedEntriesAreListedAndRestored();
     void deleteTreeOfALinkTrashesTheLinkOnly();
@@ -310,6 +311,31 @@ void TestTreeOps::deleteTreeWithTheTrashOnAnotherDrive()
     QCOMPARE(deleted.reason(), QStringLiteral("no trash on that drive"));
     QCOMPARE(TestEnvironment::tree(env.driveC() + "/flasher"), kTree);
     QCOMPARE(TestEnvironment::tree(trash + "/info"), QStringList());
+}
+
+// Names already in the trash, with or without their .trashinfo, are never reused; past a
+// bounded number of them the delete gives up and says why.
+void TestTreeOps::deleteTreeWhenTheTrashHoldsEveryName()
+{
+    TestEnvironment env;
+    const QString trash = env.home() + "/.local/share/Trash";
+    TestEnvironment::writeFile(trash + "/files/flasher/someone's.txt", "kept");
+    for (int n = 2; n <= 100; ++n)
+        TestEnvironment::writeFile(trash + QStringLiteral("/info/flasher.%1.trashinfo").arg(n), "taken");
+    const QStringList infoBefore = TestEnvironment::tree(trash + "/info");
+    writeWorkspaceTree(env.driveC() + "/flasher");
+    ScriptedDesktop desktop;
+
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\flasher"));
+    QCOMPARE(deleted.reason(), QStringLiteral("the trash holds too many of that name"));
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/flasher"), kTree);
+    QCOMPARE(TestEnvironment::tree(trash + "/info"), infoBefore);
+    QCOMPARE(TestEnvironment::tree(trash + "/files"), (QStringList{"flasher/", "flasher/someone's.txt"}));
+
+    QFile::remove(trash + "/info/flasher.57.trashinfo");
+    QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
+    QCOMPARE(TestEnvironment::tree(trash + "/files/flasher.57"), kTree);
+    QCOMPARE(TestEnvironment::readFile(trash + "/files/flasher/someone's.txt"), QByteArray("kept"));
 }
 
 void TestTreeOps::trashedEntriesAreListedAndRestored_data()
