@@ -1,5 +1,6 @@
 #include "tool_start.h"
 
+#include "drive_paths.h"
 #include "file_ops.h"
 #include "program_start.h"
 
@@ -16,6 +17,8 @@ Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& p
                     const QStringList& arguments)
 {
     const QString what = QStringLiteral("can't start \"%1\"").arg(program);
+    if (Outcome<> reachable = fileops::DriveCReachableFor(program); !reachable)
+        return StepFailed(what, reachable.reason());
     const Outcome<fileops::HostCommand> command =
         launch::PlanProgramStart(program, arguments, fileops::CurrentFolder());
     if (!command)

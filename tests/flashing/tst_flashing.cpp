@@ -124,6 +124,7 @@ private slots:
     void failedStartIsReported();
     void addressThatCannotBePassedStartsNothing();
     void runToolStartsFlasherCom();
+    void startWithoutDriveCSaysWhy();
     void oneToolAtATime();
     void toolEndTexts_data();
     void toolEndTexts();
@@ -598,6 +599,21 @@ void TestFlashing::runToolStartsFlasherCom()
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     const StandInStart expected{"flasher.com", 0, {}, app.programFolderAsSeen()};
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{expected});
+}
+
+void TestFlashing::startWithoutDriveCSaysWhy()
+{
+    Installation app;
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    qunsetenv("HOME");
+    qunsetenv("WINEPREFIX");
+    const StatusUpdate status = flashing::RunTool(app.state, app.desktop);
+    qputenv("HOME", QFile::encodeName(app.env.home()));
+    qputenv("WINEPREFIX", QFile::encodeName(app.env.root() + "/wine"));
+    QCOMPARE(status,
+             StatusUpdate::Passing(
+                 "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": NO HOME, NO WINEPREFIX!"));
+    QVERIFY(app.desktop.starts.isEmpty());
 }
 
 // While the tool reads its workspace nothing rewrites it or starts another; its end frees it.
