@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -340,29 +341,37 @@ void TestTreeOps::deleteTreeWhenTheTrashHoldsEveryName()
 
 void TestTreeOps::trashedEntriesAreListedAndRestored_data()
 {
-    QTest::addColumn<bool>("driveOfItsOwn");
-    QTest::newRow("home trash") << false;
-    QTest::newRow("the drive's own trash") << true;
+    QTest::addColumn<QString>("place");
+    QTest::newRow("home trash") << "home";
+    QTest::newRow("the drive's own trash") << "own";
+    QTest::newRow("the drive's shared trash") << "shared";
 }
 
 // Every entry the trash takes is one trash-list shows and trash-restore brings back, also a
 // second one of the same name; a trash made for it is the user's alone.
 void TestTreeOps::trashedEntriesAreListedAndRestored()
 {
-    QFETCH(bool, driveOfItsOwn);
+    QFETCH(QString, place);
     std::optional<SmallDiskWorld> onItsOwn;
     std::optional<TestEnvironment> plain;
     QString driveC, trash;
-    if (driveOfItsOwn) {
+    if (place == "home") {
+        plain.emplace();
+        driveC = plain->driveC();
+        trash = plain->home() + "/.local/share/Trash";
+    } else {
         onItsOwn.emplace(false, 1024, 256);
         if (!onItsOwn->disk.mounted())
             QSKIP(qPrintable(onItsOwn->disk.whyNot()));
         driveC = onItsOwn->driveC;
         trash = onItsOwn->trash;
-    } else {
-        plain.emplace();
-        driveC = plain->driveC();
-        trash = plain->home() + "/.local/share/Trash";
+        if (place == "shared") {
+            // Made by the drive's owner for everyone, with the sticky bit.
+            const QString shared = onItsOwn->env.root() + "/wine/.Trash";
+            QVERIFY(QDir().mkdir(shared));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+            trash = shared + '/' + QString::number(::getuid());
+        }
     }
     ScriptedDesktop desktop;
     writeWorkspaceTree(driveC + "/flasher");
