@@ -78,22 +78,18 @@ Outcome<QString> FindDriveC()
     const fs::path rootPath(root.toStdString());
     std::error_code error;
     const fs::file_status found = fs::status(rootPath, error);
-    const Failure cannotBeOpened{QStringLiteral("drive C can't be opened")};
-    if (fs::is_directory(found)) {
-        if (const QString host = HostRoot(root); !host.isEmpty())
-            return host;
-        return cannotBeOpened;
+    if (!fs::is_directory(found)) {
+        if (fs::is_symlink(fs::symlink_status(rootPath, error)))
+            return Failure{QStringLiteral("drive C links nowhere")};
+        if (fs::exists(found))
+            return Failure{QStringLiteral("drive C is a file")};
+        fs::create_directories(rootPath, error);
+        if (error)
+            return Failure{CauseOf(error)};
     }
-    if (fs::is_symlink(fs::symlink_status(rootPath, error)))
-        return Failure{QStringLiteral("drive C links nowhere")};
-    if (fs::exists(found))
-        return Failure{QStringLiteral("drive C is a file")};
-    fs::create_directories(rootPath, error);
-    if (error)
-        return Failure{CauseOf(error)};
     if (const QString host = HostRoot(root); !host.isEmpty())
         return host;
-    return cannotBeOpened;
+    return Failure{QStringLiteral("drive C can't be opened")};
 }
 
 QString DriveCRoot()

@@ -78,8 +78,10 @@ public:
             if (const std::error_code error = make(parent))
                 return error;
         }
-        if (::mkdir(path.constData(), 0700) != 0)
-            return isRealFolder(statOf(path, true)) ? std::error_code() : LastSystemError();
+        if (::mkdir(path.constData(), 0700) != 0) {
+            const std::error_code error = LastSystemError();
+            return isRealFolder(statOf(path, true)) ? std::error_code() : error;
+        }
         m_made.push_back(path);
         return {};
     }
