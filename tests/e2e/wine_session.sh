@@ -22,10 +22,11 @@ bus_pid=
 # shellcheck source=SCRIPTDIR/x_session.sh
 . "$(dirname "$0")/x_session.sh"
 end_session() {
+    # Wine's server stays a few seconds after its last program, and starts its services
+    # while it runs: it is ended first, with them, and the prefix goes with it.
+    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     cleanup_session
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
-    # Wine's server stays a few seconds after its last program; the prefix goes with it.
-    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap end_session EXIT

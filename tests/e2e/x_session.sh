@@ -21,20 +21,28 @@ cleanup_session() {
 }
 
 # Ends every process with the session's mark, each with its process group unless that group
-# is the script's own.
+# is the script's own; again while any is left (one may have started another meanwhile), for
+# a few seconds at most.
 end_marked_processes() {
-    local own_group environ pid group
+    local own_group environ pid group found
     own_group=$(ps -o pgid= -p $$ | tr -d ' ')
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$session_mark" || continue
-        group=$(ps -o pgid= -p "$pid" | tr -d ' ')
-        if [ -n "$group" ] && [ "$group" != "$own_group" ]; then
-            kill -KILL -- "-$group" 2>/dev/null || true
-        else
-            kill -KILL "$pid" 2>/dev/null || true
-        fi
+    for _ in $(seq 50); do
+        found=
+        for environ in /proc/[0-9]*/environ; do
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
+            tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$session_mark" || continue
+            found=1
+            group=$(ps -o pgid= -p "$pid" | tr -d ' ')
+            if [ -n "$group" ] && [ "$group" != "$own_group" ]; then
+                kill -KILL -- "-$group" 2>/dev/null || true
+            else
+                kill -KILL "$pid" 2>/dev/null || true
+            fi
+        done
+        [ -n "$found" ] || return 0
+        sleep 0.1
     done
 }
 
