@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -34,7 +35,7 @@ Outcome<> QtDesktop::moveToTrash(const QString& hostPath)
 
 Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDestination)
 {
-    QProgressDialog dialog(QObject::tr("Copying files..."), QObject::tr("Cancel"), 0, 1);
+    QProgressDialog dialog(QObject::tr("Copying files..."), QObject::tr("Cancel"), 0, 1, m_owner);
     dialog.setWindowTitle(kApplicationTitle);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(300);
@@ -61,7 +62,7 @@ Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& host
 
 bool QtDesktop::confirm(const QString& question)
 {
-    return QMessageBox::question(nullptr, kApplicationTitle, question, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(m_owner, kApplicationTitle, question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No)
         == QMessageBox::Yes;
 }
@@ -105,8 +106,21 @@ bool QtDesktop::openWebAddress(const QString& address)
 
 void QtDesktop::showError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, m_owner);
     box.exec();
+}
+
+std::optional<QString> QtDesktop::chooseFolder(const QString& title)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(m_owner, title, QDir::currentPath());
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+void QtDesktop::setDialogOwner(QObject* window)
+{
+    m_owner = qobject_cast<QWidget*>(window);
 }
 
 } // namespace fileops

@@ -3,6 +3,8 @@
 #include "desktop.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -30,11 +32,14 @@ public:
     int programsRunning() const;
     bool openWebAddress(const QString& address) override;
     void showError(const QString& text) override;
+    std::optional<QString> chooseFolder(const QString& title) override;
+    void setDialogOwner(QObject* window) override;
 
 private:
     void tellEnd(const ProgramEnd& end);
 
     std::function<void(const ProgramEnd&)> m_programEnded;
+    QPointer<QWidget> m_owner;
     // The watches of the tools still running go with the desktop; the tools stay.
     std::unique_ptr<QObject> m_watches;
 };

@@ -12,6 +12,10 @@ quorlin_pid=
 # those that leave its process group (the consoles quorlin starts in sessions of their own,
 # their terminals, wine's server) are found and ended.
 session_mark="QUORLIN_E2E_SESSION=$work"
+# The marks a process started with a clean environment (env -i) is given: the session's, and
+# the test run's that scripts/test.sh looks for afterwards.
+session_marks=("$session_mark")
+[ -z "${QUORLIN_TEST_RUN:-}" ] || session_marks+=("QUORLIN_TEST_RUN=$QUORLIN_TEST_RUN")
 
 cleanup_session() {
     [ -z "$quorlin_pid" ] || kill "$quorlin_pid" 2>/dev/null || true
@@ -127,8 +131,7 @@ start_quorlin() {
     shift 4
     mkdir -p "$home" "$work/no-programs"
     xdotool mousemove 0 0
-    (cd "$home" && exec env -i "$session_mark" ${QUORLIN_TEST_RUN:+QUORLIN_TEST_RUN="$QUORLIN_TEST_RUN"} \
-        HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
+    (cd "$home" && exec env -i "${session_marks[@]}" HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
         XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         LANG=C.UTF-8 WINEPREFIX="$prefix" "$@" "$quorlin" "$program") >"$work/quorlin.log" 2>&1 &
     quorlin_pid=$!

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// The real desktop, with its questions and the browser answered by the test.
+// The real desktop, with its questions, the browser and the folder chooser answered by the
+// test.
 class ScriptedDesktop : public fileops::QtDesktop {
 public:
     // The answer to every question, and the questions asked, in order.
@@ -12,6 +13,9 @@ public:
     QStringList questions;
     bool browserAnswer = true;
     QStringList openedAddresses;
+    // The folder chooser's answer (nothing: cancelled), and the titles it was shown with.
+    std::optional<QString> chosenFolder;
+    QStringList folderChoosers;
 
     bool confirm(const QString& question) override
     {
@@ -22,5 +26,10 @@ public:
     {
         openedAddresses << address;
         return browserAnswer;
+    }
+    std::optional<QString> chooseFolder(const QString& title) override
+    {
+        folderChoosers << title;
+        return chosenFolder;
     }
 };
