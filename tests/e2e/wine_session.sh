@@ -146,7 +146,8 @@ has_records 1 || fail "a second program was started while the first ran"
 
 echo "its end: exit status 3, the console stays until Enter"
 echo 3 >"$release"
-expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
+# Its end reaches the window once wine has wound the program up: seconds on a busy machine.
+wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
 # Nothing is to happen: a console that closed with its program would be gone within this.
 sleep 0.5
 [ "$(consoles)" -eq 1 ] || fail "the console closed when the program ended"
@@ -158,7 +159,7 @@ rm -f "$release"
 click 360 139
 wait_long "the second record" has_records 2
 echo 0 >"$release"
-expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
+wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
 press_enter_in_console
 wait_until "the console to close after Enter" no_console
 

@@ -24,9 +24,9 @@ cleanup_session() {
     wait 2>/dev/null || true
 }
 
-# Ends every process with the session's mark, each with its process group unless that group
-# is the script's own; again while any is left (one may have started another meanwhile), for
-# a few seconds at most.
+# Ends every process with the session's mark outside the script's own process group (its own
+# jobs, quorlin and Xvfb, cleanup_session ends itself), each with its process group; again
+# while any is left (one may have started another meanwhile), for a few seconds at most.
 end_marked_processes() {
     local own_group environ pid group found
     own_group=$(ps -o pgid= -p $$ | tr -d ' ')
@@ -37,13 +37,12 @@ end_marked_processes() {
             pid=${pid%/environ}
             [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
             tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$session_mark" || continue
-            found=1
             group=$(ps -o pgid= -p "$pid" | tr -d ' ')
-            if [ -n "$group" ] && [ "$group" != "$own_group" ]; then
-                kill -KILL -- "-$group" 2>/dev/null || true
-            else
-                kill -KILL "$pid" 2>/dev/null || true
+            if [ -z "$group" ] || [ "$group" = "$own_group" ]; then
+                continue
             fi
+            found=1
+            kill -KILL -- "-$group" 2>/dev/null || true
         done
         [ -n "$found" ] || return 0
         sleep 0.1
