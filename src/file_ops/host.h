@@ -9,7 +9,7 @@
 // Windows host, where drive C is the drive itself, and a Wine host, where drive C is a Wine
 // prefix's drive_c. The build takes the files of one: windows/ on Windows, wine/ elsewhere.
 // Besides these, each defines the public DriveCRoot, HostPath, CurrentFolder, HostRoot,
-// DisplayPath and MoveToTrash.
+// DisplayPath, NativePath and MoveToTrash.
 namespace fileops::host {
 
 struct ListedEntry {

@@ -20,4 +20,7 @@ QString HostRoot(const QByteArray& nativeName);
 // name (bytes that are not UTF-8 as replacement characters).
 QString DisplayPath(const QString& hostPath);
 
+// The bytes the system knows a host path by: an alias replaced by its folder's own name.
+QByteArray NativePath(const QString& hostPath);
+
 } // namespace fileops

@@ -230,6 +230,7 @@ void TestFileOps::folderNamedInBytesHasOneAlias()
     QCOMPARE(openHandles(), handles);
 
     QCOMPARE(DisplayPath(alias + "/flasher"), QFile::decodeName(name) + "/flasher");
+    QCOMPARE(NativePath(alias + "/flasher"), name + "/flasher");
     QCOMPARE(DisplayPath(env.programFolder()), env.programFolder());
     QVERIFY(::rmdir(name.constData()) == 0);
 }

@@ -557,16 +557,19 @@ void TestFlashing::failedStartIsReported()
 {
     Installation app;
     const QByteArray path = qgetenv("PATH");
-    // A Windows program, on a host without wine.
-    TestEnvironment::writeFile(app.program("flasher/flash.exe"), "MZ\x90");
+    // A 64-bit Windows program ("MZ", at 0x3C the offset of its "PE" header), on a host without wine.
+    QByteArray windowsProgram(0x40, '\0');
+    windowsProgram.replace(0, 2, "MZ");
+    windowsProgram[0x3C] = 0x40;
+    TestEnvironment::writeFile(app.program("flasher/flash.exe"),
+                               windowsProgram + QByteArray("PE\0\0\x64\x86", 6));
     qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
     const StatusUpdate status =
         flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
     qputenv("PATH", path);
     QCOMPARE(status,
-             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
-                                   "IT NEEDS WINE, WHICH IS NOT INSTALLED!"));
+             StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE NEEDS WINE: WINE IS NOT INSTALLED!"));
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");

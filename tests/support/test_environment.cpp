@@ -66,13 +66,16 @@ void restoreVariable(const char* name, const std::optional<QByteArray>& value)
 
 TestEnvironment::TestEnvironment()
     : m_oldCurrent(QDir::currentPath()), m_oldHome(takeVariable("HOME")),
-      m_oldWinePrefix(takeVariable("WINEPREFIX")), m_oldDataHome(takeVariable("XDG_DATA_HOME"))
+      m_oldWinePrefix(takeVariable("WINEPREFIX")), m_oldDataHome(takeVariable("XDG_DATA_HOME")),
+      m_oldConfigHome(takeVariable("XDG_CONFIG_HOME"))
 {
     QDir().mkpath(home());
     QDir().mkpath(programFolder());
     qputenv("HOME", home().toLocal8Bit());
     qputenv("WINEPREFIX", (root() + QStringLiteral("/wine")).toLocal8Bit());
     qunsetenv("XDG_DATA_HOME");
+    // The user's settings (the mapped COM ports) are the test's own too.
+    qunsetenv("XDG_CONFIG_HOME");
     m_oldMark = takeVariable(kMark);
     qputenv(kMark, QFile::encodeName(root()));
     // Whatever a test leaves in the current folder stays in its own world.
@@ -87,6 +90,7 @@ TestEnvironment::~TestEnvironment()
     restoreVariable("HOME", m_oldHome);
     restoreVariable("WINEPREFIX", m_oldWinePrefix);
     restoreVariable("XDG_DATA_HOME", m_oldDataHome);
+    restoreVariable("XDG_CONFIG_HOME", m_oldConfigHome);
 }
 
 void TestEnvironment::endProcessesStartedHere() const

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// A throw-away world for one test: its own HOME (so its own trash), its own Wine prefix
+// A throw-away world for one test: its own HOME (so its own trash and settings), its own Wine prefix
 // (so its own drive C) and a program folder, the current directory, all under one temporary
 // directory. The environment and the current directory are put back when it goes, and every
 // process started meanwhile that still runs is ended with its process group (a tool a
@@ -41,5 +41,5 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_oldCurrent;
-    std::optional<QByteArray> m_oldHome, m_oldWinePrefix, m_oldDataHome, m_oldMark;
+    std::optional<QByteArray> m_oldHome, m_oldWinePrefix, m_oldDataHome, m_oldConfigHome, m_oldMark;
 };

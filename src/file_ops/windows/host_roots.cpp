@@ -14,4 +14,9 @@ QString DisplayPath(const QString& hostPath)
     return hostPath;
 }
 
+QByteArray NativePath(const QString& hostPath)
+{
+    return hostPath.toLocal8Bit();
+}
+
 } // namespace fileops

@@ -69,6 +69,11 @@ bool WinePrefixMade()
     return ::access((nativeWinePrefix() + "/system.reg").constData(), F_OK) == 0;
 }
 
+QString WinePrefix()
+{
+    return HostRoot(nativeWinePrefix());
+}
+
 Outcome<QString> FindDriveC()
 {
     if (qgetenv("WINEPREFIX").isEmpty() && qgetenv("HOME").isEmpty())

@@ -72,4 +72,12 @@ QString DisplayPath(const QString& hostPath)
     return QFile::decodeName(found->second) + hostPath.mid(found->first.size());
 }
 
+QByteArray NativePath(const QString& hostPath)
+{
+    const auto found = aliasOf(hostPath);
+    if (found == aliases().end())
+        return QFile::encodeName(hostPath);
+    return found->second + QFile::encodeName(hostPath.mid(found->first.size()));
+}
+
 } // namespace fileops
