@@ -1,9 +1,45 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test.
+# Installs what is needed, builds, and runs every test; then fails when a process a test
+# started is still running.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" test
 # The house format (.clang-format) over all of our C++.
 (cd "$top" && find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror)
 "$top/scripts/build.sh"
-ctest --test-dir "${QUORLIN_BUILD:-$top/build}" --output-on-failure -j"$(nproc)"
+
+# Every process the tests start carries this mark in its environment, and nothing else does.
+mark="QUORLIN_TEST_RUN=$$-$(date +%s%N)"
+status=0
+env "$mark" ctest --test-dir "${QUORLIN_BUILD:-$top/build}" --output-on-failure -j"$(nproc)" || status=$?
+
+marked() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        # A zombie has ended; its parent has yet to reap it.
+        [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$mark"; then
+            echo "$pid"
+        fi
+    done
+}
+# What has just been told to end gets a few seconds for it.
+for _ in $(seq 50); do
+    [ -z "$(marked)" ] && break
+    sleep 0.1
+done
+left=$(marked)
+if [ -n "$left" ]; then
+    echo "FAILED: processes started by the tests are still running:" >&2
+    for pid in $left; do
+        echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" >&2
+    done
+    # Ours alone, each by its number.
+    for pid in $left; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    status=1
+fi
+exit "$status"

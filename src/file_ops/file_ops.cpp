@@ -132,6 +132,8 @@ bool NamePresent(const QString& name)
 
 Outcome<> MakeFolder(const QString& dir)
 {
+    if (Outcome<> reachable = DriveCReachableFor(dir); !reachable)
+        return reachable;
     const QString host = HostPath(dir);
     const QFileInfo there(host);
     if (there.isDir())
@@ -146,6 +148,8 @@ Outcome<> MakeFolder(const QString& dir)
 
 Outcome<> SetCurrentFolder(const QString& dir)
 {
+    if (Outcome<> reachable = DriveCReachableFor(dir); !reachable)
+        return reachable;
     std::error_code error;
     std::filesystem::current_path(fsPath(HostPath(dir)), error);
     if (error)
@@ -155,6 +159,10 @@ Outcome<> SetCurrentFolder(const QString& dir)
 
 Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists)
 {
+    for (const QString& path : {existing, newName}) {
+        if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
+            return reachable.failure();
+    }
     const QString hostSource = HostPath(existing);
     const QString hostTarget = HostPath(newName);
     const QFileInfo source(hostSource);
@@ -186,8 +194,13 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
             return Failure{CauseOf(input)};
         if (got == 0)
             break;
-        if (output.write(chunk.constData(), got) != got)
-            return Failure{CauseOf(output)};
+        // A disk that fills up takes part of a chunk first; the write after it says why.
+        for (qint64 written = 0; written < got;) {
+            const qint64 now = output.write(chunk.constData() + written, got - written);
+            if (now <= 0)
+                return Failure{CauseOf(output)};
+            written += now;
+        }
         hasher.add(std::move(chunk), got);
     }
     if (!output.flush())

@@ -19,6 +19,8 @@ QStringList FlashArguments(const QString& startAddress)
 Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start)
 {
     const QString what = QStringLiteral("can't start \"%1\"").arg(start.program);
+    if (Outcome<> reachable = fileops::DriveCReachableFor(start.program); !reachable)
+        return StepFailed(what, reachable.reason());
     const QString programFolder = fileops::CurrentFolder();
     const Outcome<fileops::HostCommand> planned =
         launch::PlanProgramStart(start.program, start.arguments, programFolder);

@@ -54,7 +54,7 @@ public:
     DriveCHold& operator=(const DriveCHold&) = delete;
 
     // Fails when another holds the lock ("drive c is in use") or the lock file
-    // cannot be used (it is a link, or another user's).
+    // cannot be used (it is a link, or another user's). Without a drive C it holds nothing.
     Outcome<> take();
     void release();
     // Leaves a report in the lock while it is held: a run that has not started yet finds that

@@ -30,10 +30,11 @@ cable_pid=
 . "$(dirname "$0")/x_session.sh"
 end_session() {
     [ -z "$cable_pid" ] || kill "$cable_pid" 2>/dev/null || true
+    # Wine's server stays a few seconds after its last program, and starts its services
+    # while it runs: it is ended first, with them, and the prefix goes with it.
+    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     cleanup_session
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
-    # Wine's server stays a few seconds after its last program; the prefix goes with it.
-    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap end_session EXIT
@@ -62,7 +63,7 @@ done
 start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 
 # A session bus of its own, on which the accessibility bus starts when the window asks for it.
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
+env "$session_mark" dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
     || fail "the session bus could not start"
 wait_until "the session bus" test -s "$work/bus-pid"
 bus_pid=$(head -n 1 "$work/bus-pid")
@@ -192,7 +193,8 @@ has_records 1 || fail "a second program was started while the first ran"
 
 echo "its end: exit status 3, the console stays until Enter"
 echo 3 >"$release"
-expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
+# Its end reaches the window once wine has wound the program up: seconds on a busy machine.
+wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
 # Nothing is to happen: a console that closed with its program would be gone within this.
 sleep 0.5
 [ "$(consoles)" -eq 1 ] || fail "the console closed when the program ended"
@@ -204,7 +206,7 @@ rm -f "$release"
 click 360 139
 wait_long "the second record" has_records 2
 echo 0 >"$release"
-expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
+wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
 press_enter_in_console
 wait_until "the console to close after Enter" no_console
 
@@ -215,7 +217,7 @@ if [ -s "$recorder32" ] && [ -x /usr/lib/wine/wine ]; then
     click 360 139
     wait_long "the 32-bit program's record" has_records 3
     echo 6 >"$release"
-    expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 6'
+    wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 6'
     press_enter_in_console
     wait_until "the console to close after Enter" no_console
     tail -n 7 "$record" | grep -qx 'com=ok' || fail "the 32-bit program did not reach $com: [$(tail -n 7 "$record")]"
@@ -241,7 +243,7 @@ if command -v dosbox >/dev/null; then
     [ "$(status_line)" != 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5' ] \
         || fail "DOSBox's window closed before a key was pressed"
     xdotool windowfocus "$(xdotool search --onlyvisible --class dosbox | head -n 1)" key space
-    expect_status 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5'
+    wait_long "the status line of its end" status_is 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5'
     wait_until "DOSBox's window to close" no_dosbox_window
 else
     expect_status 'Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX!'

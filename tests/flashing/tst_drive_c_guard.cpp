@@ -480,7 +480,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
     QTest::newRow("the log a link") << "log link"
                                     << "/TOOL-OUTPUT.LOG\": IT IS A LINK!";
     QTest::newRow("the log a folder") << "log folder"
-                                      << "/TOOL-OUTPUT.LOG\": IS A DIRECTORY!";
+                                      << "/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!";
     QTest::newRow("the state folder another user's") << "owner"
                                                      << "\": IT BELONGS TO ANOTHER USER!";
 }

@@ -25,17 +25,24 @@ namespace {
 
 const QString kName = QStringLiteral("c:\\flasher\\flash.exe");
 
+// "pid (name) state ppid ...", from the state on; the name may hold blanks, so counted from
+// its end.
+QList<QByteArray> statusOf(qint64 pid)
+{
+    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+
+// Whether the process runs: one that has ended but is not yet reaped (a zombie) does not.
 bool alive(qint64 pid)
 {
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+    return pid > 0 && !statusOf(pid).isEmpty() && statusOf(pid).first() != "Z";
 }
 
 // The process that started pid: the console the tool runs in.
 qint64 parentOf(qint64 pid)
 {
-    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+    return statusOf(pid).value(1).toLongLong();
 }
 
 } // namespace
@@ -89,10 +96,11 @@ void TestToolWatch::endIsTold()
 
     QVERIFY(app.desktop.startProgram(command));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
+    qint64 tool = 0;
     if (ending != "missing") {
         const QList<StandInStart> starts = app.waitForStarts(1);
         QCOMPARE(starts.size(), 1);
-        const qint64 tool = starts.first().pid;
+        tool = starts.first().pid;
         if (ending == "kill tool")
             ::kill(pid_t(tool), SIGTERM);
         if (ending == "kill console") {
@@ -104,7 +112,9 @@ void TestToolWatch::endIsTold()
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    // A tool that outlived its console reads its release before its folder goes.
     TestEnvironment::writeFile(release, "");
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(tool), 10000);
     QCOMPARE(app.ends.first().name, kName);
     QCOMPARE(app.ends.first().how, how);
     QCOMPARE(app.ends.first().code, code);

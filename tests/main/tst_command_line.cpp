@@ -154,7 +154,8 @@ void TestCommandLine::answeredBeforeAnyWindow()
     QFETCH(QString, error);
     const ArgumentWorld world;
     if (arguments.contains("locked") && entersAnyFolder(world.path("locked")))
-        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it");
+        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it; run as "
+              "nobody by tst_command_line_unprivileged");
 
     QProcess quorlin;
     quorlin.setProcessEnvironment(worldEnvironment(world));

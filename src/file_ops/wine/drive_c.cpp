@@ -1,4 +1,5 @@
 #include "drive_paths.h"
+#include "file_errors.h"
 #include "file_ops.h"
 #include "host_roots.h"
 #include "wine_prefix.h"
@@ -20,12 +21,6 @@
 namespace fileops {
 
 namespace {
-
-bool isDriveCPath(const QString& path)
-{
-    return path.size() >= 2 && path[0].toLower() == u'c' && path[1] == u':'
-        && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
-}
 
 QString matchingEntry(const QString& folder, const QString& name)
 {
@@ -80,21 +75,41 @@ QString WinePrefix()
     return HostRoot(nativeWinePrefix());
 }
 
+Outcome<QString> FindDriveC()
+{
+    if (qgetenv("WINEPREFIX").isEmpty() && qgetenv("HOME").isEmpty())
+        return Failure{QStringLiteral("no HOME, no WINEPREFIX")};
+    const QByteArray root = nativeWinePrefix() + "/drive_c";
+    namespace fs = std::filesystem;
+    const fs::path rootPath(root.toStdString());
+    std::error_code error;
+    const fs::file_status found = fs::status(rootPath, error);
+    if (!fs::is_directory(found)) {
+        if (fs::is_symlink(fs::symlink_status(rootPath, error)))
+            return Failure{QStringLiteral("drive C links nowhere")};
+        if (fs::exists(found))
+            return Failure{QStringLiteral("drive C is a file")};
+        fs::create_directories(rootPath, error);
+        if (error)
+            return Failure{CauseOf(error)};
+    }
+    if (const QString host = HostRoot(root); !host.isEmpty())
+        return host;
+    return Failure{QStringLiteral("drive C can't be opened")};
+}
+
 QString DriveCRoot()
 {
-    const QByteArray root = nativeWinePrefix() + "/drive_c";
-    std::error_code error;
-    const std::filesystem::path rootPath(root.toStdString());
-    if (!std::filesystem::is_directory(rootPath, error))
-        std::filesystem::create_directories(rootPath, error);
-    return HostRoot(root);
+    // No folder can be made under /proc, and no handle has a negative number.
+    const Outcome<QString> driveC = FindDriveC();
+    return driveC ? *driveC : QStringLiteral("/proc/self/fd/-1/drive_c");
 }
 
 QString DriveCMarksFolder()
 {
-    // Made with drive C, which a Wine prefix holds.
-    const QString driveC = DriveCRoot();
-    return driveC.isEmpty() ? QString() : HostRoot(nativeWinePrefix());
+    // Made with drive C, which a Wine prefix holds; without drive C, as DriveCRoot(), a path
+    // that names nothing.
+    return FindDriveC() ? WinePrefix() : QStringLiteral("/proc/self/fd/-1");
 }
 
 std::optional<FolderIdentity> IdentityOf(const QString& hostPath)
@@ -109,7 +124,7 @@ std::optional<FolderIdentity> IdentityOf(const QString& hostPath)
 QString HostPath(const QString& path)
 {
     QString host = path;
-    if (isDriveCPath(host))
+    if (IsDriveCPath(host))
         host = DriveCRoot() + u'/' + host.mid(3);
     host.replace(u'\\', u'/');
     return resolveLetterCase(host);

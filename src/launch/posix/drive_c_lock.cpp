@@ -1,5 +1,6 @@
 #include "drive_c_lock.h"
 #include "drive_c_lock_file.h"
+#include "drive_paths.h"
 
 #include <QFile>
 
@@ -40,6 +41,9 @@ DriveCHold::~DriveCHold()
 Outcome<> DriveCHold::take()
 {
     release();
+    // Without a drive C there is no workspace to guard: whatever would touch it fails, and says why.
+    if (!fileops::FindDriveC())
+        return {};
     std::string why;
     const int lockFile = drivec::OpenLockFile(native(DriveCLockPath()), false, why);
     if (lockFile < 0)
