@@ -138,14 +138,14 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
                        "and exit."));
     const QCommandLineOption fromMenu(
         QStringLiteral("from-menu"),
-        QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the\n"
-                       "last program folder, or ask for one; a folder that cannot be opened is also\n"
+        QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the "
+                       "last program folder, or ask for one; a folder that cannot be opened is also "
                        "told in a message box."));
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("Map the tool's COMn (n from 1 to 9) onto the serial device DEVICE, such as\n"
-                       "/dev/ttyUSB0, for Windows and DOS tools; remembered for this drive C until\n"
-                       "changed. COMn= with nothing after it removes the mapping. May be given\n"
+        QStringLiteral("Map the tool's COMn (n from 1 to 9) onto the serial device DEVICE, such as "
+                       "/dev/ttyUSB0, for Windows and DOS tools; remembered for this drive C until "
+                       "changed. COMn= with nothing after it removes the mapping. May be given "
                        "several times."),
         QStringLiteral("COMn=DEVICE"));
     const QCommandLineOption ports(QStringLiteral("ports"),
