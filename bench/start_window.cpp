@@ -1,8 +1,8 @@
 // Quorlin's own start, as its entry does it, from the current folder as the program folder.
-#include "application_identity.h"
 #include "first_frame.h"
-#include "qt_desktop.h"
-#include "tform1.h"
+#include "main/application_identity.h"
+#include "main/tform1.h"
+#include "platform/qt_desktop.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     SetApplicationIdentity();
-    fileops::QtDesktop desktop;
+    platform::QtDesktop desktop;
     TForm1 form(desktop);
     showAndReportFirstFrame(form);
 }

@@ -1,11 +1,11 @@
 #include "figures.h"
 #include "measure.h"
 
-#include "address_lookup.h"
-#include "default_table.h"
-#include "qt_desktop.h"
-#include "table_file.h"
-#include "tform1.h"
+#include "address_table/address_lookup.h"
+#include "address_table/default_table.h"
+#include "address_table/table_file.h"
+#include "main/tform1.h"
+#include "platform/qt_desktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +58,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
     const QString program = world.path(QStringLiteral("table-program"));
     QDir().mkpath(program);
     QDir::setCurrent(program);
-    fileops::QtDesktop desktop;
+    platform::QtDesktop desktop;
     TForm1 form(desktop);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

@@ -1,12 +1,12 @@
 #include "figures.h"
 #include "measure.h"
 
-#include "drive_paths.h"
-#include "fixed_folders.h"
-#include "flashing.h"
-#include "qt_desktop.h"
-#include "tree_ops.h"
-#include "workspace_files.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/fixed_folders.h"
+#include "file_ops/tree_ops.h"
+#include "flashing/flashing.h"
+#include "flashing/workspace_files.h"
+#include "platform/qt_desktop.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -140,7 +140,7 @@ void measureFlashLayout(BenchWorld& world, int runs, Report& report)
     const QString folders[] = {fileops::kFlasherFolder, fileops::kNkFilesFolder};
 
     const QuietStdout quiet;
-    fileops::QtDesktop desktop;
+    platform::QtDesktop desktop;
     std::vector<double> ours, floor;
     int starts = 0;
     for (int run = -1; run < runs; ++run) {
@@ -190,7 +190,7 @@ void measureTreeCopy(int runs, Report& report)
     writeTree(QString::fromStdString(host(source)), kFiles, 64 * kMiB);
     const std::string hostSource = host(source);
 
-    fileops::QtDesktop desktop;
+    platform::QtDesktop desktop;
     std::vector<double> ours, floor;
     for (int run = -1; run < runs; ++run) {
         removeTree(target);

@@ -1,4 +1,4 @@
-#include "address_lookup.h"
+#include "address_table/address_lookup.h"
 
 namespace addresstable {
 

@@ -1,4 +1,4 @@
-#include "default_table.h"
+#include "address_table/default_table.h"
 
 namespace addresstable {
 

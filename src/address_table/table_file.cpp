@@ -1,8 +1,8 @@
-#include "table_file.h"
+#include "address_table/table_file.h"
 
-#include "drive_paths.h"
-#include "file_ops.h"
-#include "host_roots.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
 
 #include <QDir>
 #include <QFile>

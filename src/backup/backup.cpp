@@ -1,11 +1,11 @@
-#include "backup.h"
+#include "backup/backup.h"
 
-#include "drive_c_lock.h"
-#include "file_ops.h"
-#include "fixed_folders.h"
-#include "status_text.h"
-#include "tree_ops.h"
-#include "workspace_manifest.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/fixed_folders.h"
+#include "file_ops/tree_ops.h"
+#include "flashing/workspace_manifest.h"
+#include "launch/drive_c_lock.h"
+#include "run_state/status_text.h"
 
 #include <initializer_list>
 #include <utility>
@@ -33,7 +33,7 @@ bool BackupPresent()
 
 // Copies each source folder to its target, in the order given, and stops at the first
 // copy that fails.
-Outcome<> CopyFolders(fileops::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
+Outcome<> CopyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
 {
     for (const auto& [source, target] : copies) {
         if (Outcome<> copied = fileops::CopyTree(desktop, source, target); !copied)
@@ -46,7 +46,7 @@ Outcome<> CopyFolders(fileops::Desktop& desktop, std::initializer_list<std::pair
 // The old workspace goes first, and nothing is copied while a part of it is still in
 // place, since the copy would land inside it. The backup goes only once both copies
 // are back.
-Outcome<> Restore(fileops::Desktop& desktop)
+Outcome<> Restore(base::Desktop& desktop)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
@@ -61,7 +61,7 @@ Outcome<> Restore(fileops::Desktop& desktop)
 // backup folder's name rather than nested inside an old one. When a copy fails, what
 // this click made goes to the trash, so that no half backup passes for a whole one;
 // the workspace it was copied from is untouched.
-Outcome<> Create(fileops::Desktop& desktop)
+Outcome<> Create(base::Desktop& desktop)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}); !removed)
         return removed;
@@ -85,7 +85,7 @@ QString CaptionFromDisk()
     return BackupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
 }
 
-BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
+BackupReport BackupClick(RunState& state, base::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return {};
@@ -108,7 +108,7 @@ BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
         QStringLiteral("N/A")};
 }
 
-BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop)
+BackupReport DeleteClick(const RunState& state, base::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return {};

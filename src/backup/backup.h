@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop.h"
-#include "run_state.h"
-#include "status_text.h"
+#include "base/desktop.h"
+#include "run_state/run_state.h"
+#include "run_state/status_text.h"
 
 #include <QString>
 
@@ -25,10 +25,10 @@ QString CaptionFromDisk();
 // complete workspace, else reports that there is none. Every click it lets through makes
 // the next flash lay the workspace out again. No words and no caption while the run refuses
 // file actions; refused while a tool runs on drive C or another window changes it.
-BackupReport BackupClick(RunState& state, fileops::Desktop& desktop);
+BackupReport BackupClick(RunState& state, base::Desktop& desktop);
 
 // The delete button: moves every backup folder that is there to the trash.
 // No words and no caption while the run refuses file actions; refused while a tool runs on drive C or another window changes it.
-BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop);
+BackupReport DeleteClick(const RunState& state, base::Desktop& desktop);
 
 } // namespace backup

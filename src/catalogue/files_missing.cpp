@@ -1,6 +1,6 @@
-#include "files_missing.h"
+#include "catalogue/files_missing.h"
 
-#include "file_ops.h"
+#include "file_ops/file_ops.h"
 
 namespace catalogue {
 

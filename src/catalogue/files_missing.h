@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection.h"
+#include "catalogue/selection.h"
 
 #include <QString>
 

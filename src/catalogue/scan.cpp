@@ -1,7 +1,7 @@
-#include "scan.h"
+#include "catalogue/scan.h"
 
-#include "address_lookup.h"
-#include "file_ops.h"
+#include "address_table/address_lookup.h"
+#include "file_ops/file_ops.h"
 
 namespace catalogue {
 

@@ -1,4 +1,4 @@
-#include "selection.h"
+#include "catalogue/selection.h"
 
 namespace catalogue {
 

@@ -1,4 +1,4 @@
-#include "drive_paths.h"
+#include "file_ops/drive_paths.h"
 
 #include <QString>
 

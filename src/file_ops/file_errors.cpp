@@ -1,4 +1,4 @@
-#include "file_errors.h"
+#include "file_ops/file_errors.h"
 
 #include <cerrno>
 

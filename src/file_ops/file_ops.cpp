@@ -1,9 +1,9 @@
-#include "file_ops.h"
+#include "file_ops/file_ops.h"
 
-#include "drive_paths.h"
-#include "file_errors.h"
-#include "host.h"
-#include "sha256.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_errors.h"
+#include "file_ops/host.h"
+#include "file_ops/sha256.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,18 @@
 #pragma once
 
+// Inside file_ops: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_FILE_OPS
+#error "file_ops/host.h is inside file_ops"
+#endif
+
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 // What differs between the two kinds of host, behind one small interface inside file_ops: a
-// Windows host, where drive C is the drive itself, and a Wine host, where drive C is a Wine
-// prefix's drive_c. The build takes the files of one: windows/ on Windows, wine/ elsewhere.
+// Windows host, where drive C is the drive itself, and a POSIX host, where drive C is a Wine
+// prefix's drive_c. The build takes the files of one: windows/ on Windows, posix/ elsewhere.
 // Besides these, each defines the public DriveCRoot, HostPath, CurrentFolder, HostRoot,
 // DisplayPath, NativePath and MoveToTrash.
 namespace fileops::host {

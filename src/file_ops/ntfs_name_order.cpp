@@ -1,4 +1,4 @@
-#include "ntfs_name_order.h"
+#include "file_ops/ntfs_name_order.h"
 
 #include <algorithm>
 

@@ -1,5 +1,10 @@
 #pragma once
 
+// Inside file_ops: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_FILE_OPS
+#error "file_ops/ntfs_name_order.h is inside file_ops"
+#endif
+
 #include <QString>
 
 namespace fileops {

@@ -1,5 +1,10 @@
 #pragma once
 
+// Inside file_ops: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_FILE_OPS
+#error "file_ops/sha256.h is inside file_ops"
+#endif
+
 #include <QByteArray>
 
 // The SHA-256 of bytes fed in pieces, with the processor's own instructions where it has them

@@ -1,6 +1,6 @@
-#include "tree_copy.h"
+#include "file_ops/tree_copy.h"
 
-#include "file_errors.h"
+#include "file_ops/file_errors.h"
 
 #include <filesystem>
 #include <system_error>

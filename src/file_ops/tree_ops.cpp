@@ -1,7 +1,7 @@
-#include "tree_ops.h"
+#include "file_ops/tree_ops.h"
 
-#include "drive_paths.h"
-#include "file_ops.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_ops.h"
 
 #include <QFileInfo>
 
@@ -12,20 +12,20 @@ namespace {
 // Shows the busy cursor for its lifetime, and always ends on the default cursor.
 class BusyCursor {
 public:
-    explicit BusyCursor(Desktop& desktop) : m_desktop(desktop) { m_desktop.setBusyCursor(true); }
+    explicit BusyCursor(base::Desktop& desktop) : m_desktop(desktop) { m_desktop.setBusyCursor(true); }
     ~BusyCursor() { m_desktop.setBusyCursor(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-    Desktop& m_desktop;
+    base::Desktop& m_desktop;
 };
 
 const QString kNotFound = QStringLiteral("not found");
 
 } // namespace
 
-Outcome<> DeleteTree(Desktop& desktop, const QString& path)
+Outcome<> DeleteTree(base::Desktop& desktop, const QString& path)
 {
     const BusyCursor busy(desktop);
     if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
@@ -36,7 +36,7 @@ Outcome<> DeleteTree(Desktop& desktop, const QString& path)
     return desktop.moveToTrash(host);
 }
 
-Outcome<> CopyTree(Desktop& desktop, const QString& source, const QString& target)
+Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString& target)
 {
     const BusyCursor busy(desktop);
     for (const QString& path : {source, target}) {
@@ -54,7 +54,7 @@ Outcome<> CopyTree(Desktop& desktop, const QString& source, const QString& targe
     return desktop.copyTreeOnto(hostSource, destination);
 }
 
-Outcome<> RemoveFolders(Desktop& desktop, std::initializer_list<QString> folders)
+Outcome<> RemoveFolders(base::Desktop& desktop, std::initializer_list<QString> folders)
 {
     for (const QString& folder : folders) {
         if (!FolderPresent(folder))

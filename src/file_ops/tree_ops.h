@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop.h"
-#include "outcome.h"
+#include "base/desktop.h"
+#include "base/outcome.h"
 
 #include <QString>
 
@@ -11,17 +11,17 @@ namespace fileops {
 
 // Moves the folder Path with everything in it to the trash, under the busy cursor.
 // Never erases: a tree that cannot go to the trash stays, and the failure says why.
-Outcome<> DeleteTree(Desktop& desktop, const QString& path);
+Outcome<> DeleteTree(base::Desktop& desktop, const QString& path);
 
 // Copies the folder Source with everything in it, under the busy cursor and with a
 // progress window. A missing Target is made under Target's name; an existing folder
 // Target receives the copy inside it under Source's last name. Fails when a step failed
 // or the copy was cancelled.
-Outcome<> CopyTree(Desktop& desktop, const QString& source, const QString& target);
+Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString& target);
 
 // Moves each of the folders that is there to the trash, in the order given, and stops at
 // the first that stays ("can't delete \"c:\\flasher\": ...!"). A folder that still answers to
 // the name afterwards (another one in other letter case) stays as well.
-Outcome<> RemoveFolders(Desktop& desktop, std::initializer_list<QString> folders);
+Outcome<> RemoveFolders(base::Desktop& desktop, std::initializer_list<QString> folders);
 
 } // namespace fileops

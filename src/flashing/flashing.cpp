@@ -1,15 +1,15 @@
-#include "flashing.h"
+#include "flashing/flashing.h"
 
-#include "address_lookup.h"
-#include "drive_c_lock.h"
-#include "file_ops.h"
-#include "program_start.h"
-#include "selection.h"
-#include "status_text.h"
-#include "tool_start.h"
-#include "workspace_files.h"
-#include "workspace_layout.h"
-#include "workspace_manifest.h"
+#include "address_table/address_lookup.h"
+#include "catalogue/selection.h"
+#include "file_ops/file_ops.h"
+#include "flashing/tool_start.h"
+#include "flashing/workspace_files.h"
+#include "flashing/workspace_layout.h"
+#include "flashing/workspace_manifest.h"
+#include "launch/drive_c_lock.h"
+#include "launch/program_start.h"
+#include "run_state/status_text.h"
 
 namespace flashing {
 
@@ -27,7 +27,7 @@ bool sidesChosen(const FlashChoice& choice)
 
 // What refuses a workspace action before it starts: a tool running on drive C, another window
 // changing the workspace, a program folder that is no longer the one the window opened.
-std::optional<StatusUpdate> refused(const RunState& state, fileops::Desktop& desktop)
+std::optional<StatusUpdate> refused(const RunState& state, base::Desktop& desktop)
 {
     if (auto running = RefusedWhileToolRuns(state, desktop))
         return running;
@@ -35,7 +35,7 @@ std::optional<StatusUpdate> refused(const RunState& state, fileops::Desktop& des
 }
 
 // A layout makes the workspace match the choice, or on failure leaves it matching none.
-Outcome<WorkspaceLayout> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
+Outcome<WorkspaceLayout> layOut(RunState& state, base::Desktop& desktop, const QString& sourceRoot,
                                 const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
     Outcome<WorkspaceLayout> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies);
@@ -57,7 +57,7 @@ Outcome<> record(RunState& state, WorkspaceLayout& layout)
 
 } // namespace
 
-StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
+StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& choice,
                    const QStringList& tableLines)
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
@@ -95,7 +95,7 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
     return reported(started);
 }
 
-StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop)
+StatusUpdate RunTool(RunState& state, base::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
@@ -105,7 +105,7 @@ StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop)
     return reported(StartTool(state, desktop, {kToolProgram, {}, token, ReadManifest()}));
 }
 
-StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
+StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
@@ -126,9 +126,9 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }
 
-StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
+StatusUpdate ToolEnded(RunState& state, const base::ProgramEnd& end)
 {
-    using How = fileops::ProgramEnd::How;
+    using How = base::ProgramEnd::How;
     state.ToolEnded(end.name);
     const QString name = end.name.section(u'\\', -1).toUpper();
     switch (end.how) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "desktop.h"
-#include "flash_choice.h"
-#include "run_state.h"
-#include "status_text.h"
+#include "base/desktop.h"
+#include "flashing/flash_choice.h"
+#include "run_state/run_state.h"
+#include "run_state/status_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,21 +21,21 @@ namespace flashing {
 // while a tool runs on drive C (whoever started it) or another window changes the workspace,
 // and when the program folder is no longer the one the window opened. Meanwhile drive C is
 // held, so that no other window changes the workspace before the tool's console has it.
-StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
+StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& choice,
                    const QStringList& tableLines);
 
 // "RUN!": starts c:\flasher\flasher.com with no argument, on whatever the workspace holds.
 // Refused as FLASH! is.
-StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop);
+StatusUpdate RunTool(RunState& state, base::Desktop& desktop);
 
 // The default workspace's "CREATE!": marks the workspace as not prepared for any selection,
 // then rebuilds it with the default set of files. Reports DONE only when every step worked.
 // Refused as FLASH! is.
-StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop);
+StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop);
 
 // A started tool has ended: the workspace is free again, and the status line says how it
 // ended ("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0").
-StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end);
+StatusUpdate ToolEnded(RunState& state, const base::ProgramEnd& end);
 
 // The command a flash click would start now, for the flash button's tooltip; empty while a
 // side is not chosen.

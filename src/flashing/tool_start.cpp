@@ -1,11 +1,11 @@
-#include "tool_start.h"
+#include "flashing/tool_start.h"
 
-#include "drive_paths.h"
-#include "file_ops.h"
-#include "flash_journal.h"
-#include "host_roots.h"
-#include "program_start.h"
-#include "workspace_files.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
+#include "flashing/workspace_files.h"
+#include "launch/flash_journal.h"
+#include "launch/program_start.h"
 
 namespace flashing {
 
@@ -16,17 +16,17 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start)
+Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& start)
 {
     const QString what = QStringLiteral("can't start \"%1\"").arg(start.program);
     if (Outcome<> reachable = fileops::DriveCReachableFor(start.program); !reachable)
         return StepFailed(what, reachable.reason());
     const QString programFolder = fileops::CurrentFolder();
-    const Outcome<fileops::HostCommand> planned =
+    const Outcome<base::HostCommand> planned =
         launch::PlanProgramStart(start.program, start.arguments, programFolder);
     if (!planned)
         return StepFailed(planned.reason());
-    fileops::HostCommand command = *planned;
+    base::HostCommand command = *planned;
     command.workspaceToken = start.workspaceToken;
     const WorkspaceManifest workspace = start.workspace.value_or(WorkspaceManifest{});
     command.journalEntry = launch::JournalEntry({

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "desktop.h"
-#include "outcome.h"
-#include "run_state.h"
-#include "workspace_manifest.h"
+#include "base/desktop.h"
+#include "base/outcome.h"
+#include "flashing/workspace_manifest.h"
+#include "run_state/run_state.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +35,6 @@ struct ToolStart {
 // folder), and notes it as running once the desktop has started it; its start and end go to
 // the flash journal. Fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
 // "flash.exe needs wine32: why!").
-Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start);
+Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& start);
 
 } // namespace flashing

@@ -1,6 +1,6 @@
-#include "workspace_files.h"
+#include "flashing/workspace_files.h"
 
-#include "selection.h"
+#include "catalogue/selection.h"
 
 namespace flashing {
 

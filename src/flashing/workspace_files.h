@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flash_choice.h"
-#include "workspace_layout.h"
+#include "flashing/flash_choice.h"
+#include "flashing/workspace_layout.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "workspace_layout.h"
+#include "flashing/workspace_layout.h"
 
-#include "file_ops.h"
-#include "host_roots.h"
-#include "tree_ops.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/tree_ops.h"
 
 namespace flashing {
 
@@ -18,7 +18,7 @@ Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Failu
 
 } // namespace
 
-Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+Outcome<WorkspaceLayout> LayOutWorkspace(base::Desktop& desktop, const QString& sourceRoot,
                                          const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "desktop.h"
-#include "file_ops.h"
-#include "fixed_folders.h"
-#include "outcome.h"
-#include "workspace_manifest.h"
+#include "base/desktop.h"
+#include "base/outcome.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/fixed_folders.h"
+#include "flashing/workspace_manifest.h"
 
 #include <QString>
 
@@ -38,7 +38,7 @@ struct WorkspaceLayout {
 // layout (for `choice`), whose manifest RecordLayout writes. The failure names the first step
 // that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root nothing is touched,
 // since the sources would then name the host's own root.
-Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+Outcome<WorkspaceLayout> LayOutWorkspace(base::Desktop& desktop, const QString& sourceRoot,
                                          const WorkspaceChoice& choice, const std::vector<CopyStep>& copies);
 
 // Writes the manifest of a complete layout once its digests are in, and gives it.

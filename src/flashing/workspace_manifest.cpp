@@ -1,11 +1,11 @@
-#include "workspace_manifest.h"
+#include "flashing/workspace_manifest.h"
 
-#include "workspace_layout.h"
+#include "flashing/workspace_layout.h"
 
-#include "drive_c_lock.h"
-#include "drive_paths.h"
-#include "file_errors.h"
-#include "host_roots.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_errors.h"
+#include "file_ops/host_roots.h"
+#include "launch/drive_c_lock.h"
 
 #include <QFile>
 #include <QJsonArray>

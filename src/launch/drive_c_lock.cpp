@@ -1,7 +1,7 @@
-#include "drive_c_lock.h"
+#include "launch/drive_c_lock.h"
 
-#include "drive_paths.h"
-#include "fixed_folders.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/fixed_folders.h"
 
 #include <QByteArrayList>
 

@@ -1,4 +1,4 @@
-#include "flash_journal.h"
+#include "launch/flash_journal.h"
 
 #include <QByteArrayList>
 #include <QJsonArray>

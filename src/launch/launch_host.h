@@ -1,7 +1,12 @@
 #pragma once
 
-#include "desktop.h"
-#include "outcome.h"
+// Inside launch: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_LAUNCH
+#error "launch/launch_host.h is inside launch"
+#endif
+
+#include "base/desktop.h"
+#include "base/outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -19,14 +24,14 @@ namespace launch::host {
 
 // How the host starts the program windowsProgram (see PlanProgramStart), once its arguments
 // are known to pass whole.
-Outcome<fileops::HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
-                                        const QString& workingDirectory, const QString& kindFrom);
+Outcome<base::HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
+                                     const QString& workingDirectory, const QString& kindFrom);
 
 // The program and its arguments as one line, each word quoted as `quoted` says.
 QString JoinedWords(const QString& program, const QStringList& arguments, QString (*quoted)(const QString&));
 
 // What DescribeCommand adds on this host after the Windows command line: the host command and
 // where it shows, or why it cannot start; nothing where the two are the same.
-QString DescribeStart(const Outcome<fileops::HostCommand>& plan);
+QString DescribeStart(const Outcome<base::HostCommand>& plan);
 
 } // namespace launch::host

@@ -1,4 +1,4 @@
-#include "port_mappings.h"
+#include "launch/port_mappings.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
-#include "program_start.h"
+#include "launch/program_start.h"
 
-#include "launch_host.h"
+#include "launch/launch_host.h"
 
 #include <QRegularExpression>
 
 namespace launch {
 
-using fileops::HostCommand;
+using base::HostCommand;
 
 namespace {
 

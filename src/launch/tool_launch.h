@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop.h"
-#include "drive_c_lock.h"
-#include "outcome.h"
+#include "base/desktop.h"
+#include "base/outcome.h"
+#include "launch/drive_c_lock.h"
 
 #include <QObject>
 
@@ -22,15 +22,15 @@ namespace launch {
 // cannot tell; the watch that learns it is a child of watchParent and goes with it, while the
 // tool stays. A failure starts nothing and tells nothing: among them a state folder that is
 // not the user's alone, and a log that cannot be written (the reason names it).
-Outcome<> StartTool(const fileops::HostCommand& command,
-                    std::function<void(const fileops::ProgramEnd&)> ended, QObject* watchParent);
+Outcome<> StartTool(const base::HostCommand& command, std::function<void(const base::ProgramEnd&)> ended,
+                    QObject* watchParent);
 
 // Whether a watch under watchParent follows the run (one started here, or one found running).
 bool RunWatched(const QString& run, const QObject* watchParent);
 
 // Watches a run found holding drive C's lock, started by another window or an earlier run of
 // Quorlin: `ended` is told once its lock goes, with how it ended as far as its console said.
-void WatchRun(const RunReport& running, std::function<void(const fileops::ProgramEnd&)> ended,
+void WatchRun(const RunReport& running, std::function<void(const base::ProgramEnd&)> ended,
               QObject* watchParent);
 
 } // namespace launch

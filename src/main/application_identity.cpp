@@ -1,6 +1,6 @@
-#include "application_identity.h"
+#include "main/application_identity.h"
 
-#include "app_title.h"
+#include "platform/app_title.h"
 
 #include <QGuiApplication>
 

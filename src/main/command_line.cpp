@@ -1,10 +1,10 @@
-#include "command_line.h"
+#include "main/command_line.h"
 
-#include "drive_paths.h"
-#include "flash_journal.h"
-#include "host_roots.h"
-#include "port_mappings.h"
-#include "state_files.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/state_files.h"
+#include "launch/flash_journal.h"
+#include "launch/port_mappings.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

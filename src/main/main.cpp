@@ -1,9 +1,9 @@
-#include "application_identity.h"
-#include "command_line.h"
-#include "menu_start.h"
-#include "qt_desktop.h"
-#include "qt_translations.h"
-#include "tform1.h"
+#include "main/application_identity.h"
+#include "main/command_line.h"
+#include "main/menu_start.h"
+#include "main/qt_translations.h"
+#include "main/tform1.h"
+#include "platform/qt_desktop.h"
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     QApplication application(qtArgc, argv);
     SetApplicationIdentity();
     InstallQtTranslations(QLocale::system());
-    fileops::QtDesktop desktop;
+    platform::QtDesktop desktop;
     if (outcome.exitStatus) {
         desktop.showError(outcome.errorForBox);
         return *outcome.exitStatus;

@@ -1,7 +1,7 @@
-#include "menu_start.h"
+#include "main/menu_start.h"
 
-#include "command_line.h"
-#include "files_missing.h"
+#include "catalogue/files_missing.h"
+#include "main/command_line.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,7 +29,7 @@ std::filesystem::path bytesPath(const QByteArray& bytes)
 
 } // namespace
 
-Outcome<> EnterFolderFromMenu(fileops::Desktop& desktop, QSettings& settings)
+Outcome<> EnterFolderFromMenu(base::Desktop& desktop, QSettings& settings)
 {
     const QByteArray remembered = settings.value(kLastFolderKey).toByteArray();
     if (!remembered.isEmpty()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop.h"
-#include "outcome.h"
+#include "base/desktop.h"
+#include "base/outcome.h"
 
 #include <QSettings>
 
@@ -19,7 +19,7 @@ inline const QString kChooseFolderTitle = QStringLiteral("Choose the program fol
 // folder named on the command line is. A cancelled chooser leaves the current directory
 // as it was, and is no failure. Fails, with the reason in the command line's words, when the
 // chosen folder cannot be entered.
-Outcome<> EnterFolderFromMenu(fileops::Desktop& desktop, QSettings& settings);
+Outcome<> EnterFolderFromMenu(base::Desktop& desktop, QSettings& settings);
 
 // Remembers the current directory in `settings` as the last program folder, when the window
 // opened on it as a complete one (its "\cfg\info.txt" is there, where startDir names it), so

@@ -1,6 +1,6 @@
-#include "status_fit.h"
+#include "main/status_fit.h"
 
-#include "status_text.h"
+#include "run_state/status_text.h"
 
 #include <QFontMetrics>
 

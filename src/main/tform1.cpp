@@ -1,20 +1,20 @@
-#include "tform1.h"
+#include "main/tform1.h"
 
-#include "address_lookup.h"
-#include "backup.h"
-#include "classic_palette.h"
-#include "default_table.h"
-#include "file_ops.h"
-#include "files_missing.h"
-#include "flashing.h"
-#include "scan.h"
-#include "selection.h"
-#include "status_fit.h"
-#include "status_text.h"
-#include "table_file.h"
-#include "web_address.h"
-#include "widget_accessibility.h"
-#include "window_fonts.h"
+#include "address_table/address_lookup.h"
+#include "address_table/default_table.h"
+#include "address_table/table_file.h"
+#include "backup/backup.h"
+#include "catalogue/files_missing.h"
+#include "catalogue/scan.h"
+#include "catalogue/selection.h"
+#include "file_ops/file_ops.h"
+#include "flashing/flashing.h"
+#include "main/status_fit.h"
+#include "main/web_address.h"
+#include "main/window_fonts.h"
+#include "run_state/status_text.h"
+#include "widgets/classic_palette.h"
+#include "widgets/widget_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -26,7 +26,7 @@
 #include <QWindow>
 
 // The icon, the same XPM file that is installed for the desktop entry.
-#include "icons/quorlin.xpm"
+#include "main/icons/quorlin.xpm"
 
 namespace {
 
@@ -63,7 +63,7 @@ void sizeToText(QLabel* label)
 
 } // namespace
 
-TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
+TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop), m_statusLine(QString())
 {
     // Every colour the layout leaves to the system is the classic one its fixed colours were
@@ -138,7 +138,7 @@ void TForm1::bindHandlers()
     // The tooltips are made when they are asked for, so they show the command a click starts now.
     Office97Button1->installEventFilter(this);
     Office97Button4->installEventFilter(this);
-    m_desktop.onProgramEnded([this](const fileops::ProgramEnd& end) { toolEnded(end); });
+    m_desktop.onProgramEnded([this](const base::ProgramEnd& end) { toolEnded(end); });
 }
 
 void TForm1::keepOnlySelectedRadioButtonsTabStops()
@@ -316,7 +316,7 @@ void TForm1::reportOutcome(const StatusUpdate& update)
         NotifyAccessible(info, QAccessible::NameChanged);
 }
 
-void TForm1::toolEnded(const fileops::ProgramEnd& end)
+void TForm1::toolEnded(const base::ProgramEnd& end)
 {
     reportOutcome(flashing::ToolEnded(m_state, end));
 }

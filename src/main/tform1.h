@@ -1,10 +1,10 @@
 #pragma once
 
-#include "desktop.h"
-#include "flash_choice.h"
-#include "run_state.h"
-#include "status_text.h"
-#include "ui_tform1.h"
+#include "base/desktop.h"
+#include "flashing/flash_choice.h"
+#include "main/ui_tform1.h"
+#include "run_state/run_state.h"
+#include "run_state/status_text.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,7 +15,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    explicit TForm1(fileops::Desktop& desktop, QWidget* parent = nullptr);
+    explicit TForm1(base::Desktop& desktop, QWidget* parent = nullptr);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -50,9 +50,9 @@ private:
     QString tableFilePath() const;
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
-    void toolEnded(const fileops::ProgramEnd& end);
+    void toolEnded(const base::ProgramEnd& end);
 
-    fileops::Desktop& m_desktop;
+    base::Desktop& m_desktop;
     RunState m_state;
     StatusLine m_statusLine;
     // The table file could not be read at start-up, so the memo does not show what it holds.

@@ -1,4 +1,4 @@
-#include "window_fonts.h"
+#include "main/window_fonts.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,12 +1,12 @@
-#include "qt_desktop.h"
+#include "platform/qt_desktop.h"
 
-#include "app_title.h"
-#include "drive_c_lock.h"
-#include "file_ops.h"
-#include "host_roots.h"
-#include "tool_launch.h"
-#include "trash.h"
-#include "tree_copy.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/trash.h"
+#include "file_ops/tree_copy.h"
+#include "launch/drive_c_lock.h"
+#include "launch/tool_launch.h"
+#include "platform/app_title.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -19,7 +19,12 @@
 #include <QProgressDialog>
 #include <QUrl>
 
-namespace fileops {
+namespace platform {
+
+using fileops::CopyTreeOnto;
+using fileops::DisplayPath;
+using fileops::MoveToTrash;
+using fileops::TreeCopyProgress;
 
 QtDesktop::QtDesktop() : m_watches(std::make_unique<QObject>()) {}
 
@@ -78,10 +83,10 @@ void QtDesktop::setBusyCursor(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-Outcome<> QtDesktop::startProgram(const HostCommand& command)
+Outcome<> QtDesktop::startProgram(const base::HostCommand& command)
 {
     return launch::StartTool(
-        command, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
+        command, [this](const base::ProgramEnd& end) { tellEnd(end); }, m_watches.get());
 }
 
 std::optional<QString> QtDesktop::driveCHolder()
@@ -91,11 +96,11 @@ std::optional<QString> QtDesktop::driveCHolder()
         return lock.held ? std::optional<QString>(QString()) : std::nullopt;
     if (!launch::RunWatched(lock.report.run, m_watches.get()))
         launch::WatchRun(
-            lock.report, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
+            lock.report, [this](const base::ProgramEnd& end) { tellEnd(end); }, m_watches.get());
     return lock.report.program;
 }
 
-void QtDesktop::onProgramEnded(std::function<void(const ProgramEnd&)> handler)
+void QtDesktop::onProgramEnded(std::function<void(const base::ProgramEnd&)> handler)
 {
     m_programEnded = std::move(handler);
 }
@@ -105,7 +110,7 @@ int QtDesktop::programsRunning() const
     return int(m_watches->children().size());
 }
 
-void QtDesktop::tellEnd(const ProgramEnd& end)
+void QtDesktop::tellEnd(const base::ProgramEnd& end)
 {
     if (m_programEnded)
         m_programEnded(end);
@@ -135,4 +140,4 @@ void QtDesktop::setDialogOwner(QObject* window)
     m_owner = qobject_cast<QWidget*>(window);
 }
 
-} // namespace fileops
+} // namespace platform

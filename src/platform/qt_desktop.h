@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop.h"
+#include "base/desktop.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-namespace fileops {
+namespace platform {
 
 // The desktop of the running application: the freedesktop trash (or the recycle bin),
 // Qt's progress dialog and message boxes, the tool's console and its watch, and the browser.
-class QtDesktop : public Desktop {
+class QtDesktop : public base::Desktop {
 public:
     QtDesktop();
     ~QtDesktop() override;
@@ -26,8 +26,8 @@ public:
     bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;
     // Started by launch::StartTool; quitting the application never ends it.
-    Outcome<> startProgram(const HostCommand& command) override;
-    void onProgramEnded(std::function<void(const ProgramEnd&)> handler) override;
+    Outcome<> startProgram(const base::HostCommand& command) override;
+    void onProgramEnded(std::function<void(const base::ProgramEnd&)> handler) override;
     std::optional<QString> driveCHolder() override;
     // How many started programs (and runs found on drive C) have not been told to have ended yet.
     int programsRunning() const;
@@ -37,12 +37,12 @@ public:
     void setDialogOwner(QObject* window) override;
 
 private:
-    void tellEnd(const ProgramEnd& end);
+    void tellEnd(const base::ProgramEnd& end);
 
-    std::function<void(const ProgramEnd&)> m_programEnded;
+    std::function<void(const base::ProgramEnd&)> m_programEnded;
     QPointer<QWidget> m_owner;
     // The watches of the tools still running go with the desktop; the tools stay.
     std::unique_ptr<QObject> m_watches;
 };
 
-} // namespace fileops
+} // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "desktop.h"
-#include "file_ops.h"
-#include "status_text.h"
+#include "base/desktop.h"
+#include "file_ops/file_ops.h"
+#include "run_state/status_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,7 +64,7 @@ inline bool ActionAllowed(const RunState& state)
 // started beside it: while one runs on this drive C (started by this window, another one or an
 // earlier run: drive C's lock says so), the workspace actions and the starts are refused so.
 // So are they while another window changes the workspace.
-inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, fileops::Desktop& desktop)
+inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, base::Desktop& desktop)
 {
     QString running = state.RunningTool();
     if (running.isEmpty()) {

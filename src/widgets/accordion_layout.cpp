@@ -1,4 +1,4 @@
-#include "accordion_layout.h"
+#include "widgets/accordion_layout.h"
 
 #include <algorithm>
 

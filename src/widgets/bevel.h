@@ -1,5 +1,10 @@
 #pragma once
 
+// Inside widgets: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_WIDGETS
+#error "widgets/bevel.h is inside widgets"
+#endif
+
 #include <QColor>
 #include <QRect>
 

@@ -1,4 +1,4 @@
-#include "classic_palette.h"
+#include "widgets/classic_palette.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "focus_mark.h"
+#include "widgets/focus_mark.h"
 
 #include <QBrush>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "hover_colours.h"
+#include "widgets/hover_colours.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "hyper_label.h"
+#include "widgets/hyper_label.h"
 
-#include "widget_accessibility.h"
+#include "widgets/widget_accessibility.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "focus_mark.h"
-#include "hover_colours.h"
+#include "widgets/focus_mark.h"
+#include "widgets/hover_colours.h"
 
 #include <QLabel>
 

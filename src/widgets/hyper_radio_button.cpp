@@ -1,4 +1,4 @@
-#include "hyper_radio_button.h"
+#include "widgets/hyper_radio_button.h"
 
 THyperRadioButton::THyperRadioButton(QWidget* parent) : QRadioButton(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hover_colours.h"
+#include "widgets/hover_colours.h"
 
 #include <QRadioButton>
 

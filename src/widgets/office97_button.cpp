@@ -1,7 +1,7 @@
-#include "office97_button.h"
+#include "widgets/office97_button.h"
 
-#include "focus_mark.h"
-#include "painted_images.h"
+#include "widgets/focus_mark.h"
+#include "widgets/painted_images.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

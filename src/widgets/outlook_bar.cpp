@@ -1,8 +1,8 @@
-#include "outlook_bar.h"
+#include "widgets/outlook_bar.h"
 
-#include "accordion_layout.h"
-#include "outlook_bar_header.h"
-#include "widget_accessibility.h"
+#include "widgets/accordion_layout.h"
+#include "widgets/outlook_bar_header.h"
+#include "widgets/widget_accessibility.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

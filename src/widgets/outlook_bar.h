@@ -1,7 +1,7 @@
 #pragma once
 
-#include "focus_mark.h"
-#include "outlook_bar_header.h"
+#include "widgets/focus_mark.h"
+#include "widgets/outlook_bar_header.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,11 +1,11 @@
-#include "outlook_bar_header.h"
+#include "widgets/outlook_bar_header.h"
 
-#include "accordion_layout.h"
-#include "bevel.h"
-#include "outlook_bar.h"
-#include "outlook_button.h"
-#include "scroll_arrow_button.h"
-#include "widget_accessibility.h"
+#include "widgets/accordion_layout.h"
+#include "widgets/bevel.h"
+#include "widgets/outlook_bar.h"
+#include "widgets/outlook_button.h"
+#include "widgets/scroll_arrow_button.h"
+#include "widgets/widget_accessibility.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "focus_mark.h"
-#include "outlook_button.h"
+#include "widgets/focus_mark.h"
+#include "widgets/outlook_button.h"
 
 #include <QColor>
 #include <QString>

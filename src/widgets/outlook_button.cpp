@@ -1,9 +1,9 @@
-#include "outlook_button.h"
+#include "widgets/outlook_button.h"
 
-#include "bevel.h"
-#include "focus_mark.h"
-#include "outlook_bar_header.h"
-#include "widget_accessibility.h"
+#include "widgets/bevel.h"
+#include "widgets/focus_mark.h"
+#include "widgets/outlook_bar_header.h"
+#include "widgets/widget_accessibility.h"
 
 #include <QEvent>
 #include <QPainter>

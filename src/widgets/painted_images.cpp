@@ -1,4 +1,4 @@
-#include "painted_images.h"
+#include "widgets/painted_images.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "scroll_arrow_button.h"
+#include "widgets/scroll_arrow_button.h"
 
-#include "bevel.h"
-#include "painted_images.h"
+#include "widgets/bevel.h"
+#include "widgets/painted_images.h"
 
 #include <QPainter>
 

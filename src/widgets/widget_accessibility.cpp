@@ -1,9 +1,9 @@
-#include "widget_accessibility.h"
+#include "widgets/widget_accessibility.h"
 
-#include "hyper_label.h"
-#include "outlook_bar.h"
-#include "outlook_bar_header.h"
-#include "outlook_button.h"
+#include "widgets/hyper_label.h"
+#include "widgets/outlook_bar.h"
+#include "widgets/outlook_bar_header.h"
+#include "widgets/outlook_button.h"
 
 #include <QAccessibleWidget>
 

@@ -1,5 +1,5 @@
-#include "address_lookup.h"
-#include "default_table.h"
+#include "address_table/address_lookup.h"
+#include "address_table/default_table.h"
 
 #include <QTest>
 

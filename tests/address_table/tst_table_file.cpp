@@ -1,5 +1,5 @@
-#include "file_ops.h"
-#include "table_file.h"
+#include "address_table/table_file.h"
+#include "file_ops/file_ops.h"
 #include "test_environment.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "backup.h"
-#include "run_state.h"
+#include "backup/backup.h"
+#include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "status_printing.h"
 #include "test_environment.h"

@@ -1,8 +1,8 @@
-#include "default_table.h"
-#include "file_ops.h"
-#include "files_missing.h"
-#include "scan.h"
-#include "selection.h"
+#include "address_table/default_table.h"
+#include "catalogue/files_missing.h"
+#include "catalogue/scan.h"
+#include "catalogue/selection.h"
+#include "file_ops/file_ops.h"
 #include "test_environment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "drive_paths.h"
-#include "file_ops.h"
-#include "host_roots.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
 #include "small_disk.h"
 #include "test_environment.h"
 

@@ -1,9 +1,9 @@
-#include "drive_paths.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/tree_copy.h"
+#include "file_ops/tree_ops.h"
 #include "scripted_desktop.h"
 #include "small_disk.h"
 #include "test_environment.h"
-#include "tree_copy.h"
-#include "tree_ops.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ const QStringList kTree{".hidden", "f_loader.bin", "sub/", "sub/deeper/", "sub/d
 
 // A delete that waits on a trash that cannot take it would hang the window for ever: it is
 // given half a minute, far more than any delete here takes, before the test gives up.
-Outcome<> deleteWithinBounds(Desktop& desktop, const QString& path)
+Outcome<> deleteWithinBounds(base::Desktop& desktop, const QString& path)
 {
     std::promise<Outcome<>> done;
     std::future<Outcome<>> result = done.get_future();

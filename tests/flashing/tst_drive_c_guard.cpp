@@ -1,11 +1,11 @@
-#include "default_table.h"
-#include "drive_c_lock.h"
-#include "flash_journal.h"
-#include "flashing.h"
+#include "address_table/default_table.h"
+#include "flashing/flashing.h"
+#include "flashing/tool_start.h"
 #include "installation.h"
-#include "program_start.h"
+#include "launch/drive_c_lock.h"
+#include "launch/flash_journal.h"
+#include "launch/program_start.h"
 #include "status_printing.h"
-#include "tool_start.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 using flashing::FlashChoice;
-using How = fileops::ProgramEnd::How;
+using How = base::ProgramEnd::How;
 
 namespace {
 
@@ -396,7 +396,7 @@ void TestDriveCGuard::workspaceChangedBeforeTheConsoleStarts()
     const QString staleToken = launch::WorkspaceToken();
     QCOMPARE(clickInOtherWindow({"default"}), QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 
-    fileops::HostCommand command =
+    base::HostCommand command =
         *launch::PlanProgramStart(flashing::kToolProgram, {}, app.env.programFolder());
     command.workspaceToken = staleToken;
     QVERIFY(app.desktop.startProgram(command));

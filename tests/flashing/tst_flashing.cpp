@@ -1,9 +1,9 @@
-#include "backup.h"
-#include "default_table.h"
-#include "drive_paths.h"
-#include "flashing.h"
+#include "address_table/default_table.h"
+#include "backup/backup.h"
+#include "file_ops/drive_paths.h"
+#include "flashing/flashing.h"
 #include "installation.h"
-#include "run_state.h"
+#include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "status_printing.h"
 #include "test_environment.h"
@@ -102,7 +102,7 @@ struct Fault {
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
-Q_DECLARE_METATYPE(fileops::ProgramEnd)
+Q_DECLARE_METATYPE(base::ProgramEnd)
 
 class TestFlashing : public QObject {
     Q_OBJECT
@@ -648,7 +648,7 @@ void TestFlashing::oneToolAtATime()
 
     TestEnvironment::writeFile(release, "3");
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
-    QCOMPARE(app.ends.first().how, fileops::ProgramEnd::How::Exited);
+    QCOMPARE(app.ends.first().how, base::ProgramEnd::How::Exited);
     QCOMPARE(app.ends.first().code, 3);
     QCOMPARE(app.state.RunningTool(), QString());
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
@@ -658,28 +658,28 @@ void TestFlashing::oneToolAtATime()
 
 void TestFlashing::toolEndTexts_data()
 {
-    using How = fileops::ProgramEnd::How;
-    QTest::addColumn<fileops::ProgramEnd>("end");
+    using How = base::ProgramEnd::How;
+    QTest::addColumn<base::ProgramEnd>("end");
     QTest::addColumn<StatusUpdate>("status");
     const QString flash = QStringLiteral("c:\\flasher\\flash.exe");
-    QTest::newRow("exit status 0") << fileops::ProgramEnd{flash, How::Exited, 0, {}}
+    QTest::newRow("exit status 0") << base::ProgramEnd{flash, How::Exited, 0, {}}
                                    << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0");
-    QTest::newRow("exit status 3") << fileops::ProgramEnd{flash, How::Exited, 3, {}}
+    QTest::newRow("exit status 3") << base::ProgramEnd{flash, How::Exited, 3, {}}
                                    << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS 3");
-    QTest::newRow("signal") << fileops::ProgramEnd{kToolCom, How::Signalled, 9, {}}
+    QTest::newRow("signal") << base::ProgramEnd{kToolCom, How::Signalled, 9, {}}
                             << StatusUpdate::Passing("Quorlin: FLASHER.COM ENDED BY SIGNAL 9");
-    QTest::newRow("console closed") << fileops::ProgramEnd{flash, How::ConsoleClosed, 0, {}}
+    QTest::newRow("console closed") << base::ProgramEnd{flash, How::ConsoleClosed, 0, {}}
                                     << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED WITH ITS CONSOLE");
     QTest::newRow("console could not start it")
-        << fileops::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
+        << base::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
         << StatusUpdate::Passing(
                "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": NO SUCH FILE OR DIRECTORY!");
-    QTest::newRow("end not known") << fileops::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
+    QTest::newRow("end not known") << base::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
 }
 
 void TestFlashing::toolEndTexts()
 {
-    QFETCH(fileops::ProgramEnd, end);
+    QFETCH(base::ProgramEnd, end);
     QFETCH(StatusUpdate, status);
     RunState state;
     state.ToolStarted(end.name);

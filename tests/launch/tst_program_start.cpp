@@ -1,10 +1,10 @@
-#include "dosbox_run.h"
-#include "drive_paths.h"
-#include "host_roots.h"
-#include "port_devices.h"
-#include "port_mappings.h"
-#include "program_start.h"
-#include "status_text.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/host_roots.h"
+#include "launch/port_mappings.h"
+#include "launch/posix/dosbox_run.h"
+#include "launch/posix/port_devices.h"
+#include "launch/program_start.h"
+#include "run_state/status_text.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <vector>
 
 using namespace fileops;
+using base::DosBoxRun;
+using base::HostCommand;
 using launch::DescribeCommand;
 using launch::PlanProgramStart;
 
@@ -498,7 +500,7 @@ void TestProgramStart::dosBoxRunFolder()
         "[sdl]\nfullscreen=false\n[AutoExec]\nmount c /\nformat c:\n[serial]\nserial1=dummy\n");
     TestEnvironment::writeFile(env.driveC() + "/flasher/flasher.com", "\xb8\x05\x4c\xcd\x21");
     QCOMPARE(launch::dosbox::UserConfig(), env.home() + "/.dosbox/dosbox-0.74-3.conf");
-    const fileops::DosBoxRun run{
+    const base::DosBoxRun run{
         env.driveC(),  env.programFolder(),          "C:\\FLASHER\\FLASHER.COM",
         "FLASHER.COM", launch::dosbox::UserConfig(), {launch::dosbox::SerialLine(1, "/dev/ttyUSB0")}};
 

@@ -1,6 +1,6 @@
-#include "dosbox_run.h"
 #include "installation.h"
-#include "program_start.h"
+#include "launch/posix/dosbox_run.h"
+#include "launch/program_start.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using fileops::HostCommand;
-using fileops::ProgramEnd;
+using base::HostCommand;
+using base::ProgramEnd;
 using How = ProgramEnd::How;
 
 namespace {
@@ -252,7 +252,7 @@ void TestToolWatch::dosToolEnd()
     QFile::setPermissions(dosbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
-    const fileops::DosBoxRun run{
+    const base::DosBoxRun run{
         app.env.driveC(), app.env.programFolder(), "C:\\FLASHER\\FLASHER.COM", "FLASHER.COM", {}, {}};
     const HostCommand command{
         "c:\\flasher\\flasher.com", dosbox, {}, app.env.programFolder(), {}, {}, {}, {}, run, {}, {}};

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "main/command_line.h"
 #include "test_environment.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "default_table.h"
-#include "web_address.h"
+#include "address_table/default_table.h"
+#include "main/web_address.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -14,7 +14,7 @@
 #include <QStyle>
 
 // The window's 16 x 16 picture.
-#include "icons/quorlin.xpm"
+#include "main/icons/quorlin.xpm"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "file_ops.h"
-#include "menu_start.h"
+#include "file_ops/file_ops.h"
+#include "main/menu_start.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
 

@@ -1,8 +1,8 @@
-#include "file_ops.h"
-#include "qt_translations.h"
+#include "file_ops/file_ops.h"
+#include "main/qt_translations.h"
+#include "main/tform1.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
-#include "tform1.h"
 
 #include <QDir>
 #include <QFileInfo>

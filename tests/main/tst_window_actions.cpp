@@ -1,7 +1,7 @@
-#include "default_table.h"
-#include "flashing.h"
+#include "address_table/default_table.h"
+#include "address_table/table_file.h"
+#include "flashing/flashing.h"
 #include "status_printing.h"
-#include "table_file.h"
 #include "window_fixture.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "main/window_fonts.h"
 #include "window_fixture.h"
-#include "window_fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

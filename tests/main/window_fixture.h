@@ -1,7 +1,7 @@
 #pragma once
 
 #include "installation.h"
-#include "tform1.h"
+#include "main/tform1.h"
 
 #include <QApplication>
 #include <QDir>

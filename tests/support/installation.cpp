@@ -47,7 +47,7 @@ QList<StandInStart> parseRecord(const QByteArray& record)
     return starts;
 }
 
-Outcome<> RecordingDesktop::startProgram(const fileops::HostCommand& command)
+Outcome<> RecordingDesktop::startProgram(const base::HostCommand& command)
 {
     starts << command;
     Outcome<> result = ScriptedDesktop::startProgram(command);
@@ -58,7 +58,7 @@ Outcome<> RecordingDesktop::startProgram(const fileops::HostCommand& command)
 Installation::Installation()
 {
     // A window made over this desktop takes the ends over.
-    desktop.onProgramEnded([this](const fileops::ProgramEnd& end) {
+    desktop.onProgramEnded([this](const base::ProgramEnd& end) {
         ends << end;
         state.ToolEnded(end.name);
     });
@@ -94,8 +94,8 @@ void Installation::waitUntilToolsRead() const
     while (desktop.programsRunning() > 0 && waited.elapsed() < 10000)
         QTest::qWait(10);
     // A console that could not start its tool leaves no record of it.
-    const auto notStarted = std::count_if(ends.begin(), ends.end(), [](const fileops::ProgramEnd& end) {
-        return end.how == fileops::ProgramEnd::How::NotStarted;
+    const auto notStarted = std::count_if(ends.begin(), ends.end(), [](const base::ProgramEnd& end) {
+        return end.how == base::ProgramEnd::How::NotStarted;
     });
     waitForStarts(desktop.started - notStarted);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop.h"
-#include "run_state.h"
+#include "base/desktop.h"
+#include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
 
@@ -30,10 +30,10 @@ QList<StandInStart> parseRecord(const QByteArray& record);
 // The real desktop, noting every start it is asked for.
 class RecordingDesktop : public ScriptedDesktop {
 public:
-    QList<fileops::HostCommand> starts;
+    QList<base::HostCommand> starts;
     int started = 0;
 
-    Outcome<> startProgram(const fileops::HostCommand& command) override;
+    Outcome<> startProgram(const base::HostCommand& command) override;
 };
 
 // A program folder of our own small files, with the stand-in as the tool, made the current
@@ -75,7 +75,7 @@ public:
     RecordingDesktop desktop;
     RunState state;
     // How the tools started have ended, in the order told.
-    QList<fileops::ProgramEnd> ends;
+    QList<base::ProgramEnd> ends;
 
 private:
     void writeProgramFile(const QString& relative);

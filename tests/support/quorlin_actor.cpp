@@ -6,11 +6,11 @@
 //
 // ACTION is flash (with MODEL and VERSION, loader "normal" and "boot 1"), run, default or
 // backup. With --watch it then waits while a tool runs on drive C, and prints how it ended.
-#include "backup.h"
-#include "file_ops.h"
-#include "flashing.h"
-#include "qt_desktop.h"
-#include "run_state.h"
+#include "backup/backup.h"
+#include "file_ops/file_ops.h"
+#include "flashing/flashing.h"
+#include "platform/qt_desktop.h"
+#include "run_state/run_state.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -38,11 +38,11 @@ int main(int argc, char* argv[])
     const QStringList words = QApplication::arguments().mid(1);
     if (words.isEmpty())
         return 2;
-    fileops::QtDesktop desktop;
+    platform::QtDesktop desktop;
     RunState state;
     state.SetStartDir(fileops::CurrentFolder());
     state.SetStartDirIdentity(fileops::IdentityOf(state.StartDir()));
-    desktop.onProgramEnded([&state](const fileops::ProgramEnd& end) {
+    desktop.onProgramEnded([&state](const base::ProgramEnd& end) {
         print(QStringLiteral("ended: ") + flashing::ToolEnded(state, end).text());
         QApplication::quit();
     });

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "qt_desktop.h"
+#include "platform/qt_desktop.h"
 
 #include <QStringList>
 
 // The real desktop, with its questions, the browser and the folder chooser answered by the
 // test.
-class ScriptedDesktop : public fileops::QtDesktop {
+class ScriptedDesktop : public platform::QtDesktop {
 public:
     // The answer to every question, and the questions asked, in order.
     bool answer = true;

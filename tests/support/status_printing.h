@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status_text.h"
+#include "run_state/status_text.h"
 
 #include <QTest>
 

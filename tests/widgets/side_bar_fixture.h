@@ -5,9 +5,9 @@
 // only then their settings, with the index out of declaration order for the
 // ninth header.
 
-#include "outlook_bar.h"
-#include "outlook_bar_header.h"
-#include "outlook_button.h"
+#include "widgets/outlook_bar.h"
+#include "widgets/outlook_bar_header.h"
+#include "widgets/outlook_button.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "hyper_label.h"
-#include "hyper_radio_button.h"
 #include "pointer_events.h"
+#include "widgets/hyper_label.h"
+#include "widgets/hyper_radio_button.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "office97_button.h"
-#include "painted_images.h"
 #include "pointer_events.h"
+#include "widgets/office97_button.h"
+#include "widgets/painted_images.h"
 
 #include <QHBoxLayout>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "office97_button.h"
-#include "painted_images.h"
-#include "scroll_arrow_button.h"
+#include "widgets/office97_button.h"
+#include "widgets/painted_images.h"
+#include "widgets/scroll_arrow_button.h"
 
 #include <QImage>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "pointer_events.h"
 #include "side_bar_fixture.h"
 
-#include "hyper_label.h"
-#include "hyper_radio_button.h"
-#include "office97_button.h"
+#include "widgets/hyper_label.h"
+#include "widgets/hyper_radio_button.h"
+#include "widgets/office97_button.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "drive_paths.h"
-#include "file_ops.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_ops.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "host_roots.h"
+#include "file_ops/host_roots.h"
 
 // Windows names every folder in UTF-16 and takes no backslash for part of a name: a folder's
 // own name always serves.

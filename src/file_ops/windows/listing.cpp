@@ -1,4 +1,4 @@
-#include "host.h"
+#include "file_ops/host.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "state_files.h"
+#include "file_ops/state_files.h"
 
-#include "file_errors.h"
+#include "file_ops/file_errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "dosbox_run.h"
+#include "launch/posix/dosbox_run.h"
 
-#include "host_roots.h"
+#include "file_ops/host_roots.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 
 namespace launch::dosbox {
 
-using fileops::DosBoxRun;
+using base::DosBoxRun;
 
 namespace {
 

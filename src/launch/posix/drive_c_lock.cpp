@@ -1,6 +1,6 @@
-#include "drive_c_lock.h"
-#include "drive_c_lock_file.h"
-#include "drive_paths.h"
+#include "launch/drive_c_lock.h"
+#include "file_ops/drive_paths.h"
+#include "launch/posix/drive_c_lock_file.h"
 
 #include <QFile>
 
@@ -21,16 +21,16 @@ std::string native(const QString& hostPath)
 DriveCLockState LookAtDriveCLock()
 {
     std::string report;
-    const bool held = drivec::LockHeld(native(DriveCLockPath()), report);
+    const bool held = launch::drivec::LockHeld(native(DriveCLockPath()), report);
     const RunReport parsed = RunReport::Parse(QByteArray::fromStdString(report));
     // The console shares the tool-run lock with the tool for the whole run.
-    const bool toolRuns = parsed.running() && drivec::RunLockHeld(native(ToolRunLockPath()));
+    const bool toolRuns = parsed.running() && launch::drivec::RunLockHeld(native(ToolRunLockPath()));
     return {held, toolRuns, parsed};
 }
 
 QString WorkspaceToken()
 {
-    return QString::fromStdString(drivec::WorkspaceToken(native(WorkspaceManifestPath())));
+    return QString::fromStdString(launch::drivec::WorkspaceToken(native(WorkspaceManifestPath())));
 }
 
 DriveCHold::~DriveCHold()
@@ -45,11 +45,11 @@ Outcome<> DriveCHold::take()
     if (!fileops::FindDriveC())
         return {};
     std::string why;
-    const int lockFile = drivec::OpenLockFile(native(DriveCLockPath()), false, why);
+    const int lockFile = launch::drivec::OpenLockFile(native(DriveCLockPath()), false, why);
     if (lockFile < 0)
         return StepFailed(QStringLiteral("can't use the lock of drive c"),
                           QString::fromStdString(why).toLower());
-    if (!drivec::TakeLock(lockFile, false)) {
+    if (!launch::drivec::TakeLock(lockFile, false)) {
         ::close(lockFile);
         return StepFailed(QStringLiteral("drive c is in use"));
     }
@@ -60,7 +60,7 @@ Outcome<> DriveCHold::take()
 void DriveCHold::report(const RunReport& report)
 {
     if (m_handle >= 0)
-        drivec::WriteReport(int(m_handle), report.text().toStdString());
+        launch::drivec::WriteReport(int(m_handle), report.text().toStdString());
 }
 
 void DriveCHold::release()

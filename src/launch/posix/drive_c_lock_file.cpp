@@ -1,4 +1,4 @@
-#include "drive_c_lock_file.h"
+#include "launch/posix/drive_c_lock_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace drivec {
+namespace launch::drivec {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::string WorkspaceToken(const std::string& manifestPath)
     return layout.empty() ? "none" : layout;
 }
 
-} // namespace drivec
+} // namespace launch::drivec

@@ -1,5 +1,10 @@
 #pragma once
 
+// Inside launch: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_LAUNCH
+#error "launch/posix/drive_c_lock_file.h is inside launch"
+#endif
+
 // The two lock files beside drive C, as both sides use them. Plain POSIX, no Qt, since the
 // console links nothing else. Each lock is an flock, which goes by itself when the last process
 // holding it ends, however that ends.
@@ -16,7 +21,7 @@
 
 #include <string>
 
-namespace drivec {
+namespace launch::drivec {
 
 // Opens the lock file, made for the user alone (mode 0600) when missing; never through a link
 // and never another user's file. Open across exec when `inheritable`, so that a started tool
@@ -49,4 +54,4 @@ std::string WorkspaceToken(const std::string& manifestPath);
 // A text field at the top of the manifest at path ("firmwareSha256"), empty when it has none.
 std::string ManifestField(const std::string& manifestPath, const std::string& key);
 
-} // namespace drivec
+} // namespace launch::drivec

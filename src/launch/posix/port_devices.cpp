@@ -1,6 +1,6 @@
-#include "port_devices.h"
+#include "launch/posix/port_devices.h"
 
-#include "status_text.h"
+#include "run_state/status_text.h"
 
 #include <QFile>
 

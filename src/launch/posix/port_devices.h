@@ -1,7 +1,7 @@
 #pragma once
 
-#include "outcome.h"
-#include "port_mappings.h"
+#include "base/outcome.h"
+#include "launch/port_mappings.h"
 
 #include <QList>
 

@@ -1,13 +1,13 @@
-#include "program_start.h"
-#include "dosbox_run.h"
-#include "drive_paths.h"
-#include "host_roots.h"
-#include "launch_host.h"
-#include "port_devices.h"
-#include "port_mappings.h"
-#include "status_text.h"
-#include "wine/wine_prefix.h"
-#include "wine_support.h"
+#include "launch/program_start.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/posix/wine_prefix.h"
+#include "launch/launch_host.h"
+#include "launch/port_mappings.h"
+#include "launch/posix/dosbox_run.h"
+#include "launch/posix/port_devices.h"
+#include "launch/posix/wine_support.h"
+#include "run_state/status_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +19,8 @@
 // window where there is one; DOS ones in DOSBox's own window.
 namespace launch {
 
+using base::HostCommand;
 using fileops::DisplayPath;
-using fileops::HostCommand;
 using fileops::HostPath;
 using fileops::WinePrefixMade;
 
@@ -138,9 +138,9 @@ Outcome<HostCommand> planDosStart(HostCommand command, const QList<PortMapping>&
     QStringList serialLines;
     for (const PortMapping& mapping : ports)
         serialLines << dosbox::SerialLine(mapping.number, mapping.device);
-    command.dosBox = fileops::DosBoxRun{fileops::DriveCRoot(), command.workingDirectory,
-                                        *commandLine,          command.name.section(u'\\', -1).toUpper(),
-                                        dosbox::UserConfig(),  serialLines};
+    command.dosBox = base::DosBoxRun{fileops::DriveCRoot(), command.workingDirectory,
+                                     *commandLine,          command.name.section(u'\\', -1).toUpper(),
+                                     dosbox::UserConfig(),  serialLines};
     command.program = dosbox;
     command.arguments.clear();
     // Its own window shows the tool; a terminal would show only DOSBox's lines.

@@ -27,7 +27,7 @@
 // changed since. With --journal, the start (JSON: the object of what was started, to which the
 // time and ID are added) and the end are appended to the flash journal FILE.
 
-#include "drive_c_lock_file.h"
+#include "launch/posix/drive_c_lock_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -390,21 +390,21 @@ std::string takeDriveC(DriveCRun& driveC, const char* program)
     if (driveC.lock.empty())
         return {};
     std::string why;
-    driveC.lockFile = drivec::OpenLockFile(driveC.lock, false, why);
+    driveC.lockFile = launch::drivec::OpenLockFile(driveC.lock, false, why);
     if (driveC.lockFile < 0)
         return "drive C's lock " + driveC.lock + " can't be used: " + why;
     // The window that started this run holds drive C until the manifest of its layout is written.
-    if (!drivec::TakeLock(driveC.lockFile, false, kWindowHoldAttempts))
+    if (!launch::drivec::TakeLock(driveC.lockFile, false, kWindowHoldAttempts))
         return "drive C is in use: another tool runs there, or a window changes its workspace";
     // A window that stopped waiting (the console took too long to open) has told its user that
     // the tool did not start: so it does not.
-    if (drivec::ReadReport(driveC.lockFile) == driveC.run + '\n' + program + "\nabandoned\n")
+    if (launch::drivec::ReadReport(driveC.lockFile) == driveC.run + '\n' + program + "\nabandoned\n")
         return "its Quorlin window stopped waiting for it";
-    if (!driveC.manifest.empty() && drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
+    if (!driveC.manifest.empty() && launch::drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
         return "the workspace changed before it started";
     // Open across exec: the tool holds it as long as it, or anything it started, lives.
-    driveC.runLockFile = drivec::OpenLockFile(driveC.runLock, true, why);
-    if (driveC.runLockFile < 0 || !drivec::TakeLock(driveC.runLockFile, true))
+    driveC.runLockFile = launch::drivec::OpenLockFile(driveC.runLock, true, why);
+    if (driveC.runLockFile < 0 || !launch::drivec::TakeLock(driveC.runLockFile, true))
         return "the tool-run lock " + driveC.runLock
             + " can't be used: " + (why.empty() ? "it is taken" : why);
     return {};
@@ -415,11 +415,12 @@ std::string beginRun(const DriveCRun& driveC, const char* program)
 {
     if (driveC.lockFile < 0)
         return {};
-    drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
+    launch::drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
     // The entry is an object; its fields follow the run's own, and the firmware image's digest
     // as the manifest of the layout the tool runs on gives it.
-    const std::string firmware =
-        driveC.manifest.empty() ? std::string() : drivec::ManifestField(driveC.manifest, "firmwareSha256");
+    const std::string firmware = driveC.manifest.empty()
+        ? std::string()
+        : launch::drivec::ManifestField(driveC.manifest, "firmwareSha256");
     std::string fields = "\"event\":\"start\",\"firmwareSha256\":\"" + firmware + '"';
     if (driveC.entry.size() > 2 && driveC.entry.front() == '{')
         fields += ',' + driveC.entry.substr(1, driveC.entry.size() - 2);
@@ -435,7 +436,7 @@ void endDriveCRun(DriveCRun& driveC, const char* program, const std::string& how
     if (driveC.lockFile < 0)
         return;
     if (started) {
-        drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + '\n' + how + '\n');
+        launch::drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + '\n' + how + '\n');
         journalEnd(driveC, how);
     }
     ::close(driveC.lockFile);

@@ -1,15 +1,15 @@
-#include "tool_launch.h"
+#include "launch/tool_launch.h"
 
-#include "dosbox_run.h"
-#include "drive_c_lock.h"
-#include "file_ops.h"
-#include "flash_journal.h"
-#include "port_mappings.h"
-#include "program_start.h"
-#include "state_files.h"
-#include "tool_watch.h"
-#include "wine/state_file_open.h"
-#include "wine/wine_prefix.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/posix/state_file_open.h"
+#include "file_ops/posix/wine_prefix.h"
+#include "file_ops/state_files.h"
+#include "launch/drive_c_lock.h"
+#include "launch/flash_journal.h"
+#include "launch/port_mappings.h"
+#include "launch/posix/dosbox_run.h"
+#include "launch/posix/tool_watch.h"
+#include "launch/program_start.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,8 +28,8 @@
 // its run prepared in a folder of its own that the console removes when the run has ended.
 namespace launch {
 
-using fileops::HostCommand;
-using fileops::ProgramEnd;
+using base::HostCommand;
+using base::ProgramEnd;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tool_watch.h"
+#include "launch/posix/tool_watch.h"
 
-#include "file_ops.h"
+#include "file_ops/file_ops.h"
 
 #include <QCoreApplication>
 #include <QFile>

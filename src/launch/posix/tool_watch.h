@@ -1,7 +1,12 @@
 #pragma once
 
-#include "desktop.h"
-#include "drive_c_lock.h"
+// Inside launch: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_LAUNCH
+#error "launch/posix/tool_watch.h is inside launch"
+#endif
+
+#include "base/desktop.h"
+#include "launch/drive_c_lock.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +19,7 @@ class QSocketNotifier;
 
 namespace launch {
 
-using fileops::ProgramEnd;
+using base::ProgramEnd;
 
 // Learns how one tool's run ends. Whether it still runs comes from drive C's lock, which the
 // run holds for exactly its lifetime; how it ended, from its console: the console of a tool

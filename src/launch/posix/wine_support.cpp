@@ -1,7 +1,7 @@
-#include "wine_support.h"
+#include "launch/posix/wine_support.h"
 
-#include "drive_paths.h"
-#include "wine/wine_prefix.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/posix/wine_prefix.h"
 
 #include <QFile>
 #include <QFileInfo>

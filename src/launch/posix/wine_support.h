@@ -1,5 +1,10 @@
 #pragma once
 
+// Inside launch: other modules use its public headers.
+#ifndef QUORLIN_INSIDE_LAUNCH
+#error "launch/posix/wine_support.h is inside launch"
+#endif
+
 #include <QString>
 
 // What a Wine host can run, read from wine and from the Wine prefix themselves.

@@ -1,4 +1,4 @@
-#include "drive_c_lock.h"
+#include "launch/drive_c_lock.h"
 
 #include <qt_windows.h>
 

@@ -1,12 +1,12 @@
-#include "program_start.h"
-#include "launch_host.h"
+#include "launch/program_start.h"
+#include "launch/launch_host.h"
 
 #include <QFileInfo>
 
 // Programs on Windows: started as the system names them, in a console of their own.
 namespace launch {
 
-using fileops::HostCommand;
+using base::HostCommand;
 
 QString ToolOutputLog()
 {

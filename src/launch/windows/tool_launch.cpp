@@ -1,6 +1,6 @@
-#include "tool_launch.h"
+#include "launch/tool_launch.h"
 
-#include "port_mappings.h"
+#include "launch/port_mappings.h"
 
 #include <QProcess>
 
@@ -9,8 +9,8 @@
 // The tool on Windows: a console program in a console window of its own.
 namespace launch {
 
-using fileops::HostCommand;
-using fileops::ProgramEnd;
+using base::HostCommand;
+using base::ProgramEnd;
 
 Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
                     QObject* watchParent)

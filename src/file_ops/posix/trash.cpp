@@ -1,6 +1,6 @@
-#include "trash.h"
+#include "file_ops/trash.h"
 
-#include "file_errors.h"
+#include "file_ops/file_errors.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "drive_paths.h"
-#include "file_errors.h"
-#include "file_ops.h"
-#include "host_roots.h"
-#include "wine_prefix.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/file_errors.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/posix/wine_prefix.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outcome.h"
+#include "base/outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 
 class QObject;
 
-namespace fileops {
+namespace base {
 
 // A DOS program's run in DOSBox, which its start prepares in a private folder of its own:
 // DOSBox's configuration (the user's own first, then ours) and the batch that runs the tool.
@@ -98,4 +98,4 @@ public:
     virtual void setDialogOwner(QObject* window) = 0;
 };
 
-} // namespace fileops
+} // namespace base

@@ -1,9 +1,9 @@
-#include "state_files.h"
+#include "file_ops/state_files.h"
 
-#include "file_errors.h"
-#include "file_ops.h"
-#include "host_roots.h"
-#include "state_file_open.h"
+#include "file_ops/file_errors.h"
+#include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/posix/state_file_open.h"
 
 #include <QDir>
 #include <QFile>

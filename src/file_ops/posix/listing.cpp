@@ -1,5 +1,5 @@
-#include "host.h"
-#include "ntfs_name_order.h"
+#include "file_ops/host.h"
+#include "file_ops/ntfs_name_order.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "host_roots.h"
+#include "file_ops/host_roots.h"
 
 #include <QFile>
 #include <QFileInfo>
