@@ -6,6 +6,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUORLIN_BUILD:-$top/build}
 "$top/scripts/install-deps.sh" run
-"$top/scripts/build.sh" >/dev/null
+QUORLIN_BENCH=ON "$top/scripts/build.sh" >/dev/null
 echo "$(date +%F), $(nproc) cores, $(uname -m)"
 exec "$build/bench/quorlin_bench" "$@"

@@ -6,7 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" test
 # The house format (.clang-format) over all of our C++.
 (cd "$top" && find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror)
-"$top/scripts/build.sh"
+# The benchmark is built too, so that it keeps compiling.
+QUORLIN_BENCH=ON "$top/scripts/build.sh"
 
 # Every process the tests start carries this mark in its environment, and nothing else does.
 mark="QUORLIN_TEST_RUN=$$-$(date +%s%N)"
