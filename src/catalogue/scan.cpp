@@ -1,7 +1,12 @@
 #include "scan.h"
 
 #include "address_lookup.h"
+#include "drive_paths.h"
 #include "file_ops.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace catalogue {
 
@@ -12,6 +17,17 @@ namespace {
 bool isImageName(const QString& name)
 {
     return !name.endsWith(u'.') && !name.contains(u'\\');
+}
+
+// A model text (the first four units of a name, or the whole of a shorter one) as one word, for
+// finding a header's images at once; names hold no NUL, so a shorter text never packs as a
+// longer one.
+std::uint64_t packedModel(QStringView text)
+{
+    std::uint64_t packed = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(text.size(), 4); ++i)
+        packed |= std::uint64_t(text[i].unicode()) << (48 - 16 * i);
+    return packed;
 }
 
 void addUnderMatchingHeaders(QList<CatalogueButton>& buttons, const QString& model, const QString& caption,
@@ -25,16 +41,54 @@ void addUnderMatchingHeaders(QList<CatalogueButton>& buttons, const QString& mod
 
 } // namespace
 
-QList<CatalogueButton> ScanFirmware(const QString& startDir, const QStringList& headerCaptions)
+// The captions of the images found, by packed model, each model's in listing order.
+struct FirmwareScan::Images {
+    std::unordered_map<std::uint64_t, QStringList> captionsByModel;
+};
+
+FirmwareScan::FirmwareScan(const QString& startDir)
+    : m_startDir(startDir), m_images(std::make_unique<Images>())
 {
+    const QString hostFolder = fileops::HostPath(startDir + QStringLiteral("\\flashe"));
+    m_worker = std::thread([images = m_images.get(), hostFolder] {
+        QStringList names = fileops::ListHostFolder(hostFolder, QStringLiteral("*.fls"), fileops::AllAttributes);
+        for (QString& name : names) {
+            if (!isImageName(name))
+                continue;
+            const std::uint64_t model = packedModel(name);
+            name.truncate(8);
+            images->captionsByModel[model].append(std::move(name));
+        }
+    });
+}
+
+FirmwareScan::~FirmwareScan()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+QList<CatalogueButton> FirmwareScan::buttons(const QStringList& headerCaptions)
+{
+    if (m_worker.joinable())
+        m_worker.join();
     QList<CatalogueButton> buttons;
-    const QStringList names =
-        fileops::ListFolder(startDir + QStringLiteral("\\flashe\\*.fls"), fileops::AllAttributes);
-    for (const QString& name : names) {
-        if (isImageName(name))
-            addUnderMatchingHeaders(buttons, name.left(4), name.left(8), headerCaptions);
+    for (int i = 0; i < headerCaptions.size(); ++i) {
+        const QString& caption = headerCaptions[i];
+        if (caption.size() > 4 || caption.contains(QChar(0)))
+            continue;
+        const auto found = m_images->captionsByModel.find(packedModel(caption));
+        if (found == m_images->captionsByModel.end())
+            continue;
+        for (const QString& image : found->second)
+            buttons.append({i, image});
     }
     return buttons;
+}
+
+QList<CatalogueButton> ScanFirmware(const QString& startDir, const QStringList& headerCaptions)
+{
+    return FirmwareScan(startDir).buttons(headerCaptions);
 }
 
 QList<CatalogueButton> TableButtons(const QStringList& tableLines, const QStringList& headerCaptions)

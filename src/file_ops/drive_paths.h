@@ -20,4 +20,21 @@ QString HostPath(const QString& path);
 // Windows wildcard match of one name ('*' any run, '?' one character), ignoring case.
 bool WildcardMatch(const QString& pattern, const QString& name);
 
+// A wildcard pattern looked at once, for matching many names as WildcardMatch would: the
+// common forms ("*", "*.fls", a plain name, "name*") are compared directly, every other goes
+// through WildcardMatch.
+class WildcardMask {
+public:
+    explicit WildcardMask(const QString& pattern);
+    bool matches(const QString& name) const;
+
+private:
+    enum class Form { Everything, Suffix, Exact, Prefix, General };
+
+    Form m_form = Form::General;
+    QString m_pattern;
+    // The pattern's literal part, case-folded as names are compared.
+    QString m_folded;
+};
+
 } // namespace fileops

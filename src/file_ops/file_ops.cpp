@@ -62,7 +62,8 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
-Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
+                    const CopyProgress& progress)
 {
     const QString hostSource = HostPath(existing);
     const QString hostTarget = HostPath(newName);
@@ -87,7 +88,7 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     // A file of the system's (one under /proc, say) reports no size but has content: read
     // until the end, not to the size reported.
     QByteArray chunk(4 << 20, Qt::Uninitialized);
-    for (;;) {
+    for (qint64 copied = 0;;) {
         const qint64 got = input.read(chunk.data(), chunk.size());
         if (got < 0)
             return Failure{CauseOf(input)};
@@ -95,6 +96,10 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
             break;
         if (output.write(chunk.constData(), got) != got)
             return Failure{CauseOf(output)};
+        copied += got;
+        // The temporary goes with `output`: a copy called off leaves nothing behind.
+        if (progress && !progress(copied))
+            return Failure{kCopyCancelled};
     }
     if (!output.flush())
         return Failure{CauseOf(output)};
@@ -113,27 +118,30 @@ QStringList ListFolder(const QString& pattern, int attr)
 {
     const qsizetype cut = pattern.lastIndexOf(u'\\');
     const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut);
-    const QString mask = pattern.mid(cut + 1);
-    const QString hostFolder = HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder);
+    return ListHostFolder(HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder), pattern.mid(cut + 1), attr);
+}
+
+QStringList ListHostFolder(const QString& hostFolder, const QString& mask, int attr)
+{
+    const bool admitsDirectories = attr & Directory;
+    const WildcardMask matching(mask);
+    QStringList names;
+    // "." and ".." come first, whatever the names after them.
+    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
+        if (admitsDirectories && matching.matches(special))
+            names << special;
+    }
     if (!QFileInfo(hostFolder).isDir())
         return {};
 
-    const bool admitsDirectories = attr & Directory;
-    QStringList entries;
-    const auto listed =
-        host::ListEntries(hostFolder, [&mask](const QString& name) { return WildcardMatch(mask, name); });
-    for (const host::ListedEntry& entry : listed) {
+    std::vector<host::ListedEntry> listed =
+        host::ListEntries(hostFolder, [&matching](const QString& name) { return matching.matches(name); });
+    names.reserve(names.size() + qsizetype(listed.size()));
+    for (host::ListedEntry& entry : listed) {
         if ((admitsDirectories || !entry.isFolder) && ((attr & Hidden) || !entry.isHidden))
-            entries << entry.name;
+            names << std::move(entry.name);
     }
-
-    // "." and ".." come first, whatever the names after them.
-    QStringList names;
-    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
-        if (admitsDirectories && WildcardMatch(mask, special))
-            names << special;
-    }
-    return names + entries;
+    return names;
 }
 
 bool IsPlainFile(const QString& hostPath)

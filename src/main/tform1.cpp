@@ -34,7 +34,9 @@ void sizeToText(QLabel* label)
 } // namespace
 
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
-    : QWidget(parent), m_desktop(desktop), m_statusLine(QString())
+    : QWidget(parent), m_desktop(desktop),
+      m_firmwareScan(std::make_unique<catalogue::FirmwareScan>(fileops::CurrentFolder())),
+      m_statusLine(QString())
 {
     SetUpWindowFonts(*this, [this] { setupUi(this); });
     m_statusLine = StatusLine(info->text());
@@ -172,10 +174,11 @@ QString TForm1::tableFilePath() const
 void TForm1::FormCreate(QObject*)
 {
     m_state.SetFilesMissing(false);
-    m_state.SetStartDir(fileops::CurrentFolder());
-    for (const catalogue::CatalogueButton& found :
-         catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
+    // The current directory as the window was created, when the scan of its images began.
+    m_state.SetStartDir(m_firmwareScan->startDir());
+    for (const catalogue::CatalogueButton& found : m_firmwareScan->buttons(headerCaptions()))
         addbut(found.caption, found.headerIndex);
+    m_firmwareScan.reset();
     for (int i = 0; i < bar->headerCount(); ++i)
         bar->header(i)->arrange();
     // The folder it was just read from; a flash checks again before it copies from there.

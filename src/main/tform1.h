@@ -9,6 +9,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+namespace catalogue {
+class FirmwareScan;
+}
+
 // The one window. Its controls come from the stored layout and are held under their own
 // names; its handlers read them, call the logic and write the results back.
 class TForm1 : public QWidget, public Ui::TForm1 {
@@ -53,6 +59,9 @@ private:
     void toolEnded(const fileops::ProgramEnd& end);
 
     fileops::Desktop& m_desktop;
+    // Begun as the window is created, and read while its fonts and controls are made; done
+    // with once the start-up has added the buttons.
+    std::unique_ptr<catalogue::FirmwareScan> m_firmwareScan;
     RunState m_state;
     StatusLine m_statusLine;
     // The table file could not be read at start-up, so the memo does not show what it holds.

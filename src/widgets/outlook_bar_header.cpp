@@ -221,7 +221,11 @@ void TmxOutlookBarHeader::addButton(const QString& caption, ButtonSetUp setUp)
             m_lastButtonTop = top;
         }
     }
-    updateArrows();
+    // Behind a button that already waits unmade below the body, a new one changes no arrow:
+    // the down arrow stands for both, and the scroll position is within the buttons before it.
+    const bool behindUnmade = m_made < newest && m_scrollPosition < newest;
+    if (!behindUnmade)
+        updateArrows();
 }
 
 TOutlookButton* TmxOutlookBarHeader::addButton(const QString& caption)
