@@ -51,7 +51,8 @@ FirmwareScan::FirmwareScan(const QString& startDir)
 {
     const QString hostFolder = fileops::HostPath(startDir + QStringLiteral("\\flashe"));
     m_worker = std::thread([images = m_images.get(), hostFolder] {
-        QStringList names = fileops::ListHostFolder(hostFolder, QStringLiteral("*.fls"), fileops::AllAttributes);
+        QStringList names =
+            fileops::ListHostFolder(hostFolder, QStringLiteral("*.fls"), fileops::AllAttributes);
         for (QString& name : names) {
             if (!isImageName(name))
                 continue;
@@ -68,27 +69,59 @@ FirmwareScan::~FirmwareScan()
         m_worker.join();
 }
 
-QList<CatalogueButton> FirmwareScan::buttons(const QStringList& headerCaptions)
+QList<FirmwareScan::HeaderButtons> FirmwareScan::takeButtons(const QStringList& headerCaptions)
 {
     if (m_worker.joinable())
         m_worker.join();
-    QList<CatalogueButton> buttons;
+    QList<HeaderButtons> taken;
+    std::unordered_map<std::uint64_t, int> takenBy;
     for (int i = 0; i < headerCaptions.size(); ++i) {
         const QString& caption = headerCaptions[i];
         if (caption.size() > 4 || caption.contains(QChar(0)))
             continue;
-        const auto found = m_images->captionsByModel.find(packedModel(caption));
+        const std::uint64_t model = packedModel(caption);
+        const auto found = m_images->captionsByModel.find(model);
         if (found == m_images->captionsByModel.end())
             continue;
-        for (const QString& image : found->second)
-            buttons.append({i, image});
+        // Moved out for the first header of a model: the window then never touches each caption
+        // made on the worker's side; a second header of the same caption gets copies.
+        const auto [first, isFirst] = takenBy.try_emplace(model, int(taken.size()));
+        taken.append({i, isFirst ? std::move(found->second) : taken[first->second].captions});
     }
-    return buttons;
+    return taken;
+}
+
+namespace {
+
+std::unique_ptr<FirmwareScan>& begunScan()
+{
+    static std::unique_ptr<FirmwareScan> begun;
+    return begun;
+}
+
+} // namespace
+
+void BeginFirmwareScan()
+{
+    begunScan() = std::make_unique<FirmwareScan>(fileops::CurrentFolder());
+}
+
+std::unique_ptr<FirmwareScan> TakeFirmwareScan(const QString& startDir)
+{
+    std::unique_ptr<FirmwareScan> begun = std::move(begunScan());
+    if (begun && begun->startDir() == startDir)
+        return begun;
+    return std::make_unique<FirmwareScan>(startDir);
 }
 
 QList<CatalogueButton> ScanFirmware(const QString& startDir, const QStringList& headerCaptions)
 {
-    return FirmwareScan(startDir).buttons(headerCaptions);
+    QList<CatalogueButton> buttons;
+    for (const FirmwareScan::HeaderButtons& header : FirmwareScan(startDir).takeButtons(headerCaptions)) {
+        for (const QString& caption : header.captions)
+            buttons.append({header.headerIndex, caption});
+    }
+    return buttons;
 }
 
 QList<CatalogueButton> TableButtons(const QStringList& tableLines, const QStringList& headerCaptions)

@@ -35,9 +35,16 @@ public:
     FirmwareScan(const FirmwareScan&) = delete;
     FirmwareScan& operator=(const FirmwareScan&) = delete;
 
+    // The captions of one header's buttons, in listing order.
+    struct HeaderButtons {
+        int headerIndex;
+        QStringList captions;
+    };
+
     const QString& startDir() const { return m_startDir; }
-    // The buttons for the header captions, as ScanFirmware gives them, once the worker is done.
-    QList<CatalogueButton> buttons(const QStringList& headerCaptions);
+    // The buttons for the header captions, as ScanFirmware gives them, header by header; taken
+    // once, when the worker is done.
+    QList<HeaderButtons> takeButtons(const QStringList& headerCaptions);
 
 private:
     struct Images;
@@ -52,5 +59,13 @@ private:
 // line key's first four characters; the caption is those four, "-", and the key's next four
 // ("32105.31" gives "3210-5.31"). Lines without a key add nothing.
 QList<CatalogueButton> TableButtons(const QStringList& tableLines, const QStringList& headerCaptions);
+
+// A scan of the current folder begun by the program's entry before anything else, so that the
+// folder is read while the application and its window are set up. Called on the window's
+// thread, as is the next.
+void BeginFirmwareScan();
+
+// The scan begun for startDir, or a new one when none was begun for it.
+std::unique_ptr<FirmwareScan> TakeFirmwareScan(const QString& startDir);
 
 } // namespace catalogue

@@ -16,7 +16,7 @@ char16_t upperCaseUnit(char16_t code)
 
 } // namespace
 
-NtfsSortKey::NtfsSortKey(const QString& name) : m_name(name)
+NtfsSortKey::NtfsSortKey(const QString& name) : m_name(&name)
 {
     // Units past a short name's end pack as 0, below every unit a name can hold (no name holds
     // NUL), so a name comes before its longer forms.
@@ -27,14 +27,10 @@ NtfsSortKey::NtfsSortKey(const QString& name) : m_name(name)
     }
 }
 
-bool operator<(const NtfsSortKey& a, const NtfsSortKey& b)
+bool NtfsSortKey::tailLess(const QString& nameA, const QString& nameB)
 {
-    if (a.m_head != b.m_head)
-        return a.m_head < b.m_head;
-    const QString& nameA = a.m_name;
-    const QString& nameB = b.m_name;
     const qsizetype common = std::min(nameA.size(), nameB.size());
-    for (qsizetype i = NtfsSortKey::kPackedUnits; i < common; ++i) {
+    for (qsizetype i = kPackedUnits; i < common; ++i) {
         const char16_t upperA = upperCaseUnit(nameA[i].unicode());
         const char16_t upperB = upperCaseUnit(nameB[i].unicode());
         if (upperA != upperB)

@@ -18,21 +18,32 @@ namespace fileops {
 // units, so the order is total.
 //
 // The key is worked out once per name: its first twelve upper-cased units are packed into
-// three words, first unit highest, so that most comparisons are three integer compares.
+// three words, first unit highest, so that most comparisons are a few integer compares. It
+// refers to its name, which must outlive it.
 class NtfsSortKey {
 public:
     explicit NtfsSortKey(const QString& name);
 
-    friend bool operator<(const NtfsSortKey& a, const NtfsSortKey& b);
+    friend bool operator<(const NtfsSortKey& a, const NtfsSortKey& b)
+    {
+        for (std::size_t word = 0; word < a.m_head.size(); ++word) {
+            if (a.m_head[word] != b.m_head[word])
+                return a.m_head[word] < b.m_head[word];
+        }
+        return tailLess(*a.m_name, *b.m_name);
+    }
 
 private:
     static constexpr qsizetype kPackedUnits = 12;
 
+    // The order of two names whose first twelve units are the same once upper-cased.
+    static bool tailLess(const QString& a, const QString& b);
+
     std::array<std::uint64_t, 3> m_head{};
-    QString m_name;
+    const QString* m_name;
 };
 
-// Puts items into NTFS's order of their names; nameOf(item) gives an item's name.
+// Puts items into NTFS's order of their names; nameOf(item) gives a reference to its name.
 template <typename Item, typename NameOf>
 void SortInNtfsOrder(std::vector<Item>& items, NameOf nameOf)
 {

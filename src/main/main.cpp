@@ -1,6 +1,7 @@
 #include "application_identity.h"
 #include "command_line.h"
 #include "qt_desktop.h"
+#include "scan.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
     std::fputs(outcome.error.toLocal8Bit().constData(), stderr);
     if (outcome.exitStatus)
         return *outcome.exitStatus;
+    // The program folder is known: its images are read while the rest starts.
+    catalogue::BeginFirmwareScan();
 
     // Every argument has been read above, so Qt is shown the program name alone: a folder
     // named like one of Qt's options (-reverse) stays a folder.

@@ -35,8 +35,7 @@ void sizeToText(QLabel* label)
 
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop),
-      m_firmwareScan(std::make_unique<catalogue::FirmwareScan>(fileops::CurrentFolder())),
-      m_statusLine(QString())
+      m_firmwareScan(catalogue::TakeFirmwareScan(fileops::CurrentFolder())), m_statusLine(QString())
 {
     SetUpWindowFonts(*this, [this] { setupUi(this); });
     m_statusLine = StatusLine(info->text());
@@ -176,8 +175,10 @@ void TForm1::FormCreate(QObject*)
     m_state.SetFilesMissing(false);
     // The current directory as the window was created, when the scan of its images began.
     m_state.SetStartDir(m_firmwareScan->startDir());
-    for (const catalogue::CatalogueButton& found : m_firmwareScan->buttons(headerCaptions()))
-        addbut(found.caption, found.headerIndex);
+    for (catalogue::FirmwareScan::HeaderButtons& header : m_firmwareScan->takeButtons(headerCaptions())) {
+        for (QString& caption : header.captions)
+            addbut(std::move(caption), header.headerIndex);
+    }
     m_firmwareScan.reset();
     for (int i = 0; i < bar->headerCount(); ++i)
         bar->header(i)->arrange();
@@ -204,12 +205,12 @@ void TForm1::FormActivate(QObject*)
         addbut(entry.caption, entry.headerIndex);
 }
 
-void TForm1::addbut(const QString& caption, int headerIndex)
+void TForm1::addbut(QString caption, int headerIndex)
 {
     // The header makes the button's widget when it first comes into sight, and then these
     // settings; a catalogue of thousands of images makes only the few an open header shows.
     const int width = bar->width() - 40;
-    bar->header(headerIndex)->addButton(caption, [this, width](TOutlookButton* button) {
+    bar->header(headerIndex)->addButton(std::move(caption), [this, width](TOutlookButton* button) {
         button->setButtonStyle(TOutlookButton::Large);
         button->setCursor(Qt::PointingHandCursor);
         button->setImageIndex(-1);

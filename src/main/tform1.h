@@ -37,7 +37,7 @@ public:
     void HyperLabel1Click(QObject* Sender);
     void Office97Button6Click(QObject* Sender);
     void FormCreate(QObject* Sender);
-    void addbut(const QString& caption, int headerIndex);
+    void addbut(QString caption, int headerIndex);
     void clickbut(QObject* Sender);
     void Office97Button7Click(QObject* Sender);
 

@@ -198,9 +198,9 @@ QAbstractButton* TmxOutlookBarHeader::scrollDownArrow() const
     return m_downArrow;
 }
 
-void TmxOutlookBarHeader::addButton(const QString& caption, ButtonSetUp setUp)
+void TmxOutlookBarHeader::addButton(QString caption, ButtonSetUp setUp)
 {
-    m_entries.push_back({caption, std::move(setUp), nullptr});
+    m_entries.push_back({std::move(caption), std::move(setUp), nullptr});
     const QScopedValueRollback placing(m_placing, true);
 
     // Only the newest place is worked out: the earlier buttons stand where

@@ -32,6 +32,11 @@ std::vector<ListedEntry> ListEntries(const QString& hostFolder,
     DIR* folder = opendir(QFile::encodeName(hostFolder).constData());
     if (!folder)
         return entries;
+    // Room for every entry the folder's size could hold, so that the list is never moved while
+    // it grows; the room no entry takes is never touched.
+    struct stat folderInfo {};
+    if (fstat(dirfd(folder), &folderInfo) == 0)
+        entries.reserve(std::size_t(folderInfo.st_size / 16 + 16));
     while (const dirent* entry = readdir(folder)) {
         const char* raw = entry->d_name;
         if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
