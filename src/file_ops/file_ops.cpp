@@ -118,7 +118,8 @@ QStringList ListFolder(const QString& pattern, int attr)
 {
     const qsizetype cut = pattern.lastIndexOf(u'\\');
     const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut);
-    return ListHostFolder(HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder), pattern.mid(cut + 1), attr);
+    return ListHostFolder(HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder), pattern.mid(cut + 1),
+                          attr);
 }
 
 QStringList ListHostFolder(const QString& hostFolder, const QString& mask, int attr)

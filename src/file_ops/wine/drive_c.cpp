@@ -70,7 +70,8 @@ QString resolveLetterCase(const QString& path)
         if (parentExists && part != u"." && part != u".." && !QFileInfo::exists(asWritten)) {
             const QString folder = resolved.isEmpty() ? QStringLiteral(".") : resolved;
             const QString entry = matchingEntry(folder, part);
-            resolved = entry.startsWith(u'/') ? entry : asWritten.left(asWritten.size() - part.size()) + entry;
+            resolved =
+                entry.startsWith(u'/') ? entry : asWritten.left(asWritten.size() - part.size()) + entry;
         } else {
             resolved = asWritten;
         }
