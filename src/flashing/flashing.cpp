@@ -31,11 +31,17 @@ QStringList sourcesOf(const std::vector<CopyStep>& copies)
     return sources;
 }
 
-// A layout makes the workspace match the choice, or on failure leaves it matching none.
+// A layout makes the workspace match the choice, or on failure leaves it matching none. It runs
+// beside the window's events, which meanwhile find the run busy.
 Outcome<> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
                  const std::vector<CopyStep>& copies)
 {
-    Outcome<> laidOut = LayOutWorkspace(desktop, sourceRoot, copies);
+    state.SetBusy(true);
+    Outcome<> laidOut =
+        desktop.runLongWork([&](fileops::Desktop& workDesktop, const fileops::WorkProgress& progress) {
+            return LayOutWorkspace(workDesktop, sourceRoot, copies, progress);
+        });
+    state.SetBusy(false);
     if (!laidOut)
         state.SetPreparedKey(RunState::kForceLayout);
     return laidOut;

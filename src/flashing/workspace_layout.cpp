@@ -1,7 +1,12 @@
 #include "workspace_layout.h"
 
+#include "drive_paths.h"
 #include "file_ops.h"
 #include "tree_ops.h"
+
+#include <QFileInfo>
+
+#include <cstdint>
 
 namespace flashing {
 
@@ -15,10 +20,21 @@ Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Outco
                       copied.reason());
 }
 
+std::uint64_t bytesToCopy(const QString& sourceRoot, const std::vector<CopyStep>& copies)
+{
+    std::uint64_t total = 0;
+    for (const CopyStep& copy : copies) {
+        const QFileInfo source(fileops::HostPath(sourceRoot + copy.source));
+        if (source.isFile())
+            total += std::uint64_t(source.size());
+    }
+    return total;
+}
+
 } // namespace
 
 Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                          const std::vector<CopyStep>& copies)
+                          const std::vector<CopyStep>& copies, const fileops::WorkProgress& progress)
 {
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
@@ -34,12 +50,29 @@ Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
     if (!fileops::SetCurrentFolder(sourceRoot))
         return noProgramFolder;
 
+    const std::uint64_t total = progress ? bytesToCopy(sourceRoot, copies) : 0;
+    // Bytes of the copies done, and of the one at hand.
+    std::uint64_t done = 0;
+    std::uint64_t atHand = 0;
+    bool calledOff = false;
+    const fileops::CopyProgress copyProgress = [&](qint64 bytesCopied) {
+        atHand = std::uint64_t(bytesCopied);
+        calledOff = calledOff || (progress && !progress(done + atHand, total));
+        return !calledOff;
+    };
     Outcome<> firstFailure;
     for (const CopyStep& copy : copies) {
-        Outcome<> copied = fileops::CopyFileA(sourceRoot + copy.source, copy.target, false);
+        if (!copyProgress(0))
+            break;
+        Outcome<> copied = fileops::CopyFileA(sourceRoot + copy.source, copy.target, false, copyProgress);
+        if (calledOff)
+            break;
         if (!copied && firstFailure)
             firstFailure = copyFailure(sourceRoot, copy, copied);
+        done += atHand;
     }
+    if (calledOff)
+        return StepFailed(fileops::kCopyCancelled);
     return firstFailure;
 }
 

@@ -27,7 +27,9 @@ struct CopyStep {
 // not just make empty; the copies are each tried whatever became of those before. The failure
 // names the first step that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root
 // nothing is touched, since the sources would then name the host's own root.
+// The copies tell `progress` the bytes copied of all they copy; when it answers false, the copy
+// at hand is dropped whole and none follows ("the copy was cancelled!").
 Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                          const std::vector<CopyStep>& copies);
+                          const std::vector<CopyStep>& copies, const fileops::WorkProgress& progress = {});
 
 } // namespace flashing

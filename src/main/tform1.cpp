@@ -265,7 +265,22 @@ void TForm1::toolEnded(const fileops::ProgramEnd& end)
 
 void TForm1::Office97Button1Click(QObject*)
 {
-    reportOutcome(flashing::Flash(m_state, m_desktop, flashChoice(), memoLines()));
+    // The window's events go on while the layout copies: what it shows of the choice must stay
+    // what is laid out and started, so the choice is held until the flash is done.
+    const bool holding = !m_choiceHeld;
+    holdChoice(true);
+    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), memoLines());
+    if (holding)
+        holdChoice(false);
+    reportOutcome(flashed);
+}
+
+void TForm1::holdChoice(bool held)
+{
+    m_choiceHeld = held;
+    for (QWidget* choice : std::initializer_list<QWidget*>{bar, GroupBox3, GroupBox4})
+        choice->setEnabled(!held);
+    Memo1->setReadOnly(held);
 }
 
 void TForm1::Office97Button4Click(QObject*)

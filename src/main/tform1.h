@@ -57,6 +57,9 @@ private:
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
     void toolEnded(const fileops::ProgramEnd& end);
+    // The controls a flash reads (the side bar, the loader and boot groups, the memo) take no
+    // input while held.
+    void holdChoice(bool held);
 
     fileops::Desktop& m_desktop;
     // Begun as the window is created, and read while its fonts and controls are made; done
@@ -67,4 +70,5 @@ private:
     // The table file could not be read at start-up, so the memo does not show what it holds.
     bool m_tableUnread = false;
     bool m_activated = false;
+    bool m_choiceHeld = false;
 };

@@ -48,12 +48,18 @@ public:
             m_runningTool.clear();
     }
 
+    // A workspace layout is copying, beside the window's events: until it ends, the actions
+    // that change the workspace or start a tool are refused, as while a tool runs.
+    bool Busy() const { return m_busy; }
+    void SetBusy(bool busy) { m_busy = busy; }
+
 private:
     QString m_startDir;
     bool m_filesMissing = false;
     QString m_preparedKey;
     QStringList m_preparedSources;
     QString m_runningTool;
+    bool m_busy = false;
 };
 
 // Every handler that changes files or starts a program runs only while this holds;
@@ -64,9 +70,12 @@ inline bool ActionAllowed(const RunState& state)
 }
 
 // A tool that still reads its workspace must not have it rewritten under it, nor another
-// started beside it: while one runs, the workspace actions and the starts are refused so.
+// started beside it: while one runs, the workspace actions and the starts are refused so. So
+// are they while a layout still copies the workspace.
 inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state)
 {
+    if (state.Busy())
+        return NotDone(QStringLiteral("a copy is still running!"));
     if (state.RunningTool().isEmpty())
         return std::nullopt;
     const QString name = state.RunningTool().section(u'\\', -1);

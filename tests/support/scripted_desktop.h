@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The real desktop, with its questions and the browser answered by the test.
 class ScriptedDesktop : public fileops::QtDesktop {
 public:
@@ -22,5 +24,19 @@ public:
     {
         openedAddresses << address;
         return browserAnswer;
+    }
+    // Long work called off, as the user's Cancel would, once it has done this many bytes.
+    std::optional<std::uint64_t> callOffAfterBytes;
+
+    Outcome<> runLongWork(const fileops::LongWork& work) override
+    {
+        if (!callOffAfterBytes)
+            return QtDesktop::runLongWork(work);
+        const std::uint64_t limit = *callOffAfterBytes;
+        return QtDesktop::runLongWork([&](fileops::Desktop& desktop, const fileops::WorkProgress& progress) {
+            return work(desktop, [&](std::uint64_t done, std::uint64_t total) {
+                return done < limit && progress(done, total);
+            });
+        });
     }
 };
