@@ -3,7 +3,9 @@
 #include "flashing.h"
 #include "installation.h"
 #include "run_state.h"
+#include "scan.h"
 #include "scripted_desktop.h"
+#include "selection.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
@@ -14,7 +16,11 @@
 #include <QMap>
 #include <QTest>
 
+#include <QTimer>
+
 #include <functional>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using flashing::FlashChoice;
@@ -126,6 +132,10 @@ private slots:
     void refusedClicksDoNothing();
     void tooltipShowsTheCommand_data();
     void tooltipShowsTheCommand();
+    void cancelledCopyLeavesNoPartialFile_data();
+    void cancelledCopyLeavesNoPartialFile();
+    void longCopyKeepsTheEventsGoing();
+    void imageNamedInAnotherCodePageFlashes();
 };
 
 void TestFlashing::firstFlashLaysOutTheWorkspace()
@@ -755,6 +765,102 @@ void TestFlashing::tooltipShowsTheCommand()
                              addresstable::DefaultTableLines()),
              StatusUpdate::None());
     QCOMPARE(command(), expected);
+}
+
+void TestFlashing::cancelledCopyLeavesNoPartialFile_data()
+{
+    QTest::addColumn<bool>("flash");
+    QTest::addColumn<QStringList>("nkFiles");
+    // The flash is called off in the middle of its 12 MiB image, the default workspace in the
+    // middle of its second file; each copy done before stays whole.
+    QTest::newRow("flash") << true << QStringList{"boot.bin", "f_loader.bin"};
+    QTest::newRow("default workspace") << false << QStringList{"f_loader.bin"};
+}
+
+void TestFlashing::cancelledCopyLeavesNoPartialFile()
+{
+    QFETCH(bool, flash);
+    QFETCH(QStringList, nkFiles);
+    Installation app;
+    TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(12 << 20, 'i'));
+    const qint64 loaderBytes = QFileInfo(app.program("cfg/l1.bin")).size();
+    app.desktop.callOffAfterBytes = flash ? std::uint64_t(6 << 20) : std::uint64_t(loaderBytes + 1);
+    const QStringList table = addresstable::DefaultTableLines();
+
+    const StatusUpdate cancelled = StatusUpdate::Passing("Quorlin: NOT DONE! THE COPY WAS CANCELLED!");
+    QCOMPARE(flash ? flashing::Flash(app.state, app.desktop, k3210St32Boot2, table)
+                   : flashing::CreateDefaultWorkspace(app.state, app.desktop),
+             cancelled);
+    // Hidden entries are listed too: no temporary of a copy is left beside its target.
+    QCOMPARE(app.tree("nk_files"), nkFiles);
+    QCOMPARE(app.tree("flasher"), QStringList{});
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    QVERIFY(!app.state.Busy());
+    QCOMPARE(app.desktop.starts.size(), 0);
+
+    // Unprepared, the workspace is laid out whole by the next flash.
+    app.desktop.callOffAfterBytes.reset();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+// While a large image copies, the events go on; what would clash with the copy is refused.
+void TestFlashing::longCopyKeepsTheEventsGoing()
+{
+    Installation app;
+    TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
+    const QStringList table = addresstable::DefaultTableLines();
+    int firedWhileCopying = 0;
+    QList<StatusUpdate> refusals;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!app.state.Busy() || firedWhileCopying++ > 0)
+            return;
+        refusals << flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table)
+                 << flashing::RunTool(app.state, app.desktop)
+                 << flashing::CreateDefaultWorkspace(app.state, app.desktop);
+    });
+    ticks.start(0);
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    ticks.stop();
+    QVERIFY(firedWhileCopying > 0);
+    const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
+    QCOMPARE(refusals, (QList<StatusUpdate>{busy, busy, busy}));
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+// A name from an old archive, in Windows-1252 bytes that are not UTF-8: listed as the code page
+// reads it, and found again by the flash, which lays it out under the name the window shows.
+void TestFlashing::imageNamedInAnotherCodePageFlashes()
+{
+    Installation app;
+    TestEnvironment::writeFile(app.program("cfg/3310.cfg"), "[3310]\n");
+    const QByteArray image = QFile::encodeName(app.program("flashe/"))
+        + "3310-\xe9"
+          "1a.fls";
+    const int handle = ::open(image.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(handle >= 0);
+    QCOMPARE(::write(handle, "latin-1 image", 13), ssize_t(13));
+    ::close(handle);
+
+    const QString caption = QStringLiteral("3310-\u00e91a");
+    QVERIFY(catalogue::ScanFirmware(app.env.programFolder(), {"3210", "3310"})
+                .contains(catalogue::CatalogueButton{1, caption}));
+    const catalogue::Selection selection = catalogue::SelectionFromCaption(caption);
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop,
+                             choiceOf(selection.model, selection.version, kNormal, true),
+                             addresstable::DefaultTableLines()),
+             StatusUpdate::None());
+    QCOMPARE(app.tree("nk_files"), (QStringList{"3310-\u00e91a.fls", "boot.bin", "f_loader.bin"}));
+    QCOMPARE(app.workspaceFile("nk_files/3310-\u00e91a.fls"), QByteArray("latin-1 image"));
+    QCOMPARE(app.waitForStarts(1).size(), 1);
 }
 
 QTEST_MAIN(TestFlashing)
