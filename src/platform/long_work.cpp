@@ -64,22 +64,19 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override
+    // The one kind of event it is sent, looked at not at all: made on the other thread, the
+    // event is Qt's to pass over.
+    void customEvent(QEvent*) override
     {
-        if (event->type() != kNews)
-            return QObject::event(event);
         if (serve())
             m_finished();
-        return true;
     }
 
 private:
-    static inline const QEvent::Type kNews = QEvent::Type(QEvent::registerEventType());
-
     void tellWindow()
     {
         m_news.notify_all();
-        QCoreApplication::postEvent(this, new QEvent(kNews));
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
 
     // Does what the work asks, if anything; true once it has finished.
