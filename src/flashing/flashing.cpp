@@ -50,7 +50,7 @@ Outcome<> layOut(RunState& state, fileops::Desktop& desktop, const QString& sour
 } // namespace
 
 StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
-                   const QStringList& tableLines)
+                   const QString& tableText)
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
         return StatusUpdate::None();
@@ -65,7 +65,7 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
             return NotDone(laidOut.reason());
     }
     state.SetPrepared(key, sources);
-    const QString startAddress = addresstable::LookupAddress(tableLines, key);
+    const QString startAddress = addresstable::LookupAddress(tableText, key);
     return reported(StartTool(state, desktop, kFlashProgram, FlashArguments(startAddress)));
 }
 
@@ -114,12 +114,12 @@ StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
     return StatusUpdate::None();
 }
 
-QString FlashCommandTooltip(const FlashChoice& choice, const QStringList& tableLines)
+QString FlashCommandTooltip(const FlashChoice& choice, const QString& tableText)
 {
     if (!sidesChosen(choice))
         return {};
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
-    const QString startAddress = addresstable::LookupAddress(tableLines, key);
+    const QString startAddress = addresstable::LookupAddress(tableText, key);
     // Before its first layout the workspace holds no flash.exe yet; the one that a layout
     // copies there says how it will start.
     const QString sourceRoot = fileops::CurrentFolder();

@@ -14,12 +14,12 @@ namespace flashing {
 
 // "FLASH!": unless the run refuses file actions or a side is not chosen yet, lays the
 // workspace out for the choice when it is not already prepared for its model, version, loader
-// and boot image, then starts c:\flasher\flash.exe with the start address that tableLines give
+// and boot image, then starts c:\flasher\flash.exe with the start address that tableText gives
 // for the selection (no argument when there is none). A failed layout leaves the workspace
 // prepared for nothing and starts nothing; it and a failed start give the NOT DONE text of the
 // first failure. Refused while a tool it started still runs.
 StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
-                   const QStringList& tableLines);
+                   const QString& tableText);
 
 // "RUN!": starts c:\flasher\flasher.com with no argument, on whatever the workspace holds.
 // Refused while a tool it started still runs.
@@ -36,7 +36,7 @@ StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end);
 
 // The command a flash click would start now, for the flash button's tooltip; empty while a
 // side is not chosen.
-QString FlashCommandTooltip(const FlashChoice& choice, const QStringList& tableLines);
+QString FlashCommandTooltip(const FlashChoice& choice, const QString& tableText);
 
 // The same for the tool-run button.
 QString RunCommandTooltip();

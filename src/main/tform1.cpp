@@ -135,7 +135,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         if (watched == Office97Button1)
-            Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), memoLines()));
+            Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
         else if (watched == Office97Button4)
             Office97Button4->setToolTip(flashing::RunCommandTooltip());
     }
@@ -158,6 +158,11 @@ QString TForm1::memoText() const
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return text;
+}
+
+QString TForm1::tableText() const
+{
+    return Memo1->document()->toRawText();
 }
 
 QStringList TForm1::memoLines() const
@@ -269,7 +274,7 @@ void TForm1::Office97Button1Click(QObject*)
     // what is laid out and started, so the choice is held until the flash is done.
     const bool holding = !m_choiceHeld;
     holdChoice(true);
-    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), memoLines());
+    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), tableText());
     if (holding)
         holdChoice(false);
     reportOutcome(flashed);

@@ -27,6 +27,9 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     const RunState& state() const { return m_state; }
+    // The address table as the memo holds it now, as a flash reads it: its text as it stands,
+    // hard lines kept apart as the memo's document keeps them.
+    QString tableText() const;
 
     void Office97Button1Click(QObject* Sender);
     void Office97Button5Click(QObject* Sender);

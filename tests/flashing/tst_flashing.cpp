@@ -142,7 +142,7 @@ void TestFlashing::firstFlashLaysOutTheWorkspace()
 {
     Installation app;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -185,7 +185,7 @@ void TestFlashing::loaderByButton()
     for (int button : selected)
         choice.loaderSelected[std::size_t(button)] = true;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
     if (expectedSource.isEmpty())
@@ -198,7 +198,7 @@ void TestFlashing::loaderByButton()
 void TestFlashing::sameSelectionOnlyStartsAgain()
 {
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     // Left in the workspace by hand: a layout would take it away.
@@ -236,7 +236,7 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
     QFETCH(QString, loaderSource);
     QFETCH(QString, bootSource);
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
 
@@ -263,7 +263,7 @@ void TestFlashing::forcedKeyLaysOutAgain()
 {
     QFETCH(QString, between);
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     if (between == u"default")
@@ -292,7 +292,7 @@ void TestFlashing::oldWorkspaceGoesToTheTrash()
     TestEnvironment::writeFile(app.driveC("nk_files/3310-402.fls"), "another version");
     TestEnvironment::writeFile(app.driveC("flasher/notes/old.txt"), "old");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -338,8 +338,9 @@ void TestFlashing::startAddressFromTheMemoLines()
     QFETCH(QStringList, expectedArguments);
     Installation app;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table),
-             StatusUpdate::None());
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table.join(u'\n')),
+        StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart(expectedArguments)});
 }
 
@@ -479,7 +480,7 @@ void TestFlashing::failedLayoutStartsNothing()
     writeOldWorkspace(app);
     app.state.SetPrepared(QStringLiteral("33104.02"), {});
     fault.apply(app);
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
              StatusUpdate::Passing(expectedStatus));
@@ -506,7 +507,7 @@ void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
     QDir().mkpath(app.env.driveC());
     QVERIFY(QFile::link(elsewhere, app.driveC("flasher")));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QVERIFY(!QFileInfo(app.driveC("flasher")).isSymLink());
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -524,7 +525,7 @@ void TestFlashing::failedStartIsReported()
     qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
     const StatusUpdate status =
-        flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
+        flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText());
     qputenv("PATH", path);
     QCOMPARE(status,
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
@@ -539,7 +540,7 @@ void TestFlashing::failedStartIsReported()
 void TestFlashing::addressThatCannotBePassedStartsNothing()
 {
     Installation app;
-    const QStringList table{QStringLiteral("32105.31=0026") + QChar(0) + QStringLiteral("0000")};
+    const QString table = QStringLiteral("32105.31=0026") + QChar(0) + QStringLiteral("0000");
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS ARGUMENT "
@@ -569,7 +570,7 @@ void TestFlashing::oneToolAtATime()
     Installation app;
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -629,7 +630,7 @@ void TestFlashing::toolEndTexts()
 void TestFlashing::defaultWorkspace()
 {
     Installation app;
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
     app.waitUntilToolsRead();
 
@@ -718,7 +719,7 @@ void TestFlashing::refusedClicksDoNothing()
     const FlashChoice choice = choiceOf(model, version, kSt32, false);
 
     const StatusUpdate status = action == u"flash"
-        ? flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines())
+        ? flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText())
         : action == u"run" ? flashing::RunTool(app.state, app.desktop)
                            : flashing::CreateDefaultWorkspace(app.state, app.desktop);
 
@@ -756,13 +757,13 @@ void TestFlashing::tooltipShowsTheCommand()
     const FlashChoice choice = choiceOf(model, version, kNormal, true);
     // The command's two lines; the third says where it shows.
     const auto command = [&choice] {
-        return flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()).section(u'\n', 0, 1);
+        return flashing::FlashCommandTooltip(choice, addresstable::DefaultTableText()).section(u'\n', 0, 1);
     };
 
     // Before the first layout, and after it.
     QCOMPARE(command(), expected);
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true),
-                             addresstable::DefaultTableLines()),
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(command(), expected);
 }
@@ -785,7 +786,7 @@ void TestFlashing::cancelledCopyLeavesNoPartialFile()
     TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(12 << 20, 'i'));
     const qint64 loaderBytes = QFileInfo(app.program("cfg/l1.bin")).size();
     app.desktop.callOffAfterBytes = flash ? std::uint64_t(6 << 20) : std::uint64_t(loaderBytes + 1);
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
 
     const StatusUpdate cancelled = StatusUpdate::Passing("Quorlin: NOT DONE! THE COPY WAS CANCELLED!");
     QCOMPARE(flash ? flashing::Flash(app.state, app.desktop, k3210St32Boot2, table)
@@ -811,7 +812,7 @@ void TestFlashing::longCopyKeepsTheEventsGoing()
 {
     Installation app;
     TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     int firedWhileCopying = 0;
     QList<StatusUpdate> refusals;
     QTimer ticks;
@@ -856,7 +857,7 @@ void TestFlashing::imageNamedInAnotherCodePageFlashes()
 
     QCOMPARE(flashing::Flash(app.state, app.desktop,
                              choiceOf(selection.model, selection.version, kNormal, true),
-                             addresstable::DefaultTableLines()),
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(app.tree("nk_files"), (QStringList{"3310-\u00e91a.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(app.workspaceFile("nk_files/3310-\u00e91a.fls"), QByteArray("latin-1 image"));
