@@ -73,6 +73,10 @@ void measureStartUp(BenchWorld& world, int runs, Report& report)
     report.addPlain(startName + imagesName(0), oursMs[0], floorMs, QStringLiteral("ms"));
     report.addRatio(startName + imagesName(1000), oursMs[1], floorMs, QStringLiteral("ms"), 1.3);
     report.addRatio(startName + imagesName(10000), oursMs[2], floorMs, QStringLiteral("ms"), 1.4);
+    // Ten times the images may take at most ten times the time.
+    const double growth = oursMs[2] / oursMs[1];
+    report.addCheck(QStringLiteral("  growth, 1,000 -> 10,000 images"), growth, QStringLiteral("<= 10 x"),
+                    growth <= 10);
     report.addPlain(QStringLiteral("  added per image, 10,000 images (us)"),
                     (oursMs[2] - oursMs[0]) * 1000 / kImageCounts[2], 0, {});
     const double floorMiB = median(floor.maxRssMiB);
