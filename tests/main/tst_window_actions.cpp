@@ -78,6 +78,7 @@ private slots:
     void catalogueAndSelection();
     void versionChosenWithTheKeys();
     void flashThroughTheWindow();
+    void choiceHeldWhileTheLayoutCopies();
     void workspaceButtonsThroughTheWindow();
     void failureThenSuccessThroughTheWindow();
     void longFailureFitsTheStatusLine();
@@ -193,6 +194,41 @@ void TestWindowActions::flashThroughTheWindow()
     QCOMPARE(form.info->text(), kReady);
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB 0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
+}
+
+// The window stays alive while a large image copies, and what it shows of the choice stays
+// what is laid out: the choice takes no input, and FLASH! is refused.
+void TestWindowActions::choiceHeldWhileTheLayoutCopies()
+{
+    WindowFixture fixture;
+    TestEnvironment::writeFile(fixture.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    bool sawCopy = false;
+    QString refusal;
+    QTimer duringCopy;
+    QObject::connect(&duringCopy, &QTimer::timeout, [&] {
+        if (!form.state().Busy() || sawCopy)
+            return;
+        sawCopy = true;
+        QVERIFY(!form.GroupBox3->isEnabled() && !form.GroupBox4->isEnabled() && !form.bar->isEnabled());
+        QVERIFY(form.Memo1->isReadOnly());
+        QTest::mouseClick(form.HyperRadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
+        QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+        refusal = form.info->text();
+    });
+    duringCopy.start(0);
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    duringCopy.stop();
+    QVERIFY(sawCopy);
+    QCOMPARE(refusal, QStringLiteral("Quorlin: NOT DONE! A COPY IS STILL RUNNING!"));
+    QCOMPARE(form.info->text(), kReady);
+    QVERIFY(form.HyperRadioButton1->isChecked());
+    QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l1.bin"));
+    QVERIFY(form.GroupBox3->isEnabled() && form.GroupBox4->isEnabled() && form.bar->isEnabled());
+    QVERIFY(!form.Memo1->isReadOnly());
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
 }
 
 void TestWindowActions::workspaceButtonsThroughTheWindow()
