@@ -10,7 +10,7 @@ namespace {
 char16_t upperCaseUnit(char16_t code)
 {
     if (code < 0x80)
-        return code >= u'a' && code <= u'z' ? char16_t(code - 0x20) : code;
+        return char16_t(code - u'a') < 26 ? char16_t(code - 0x20) : code;
     return QChar(code).toUpper().unicode();
 }
 
@@ -20,10 +20,13 @@ NtfsSortKey::NtfsSortKey(const QString& name) : m_name(&name)
 {
     // Units past a short name's end pack as 0, below every unit a name can hold (no name holds
     // NUL), so a name comes before its longer forms.
-    const qsizetype packed = std::min(name.size(), kPackedUnits);
-    for (qsizetype i = 0; i < packed; ++i) {
-        const int shift = 48 - 16 * int(i % 4);
-        m_head[std::size_t(i / 4)] |= std::uint64_t(upperCaseUnit(name[i].unicode())) << shift;
+    const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype size = name.size();
+    for (std::size_t word = 0; word < m_head.size(); ++word) {
+        std::uint64_t packed = 0;
+        for (qsizetype i = qsizetype(word) * 4; i < qsizetype(word) * 4 + 4; ++i)
+            packed = packed << 16 | (i < size ? upperCaseUnit(units[i]) : 0);
+        m_head[word] = packed;
     }
 }
 
