@@ -59,10 +59,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorlin.example.org/")
 # The libraries the binary links, C's and C++'s among them, as dpkg-shlibdeps (dpkg-dev)
 # finds them, with Debian 12's Qt runtime (the xcb platform plugin comes with libqt6gui6);
-# and a face for the window's fonts. The tool runs under wine, and DOS tools through dosbox.
+# Qt's SVG icon engine, a plugin no linker sees, which draws the window's scalable icon; and a
+# face for the window's fonts. Qt's own texts in the desktop's language come with
+# qt6-translations-l10n. The tool runs under wine, and DOS tools through dosbox.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-liberation2 | fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox, x-terminal-emulator")
 
 include(CPack)

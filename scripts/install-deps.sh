@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorlin needs to build, run and test; does nothing when
 # they are all present. Usage: scripts/install-deps.sh [run|test]
+# As root it runs apt-get itself, otherwise through sudo; without sudo it names the packages
+# and the command to run as root, and ends with exit status 1.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+packages=(g++ cmake ninja-build qt6-base-dev libqt6svg6 libgl-dev fonts-dejavu-core fonts-liberation2)
 if [ "${1:-run}" = test ]; then
     packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils appstream lintian dpkg-dev
                wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 xterm dbus-daemon at-spi2-core
-               python3-pyatspi)
+               python3-pyatspi qt6-translations-l10n)
 fi
 
 missing=()
@@ -18,7 +20,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "These Debian packages are missing: ${missing[*]}" >&2
+        echo "There is no sudo here; install them as root (su -) with:" >&2
+        echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -5,7 +5,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUORLIN_BUILD:-$top/build}
 "$top/scripts/install-deps.sh" run
-"$top/scripts/build.sh"
+# Only what the demo runs: the window and the tool's console program, not the tests.
+"$top/scripts/build.sh" quorlin quorlin-console
 program="$build/demo/program"
 "$top/tools/make-demo-folder.sh" "$program"
 export WINEPREFIX="$build/demo/wine"

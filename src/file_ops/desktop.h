@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+class QObject;
 
 namespace fileops {
 
@@ -75,6 +78,13 @@ public:
     virtual bool openWebAddress(const QString& address) = 0;
     // The standard modal error box, titled with the application title.
     virtual void showError(const QString& text) = 0;
+    // The desktop's folder chooser, titled `title`: the host path of the folder chosen, or
+    // nothing when the user cancels.
+    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
+    // The window that the message boxes, progress windows and folder choosers shown from now
+    // on belong to: they stand over it and share its task-bar entry. Until one is set, and
+    // once it is gone, they stand alone.
+    virtual void setDialogOwner(QObject* window) = 0;
 };
 
 } // namespace fileops

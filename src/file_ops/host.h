@@ -1,10 +1,6 @@
 #pragma once
 
-#include "desktop.h"
-#include "outcome.h"
-
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -13,7 +9,7 @@
 // Windows host, where drive C is the drive itself, and a Wine host, where drive C is a Wine
 // prefix's drive_c. The build takes the files of one: windows/ on Windows, wine/ elsewhere.
 // Besides these, each defines the public DriveCRoot, HostPath, CurrentFolder, HostRoot,
-// DisplayPath, NativePath, MoveToTrash and ToolOutputLog.
+// DisplayPath, NativePath and MoveToTrash.
 namespace fileops::host {
 
 struct ListedEntry {
@@ -26,17 +22,5 @@ struct ListedEntry {
 // folder's users see them (NTFS's own order, wherever the folder is).
 std::vector<ListedEntry> ListEntries(const QString& hostFolder,
                                      const std::function<bool(const QString& name)>& wanted);
-
-// How the host starts the program windowsProgram (see PlanProgramStart), once its arguments
-// are known to pass whole.
-Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
-                               const QString& workingDirectory, const QString& kindFrom);
-
-// The program and its arguments as one line, each word quoted as `quoted` says.
-QString JoinedWords(const QString& program, const QStringList& arguments, QString (*quoted)(const QString&));
-
-// What DescribeCommand adds on this host after the Windows command line: the host command and
-// where it shows, or why it cannot start; nothing where the two are the same.
-QString DescribeStart(const Outcome<HostCommand>& plan);
 
 } // namespace fileops::host

@@ -124,12 +124,12 @@ QString FlashCommandTooltip(const FlashChoice& choice, const QString& tableText)
     // copies there says how it will start.
     const QString sourceRoot = fileops::CurrentFolder();
     const QString laidOutFrom = sourceRoot.isEmpty() ? QString() : sourceRoot + kFlashProgramCopy.source;
-    return fileops::DescribeCommand(kFlashProgram, FlashArguments(startAddress), laidOutFrom);
+    return launch::DescribeCommand(kFlashProgram, FlashArguments(startAddress), laidOutFrom);
 }
 
 QString RunCommandTooltip()
 {
-    return fileops::DescribeCommand(kToolProgram, {});
+    return launch::DescribeCommand(kToolProgram, {});
 }
 
 } // namespace flashing

@@ -17,7 +17,7 @@ Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& p
 {
     const QString what = QStringLiteral("can't start \"%1\"").arg(program);
     const Outcome<fileops::HostCommand> command =
-        fileops::PlanProgramStart(program, arguments, fileops::CurrentFolder());
+        launch::PlanProgramStart(program, arguments, fileops::CurrentFolder());
     if (!command)
         return StepFailed(what, command.reason());
     if (Outcome<> started = desktop.startProgram(*command); !started)

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -11,7 +12,11 @@ const QString kProgramName = QStringLiteral("quorlin");
 
 CommandLineOutcome endWith(int status, const QString& output, const QString& error)
 {
-    return {status, output, error};
+    CommandLineOutcome outcome;
+    outcome.exitStatus = status;
+    outcome.output = output;
+    outcome.error = error;
+    return outcome;
 }
 
 CommandLineOutcome usageError(const QString& what)
@@ -28,14 +33,35 @@ QString helpText(const QCommandLineParser& parser)
     return QStringLiteral("Usage: %1 [options] [FOLDER]\n").arg(kProgramName) + options;
 }
 
-// Empty when the folder is now the current directory; otherwise why it is not.
-QString enter(const QString& folder)
+// The raw bytes of the argument that the parser read as `folder`: an option's text before
+// "--" is never one, and the folder's bytes decode to the folder's text (where they are not
+// valid text, both hold the same replacement characters).
+QByteArray rawFolder(const QByteArrayList& arguments, const QString& folder)
+{
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray& each = arguments[i];
+        if (!optionsEnded && each == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && each.startsWith('-') && each != "-")
+            continue;
+        if (QString::fromLocal8Bit(each) == folder)
+            return each;
+    }
+    return folder.toLocal8Bit();
+}
+
+} // namespace
+
+QString EnterProgramFolder(const std::filesystem::path& folder, const QString& shown)
 {
     std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(folder.toStdU16String()), error);
+    std::filesystem::current_path(folder, error);
     if (!error)
         return {};
-    const QString quoted = u'"' + folder + u'"';
+    const QString quoted = u'"' + shown + u'"';
     if (error == std::errc::no_such_file_or_directory)
         return QStringLiteral("the program folder %1 does not exist").arg(quoted);
     if (error == std::errc::not_a_directory)
@@ -44,10 +70,11 @@ QString enter(const QString& folder)
         .arg(quoted, QString::fromStdString(error.message()));
 }
 
-} // namespace
-
-CommandLineOutcome TakeCommandLine(const QStringList& arguments)
+CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
 {
+    QStringList arguments;
+    for (const QByteArray& each : rawArguments)
+        arguments << QString::fromLocal8Bit(each);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Quorlin, a front end for a command-line phone flashing tool.\n"
@@ -57,24 +84,46 @@ CommandLineOutcome TakeCommandLine(const QStringList& arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
+    const QCommandLineOption fromMenu(
+        QStringLiteral("from-menu"),
+        QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the\n"
+                       "last program folder, or ask for one; a folder that cannot be opened is also\n"
+                       "told in a message box."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(fromMenu);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The program folder to open on."),
                                  QStringLiteral("[FOLDER]"));
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    const bool parsed = parser.parse(arguments);
+    // Looked for in a command line that does not parse too, so that one from the menu is seen.
+    const bool menu = parsed ? parser.isSet(fromMenu) : arguments.contains(QStringLiteral("--from-menu"));
+    const auto failed = [menu](const QString& why, CommandLineOutcome outcome) {
+        outcome.fromMenu = menu;
+        if (menu)
+            outcome.errorForBox = why;
+        return outcome;
+    };
+    if (!parsed)
+        return failed(parser.errorText(), usageError(parser.errorText()));
     if (parser.isSet(help))
         return endWith(0, helpText(parser), {});
     if (parser.isSet(version))
         return endWith(0, QStringLiteral("Quorlin %1\n").arg(QStringLiteral(QUORLIN_VERSION)), {});
 
+    CommandLineOutcome outcome;
+    outcome.fromMenu = menu;
     const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1)
-        return usageError(QStringLiteral("one program folder at most, %1 given").arg(folders.size()));
+    if (folders.size() > 1) {
+        const QString why = QStringLiteral("one program folder at most, %1 given").arg(folders.size());
+        return failed(why, usageError(why));
+    }
     if (folders.isEmpty())
-        return {};
-    if (const QString why = enter(folders.first()); !why.isEmpty())
-        return endWith(kCommandLineError, {}, QStringLiteral("%1: %2\n").arg(kProgramName, why));
-    return {};
+        return outcome;
+    const QByteArray folder = rawFolder(rawArguments, folders.first());
+    const QString why = EnterProgramFolder(std::filesystem::path(folder.toStdString()), folders.first());
+    if (!why.isEmpty())
+        return failed(why, endWith(kCommandLineError, {}, QStringLiteral("%1: %2\n").arg(kProgramName, why)));
+    outcome.folderEntered = true;
+    return outcome;
 }

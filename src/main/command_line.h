@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 
+#include <filesystem>
 #include <optional>
 
 // What the command line asks of a run, answered before any window exists, so that --help,
 // --version and a wrong argument need no display:
 //
-//   quorlin [--help | --version] [FOLDER]
+//   quorlin [--help | --version] [--from-menu] [FOLDER]
 //
 // FOLDER, when given, becomes the current directory, which the window then takes as its
 // program folder; without it the current directory stays as it was.
@@ -18,12 +19,25 @@ struct CommandLineOutcome {
     // What to print on standard output and on standard error, each ending with a line break.
     QString output;
     QString error;
+    // Started through the desktop entry (--from-menu), where nobody reads standard error: a
+    // failure is to be shown in a message box too, in these words.
+    bool fromMenu = false;
+    QString errorForBox;
+    // A FOLDER was named, and is now the current directory.
+    bool folderEntered = false;
 };
 
 // The exit status of a command line that cannot be followed: an unknown option, more than one
 // folder, or a folder that does not exist or cannot be entered.
 inline constexpr int kCommandLineError = 2;
 
-// Reads the arguments, the program name first, and enters FOLDER when one is given. Options of
-// Qt's own (-platform, -style) are not taken: Qt reads its environment variables instead.
-CommandLineOutcome TakeCommandLine(const QStringList& arguments);
+// Reads the arguments as the program was given them, the program name first, and enters
+// FOLDER when one is given. FOLDER is entered from its own bytes, so any name that `cd`
+// enters will do, whether or not it is valid text. Options of Qt's own (-platform, -style,
+// -reverse) are not taken, so a folder named like one is a folder: Qt reads its environment
+// variables instead.
+CommandLineOutcome TakeCommandLine(const QByteArrayList& arguments);
+
+// Makes `folder` the current directory, as the program folder. Empty when it is; otherwise why
+// not, naming the folder as `shown` ("the program folder "x" does not exist").
+QString EnterProgramFolder(const std::filesystem::path& folder, const QString& shown);

@@ -1,34 +1,58 @@
 #include "application_identity.h"
 #include "command_line.h"
+#include "menu_start.h"
 #include "qt_desktop.h"
+#include "qt_translations.h"
 #include "scan.h"
 #include "tform1.h"
 
 #include <QApplication>
+#include <QByteArrayList>
+#include <QLocale>
+#include <QSettings>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
+    // The arguments as bytes: a folder's name need not be valid text to be entered.
+    QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
     // Taken before the application object exists: that one needs a display.
     const CommandLineOutcome outcome = TakeCommandLine(arguments);
     std::fputs(outcome.output.toLocal8Bit().constData(), stdout);
     std::fputs(outcome.error.toLocal8Bit().constData(), stderr);
-    if (outcome.exitStatus)
+    if (outcome.exitStatus && outcome.errorForBox.isEmpty())
         return *outcome.exitStatus;
-    // The program folder is known: its images are read while the rest starts.
-    catalogue::BeginFirmwareScan();
+    // Where the program folder is known already, its images are read while the rest starts.
+    const bool folderToAsk = outcome.fromMenu && !outcome.folderEntered;
+    if (!outcome.exitStatus && !folderToAsk)
+        catalogue::BeginFirmwareScan();
 
     // Every argument has been read above, so Qt is shown the program name alone: a folder
     // named like one of Qt's options (-reverse) stays a folder.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     SetApplicationIdentity();
+    InstallQtTranslations(QLocale::system());
     fileops::QtDesktop desktop;
+    if (outcome.exitStatus) {
+        desktop.showError(outcome.errorForBox);
+        return *outcome.exitStatus;
+    }
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quorlin"),
+                       QStringLiteral("quorlin"));
+    if (folderToAsk) {
+        if (const Outcome<> entered = menustart::EnterFolderFromMenu(desktop, settings); !entered) {
+            std::fputs(QStringLiteral("quorlin: %1\n").arg(entered.reason()).toLocal8Bit().constData(),
+                       stderr);
+            desktop.showError(entered.reason());
+            return kCommandLineError;
+        }
+    }
     TForm1 form(desktop);
+    menustart::RememberProgramFolder(settings, form.state().StartDir());
     form.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "address_lookup.h"
 #include "backup.h"
+#include "classic_palette.h"
 #include "default_table.h"
 #include "file_ops.h"
 #include "files_missing.h"
@@ -12,18 +13,47 @@
 #include "status_text.h"
 #include "table_file.h"
 #include "web_address.h"
+#include "widget_accessibility.h"
 #include "window_fonts.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
 
 // The icon, the same XPM file that is installed for the desktop entry.
 #include "icons/quorlin.xpm"
 
 namespace {
+
+// The 16 x 16 picture, read by Qt's own XPM reader: read from a file, it would first have
+// every image format plugin loaded to find its reader, a few milliseconds of each start.
+QPixmap SmallIcon()
+{
+    return QPixmap(quorlin);
+}
+
+// The scalable icon, drawn by Qt's SVG icon engine at each size asked for, with the 16 x 16
+// picture for 16 x 16, where it is sharper than any drawing of the scalable one. Where the
+// engine is not installed, the picture serves alone.
+QIcon ScalableIcon()
+{
+    QIcon icon(QStringLiteral(":/icons/quorlin.svg"));
+    icon.addPixmap(SmallIcon());
+    return icon;
+}
+
+// Screen readers see the window as a frame, as they see a main window, not as a plain area.
+QAccessibleInterface* windowInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TForm1"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 // Labels size themselves to their text, keeping their place and height.
 void sizeToText(QLabel* label)
@@ -37,21 +67,29 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop),
       m_firmwareScan(catalogue::TakeFirmwareScan(fileops::CurrentFolder())), m_statusLine(QString())
 {
+    // Every colour the layout leaves to the system is the classic one its fixed colours were
+    // chosen beside. Only the window's controls take it: its message boxes, progress windows
+    // and menus are windows of their own and follow the desktop.
+    setPalette(ClassicPalette());
+    static const bool windowInterfaceInstalled = [] {
+        QAccessible::installFactory(windowInterface);
+        return true;
+    }();
+    Q_UNUSED(windowInterfaceInstalled);
     SetUpWindowFonts(*this, [this] { setupUi(this); });
     m_statusLine = StatusLine(info->text());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
     move(298, 111);
-    // Read by Qt's own XPM reader: an icon read from a file would first have every image
-    // format plugin loaded to find its reader, a few milliseconds of each start.
-    setWindowIcon(QIcon(QPixmap(quorlin)));
+    // The scalable icon follows once the first frame is up (see event()).
+    setWindowIcon(QIcon(SmallIcon()));
 
     // The standard controls are drawn in one look, the classic one of the system the layout
     // was made for: etched group frames with the caption set into their top edge, sunken
-    // round radio buttons, a raised 3-D scroll bar. The window's palette stays, and so do the
-    // looks of its own kinds of control, which paint themselves. A style does not pass to
-    // children, so each control gets it; every standard one is in the layout.
+    // round radio buttons, a raised 3-D scroll bar. The looks of the window's own kinds of
+    // control stay, as they paint themselves. A style does not pass to children, so each
+    // control gets it; every standard one is in the layout.
     QStyle* classicStyle = QStyleFactory::create(QStringLiteral("Windows"));
     classicStyle->setParent(this);
     setStyle(classicStyle);
@@ -63,9 +101,15 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     const QList<QLabel*> labels{HyperLabel1, Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label10};
     for (QLabel* label : labels)
         sizeToText(label);
+    // The captions label the values beside them, for screen readers: "Type" the model,
+    // "Version" the version. No caption holds an accelerator, so nothing else changes.
+    Label1->setBuddy(Label2);
+    Label3->setBuddy(Label4);
     bar->setActiveHeader(Header1);
     keepOnlySelectedRadioButtonsTabStops();
     bindHandlers();
+    // Before FormCreate, whose table load may already show an error box.
+    m_desktop.setDialogOwner(this);
     FormCreate(this);
 }
 
@@ -115,6 +159,15 @@ bool TForm1::event(QEvent* event)
     // A window manager that does not hand the new window the focus must not keep the
     // activation steps (the files-missing test among them) from running: the first showing
     // runs them too, once the window is up.
+    if (event->type() == QEvent::UpdateRequest && !m_scalableIcon && windowHandle()
+        && windowHandle()->isExposed()) {
+        // Loading the SVG icon engine costs a few milliseconds; the first frame does not wait
+        // for it, and the task bar's picture turns sharp right after.
+        m_scalableIcon = true;
+        const bool handled = QWidget::event(event);
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ScalableIcon()); });
+        return handled;
+    }
     if (event->type() == QEvent::WindowActivate)
         activateOnce();
     else if (event->type() == QEvent::Show && !m_activated)
@@ -259,8 +312,13 @@ void TForm1::reportOutcome(const StatusUpdate& update)
 {
     const QString text = m_statusLine.show(update);
     const QString shown = FittedStatus(text, info->fontMetrics(), info->contentsRect().width());
+    const bool unchanged = info->text() == shown;
     info->setText(shown);
     info->setToolTip(shown == text ? QString() : text);
+    // Each message is news, even one that reads as the line did: screen readers are told of
+    // it. The label tells them itself when its text changes.
+    if (unchanged)
+        NotifyAccessible(info, QAccessible::NameChanged);
 }
 
 void TForm1::toolEnded(const fileops::ProgramEnd& end)

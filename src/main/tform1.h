@@ -73,5 +73,6 @@ private:
     // The table file could not be read at start-up, so the memo does not show what it holds.
     bool m_tableUnread = false;
     bool m_activated = false;
+    bool m_scalableIcon = false;
     bool m_choiceHeld = false;
 };

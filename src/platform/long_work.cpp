@@ -142,6 +142,14 @@ public:
     {
         onWindow([&] { m_window.showError(text); });
     }
+    std::optional<QString> chooseFolder(const QString& title) override
+    {
+        return onWindow([&] { return m_window.chooseFolder(title); });
+    }
+    void setDialogOwner(QObject* window) override
+    {
+        onWindow([&] { m_window.setDialogOwner(window); });
+    }
 
 private:
     template <typename Call>
@@ -171,7 +179,7 @@ struct SharedProgress {
 
 } // namespace
 
-Outcome<> RunLongWork(Desktop& windowDesktop, const LongWork& work, int showAfterMs)
+Outcome<> RunLongWork(Desktop& windowDesktop, const LongWork& work, QWidget* owner, int showAfterMs)
 {
     QEventLoop loop;
     WindowCalls calls([&loop] { loop.quit(); });
@@ -190,7 +198,7 @@ Outcome<> RunLongWork(Desktop& windowDesktop, const LongWork& work, int showAfte
     updateWindow.setInterval(50);
     const auto showProgress = [&] { ShowCopyProgress(*window, shared.done, shared.total); };
     QObject::connect(&showWindow, &QTimer::timeout, [&] {
-        window = MakeCopyProgressWindow();
+        window = MakeCopyProgressWindow(owner);
         QObject::connect(window.get(), &QProgressDialog::canceled, [&shared] { shared.calledOff = true; });
         showProgress();
         window->show();

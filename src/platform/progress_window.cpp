@@ -4,10 +4,10 @@
 
 namespace fileops {
 
-std::unique_ptr<QProgressDialog> MakeCopyProgressWindow()
+std::unique_ptr<QProgressDialog> MakeCopyProgressWindow(QWidget* owner)
 {
-    auto window =
-        std::make_unique<QProgressDialog>(QObject::tr("Copying files..."), QObject::tr("Cancel"), 0, 1);
+    auto window = std::make_unique<QProgressDialog>(QObject::tr("Copying files..."), QObject::tr("Cancel"), 0,
+                                                    1, owner);
     window->setWindowTitle(kApplicationTitle);
     window->setAutoReset(false);
     window->setAutoClose(false);

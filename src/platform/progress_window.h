@@ -8,8 +8,8 @@
 namespace fileops {
 
 // The progress window of a copy: "Copying files..." with a Cancel, titled with the application
-// title; it stays up until it is closed.
-std::unique_ptr<QProgressDialog> MakeCopyProgressWindow();
+// title, standing over `owner` when there is one; it stays up until it is closed.
+std::unique_ptr<QProgressDialog> MakeCopyProgressWindow(QWidget* owner);
 
 // Shows bytes and steps done of the totals; the window counts in KiB, so that large copies stay
 // within its range.

@@ -5,6 +5,7 @@
 #include "host_roots.h"
 #include "long_work.h"
 #include "progress_window.h"
+#include "tool_launch.h"
 #include "trash.h"
 #include "tree_copy.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -35,7 +37,7 @@ Outcome<> QtDesktop::moveToTrash(const QString& hostPath)
 
 Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDestination)
 {
-    const std::unique_ptr<QProgressDialog> dialog = MakeCopyProgressWindow();
+    const std::unique_ptr<QProgressDialog> dialog = MakeCopyProgressWindow(m_owner);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setMinimumDuration(300);
     QElapsedTimer sinceUpdate;
@@ -58,12 +60,12 @@ Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& host
 
 Outcome<> QtDesktop::runLongWork(const LongWork& work)
 {
-    return RunLongWork(*this, work);
+    return RunLongWork(*this, work, m_owner);
 }
 
 bool QtDesktop::confirm(const QString& question)
 {
-    return QMessageBox::question(nullptr, kApplicationTitle, question, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(m_owner, kApplicationTitle, question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No)
         == QMessageBox::Yes;
 }
@@ -76,6 +78,12 @@ void QtDesktop::setBusyCursor(bool busy)
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+Outcome<> QtDesktop::startProgram(const HostCommand& command)
+{
+    return launch::StartTool(
+        command, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
 }
 
 void QtDesktop::onProgramEnded(std::function<void(const ProgramEnd&)> handler)
@@ -101,8 +109,21 @@ bool QtDesktop::openWebAddress(const QString& address)
 
 void QtDesktop::showError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, m_owner);
     box.exec();
+}
+
+std::optional<QString> QtDesktop::chooseFolder(const QString& title)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(m_owner, title, QDir::currentPath());
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+void QtDesktop::setDialogOwner(QObject* window)
+{
+    m_owner = qobject_cast<QWidget*>(window);
 }
 
 } // namespace fileops

@@ -3,6 +3,8 @@
 #include "desktop.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -25,20 +27,21 @@ public:
     // Before a copy replaces files, the user is asked once how many and where.
     bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;
-    // Elsewhere than on Windows the program runs under quorlin-console, in its terminal window
-    // or, without one, with what it prints going to ToolOutputLog(); either way its end is
-    // told. Quitting the application never ends it.
+    // Started by launch::StartTool; quitting the application never ends it.
     Outcome<> startProgram(const HostCommand& command) override;
     void onProgramEnded(std::function<void(const ProgramEnd&)> handler) override;
     // How many started programs have not been told to have ended yet.
     int programsRunning() const;
     bool openWebAddress(const QString& address) override;
     void showError(const QString& text) override;
+    std::optional<QString> chooseFolder(const QString& title) override;
+    void setDialogOwner(QObject* window) override;
 
 private:
     void tellEnd(const ProgramEnd& end);
 
     std::function<void(const ProgramEnd&)> m_programEnded;
+    QPointer<QWidget> m_owner;
     // The watches of the tools still running go with the desktop; the tools stay.
     std::unique_ptr<QObject> m_watches;
 };

@@ -2,12 +2,15 @@
 
 #include "widget_accessibility.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 THyperLabel::THyperLabel(QWidget* parent) : QLabel(parent)
 {
     InstallWidgetAccessibility();
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void THyperLabel::setColorEnter(const QColor& colour)
@@ -52,4 +55,41 @@ void THyperLabel::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QLabel::mouseReleaseEvent(event);
+}
+
+void THyperLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        // Holding the key down must not open the address again and again.
+        if (!event->isAutoRepeat())
+            emit clicked();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void THyperLabel::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusIn(event->reason());
+    update();
+    QLabel::focusInEvent(event);
+}
+
+void THyperLabel::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusOut(event->reason());
+    update();
+    QLabel::focusOutEvent(event);
+}
+
+void THyperLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus() && m_keyboardFocus.fromKeyboard()) {
+        // Black: the link's own pale colour would hardly show on the panel it rests on.
+        QPainter painter(this);
+        drawDottedRect(painter, rect(), Qt::black);
+    }
 }

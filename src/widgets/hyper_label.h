@@ -1,11 +1,13 @@
 #pragma once
 
+#include "focus_mark.h"
 #include "hover_colours.h"
 
 #include <QLabel>
 
 // A label whose text colour follows the pointer, with a hand cursor and a
-// click signal: a link.
+// click signal: a link. Tab reaches it, and Enter or Space clicks it; while
+// the keyboard brought it the focus it shows the classic dotted focus mark.
 class THyperLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QColor ColorEnter READ ColorEnter WRITE setColorEnter)
@@ -28,8 +30,13 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     HoverColours m_colours;
     bool m_pressed = false;
+    KeyboardFocus m_keyboardFocus;
 };

@@ -15,6 +15,12 @@ void THyperRadioButton::setColorLeave(const QColor& colour)
     m_colours.setLeave(*this, colour);
 }
 
+bool THyperRadioButton::hitButton(const QPoint& position) const
+{
+    // The box shows the hand cursor and the hover colour all over, so all of it selects.
+    return rect().contains(position);
+}
+
 void THyperRadioButton::enterEvent(QEnterEvent* event)
 {
     m_colours.pointerEntered(*this);

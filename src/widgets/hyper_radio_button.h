@@ -5,7 +5,8 @@
 #include <QRadioButton>
 
 // A radio button whose caption colour follows the pointer, with a hand
-// cursor; selection and grouping are the standard ones.
+// cursor; selection and grouping are the standard ones, and its whole box
+// takes the click, not only its circle and caption.
 class THyperRadioButton : public QRadioButton {
     Q_OBJECT
     Q_PROPERTY(QColor ColorEnter READ ColorEnter WRITE setColorEnter)
@@ -20,6 +21,7 @@ public:
     void setColorLeave(const QColor& colour);
 
 protected:
+    bool hitButton(const QPoint& position) const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

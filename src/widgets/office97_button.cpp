@@ -1,5 +1,6 @@
 #include "office97_button.h"
 
+#include "focus_mark.h"
 #include "painted_images.h"
 
 #include <QKeyEvent>
@@ -27,17 +28,6 @@ GlyphLook glyphLookFor(TOffice97Button::Look look)
         break;
     }
     return GlyphLook::Disabled;
-}
-
-// A 1-pixel line of alternating pixels, the classic focus mark.
-void drawDottedRect(QPainter& painter, const QRect& rect, const QColor& colour)
-{
-    const QBrush dots(colour, Qt::Dense4Pattern);
-    painter.setBrushOrigin(rect.topLeft());
-    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), dots);
-    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), dots);
-    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), dots);
-    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), dots);
 }
 
 } // namespace

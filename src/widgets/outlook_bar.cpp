@@ -224,6 +224,27 @@ void TmxOutlookBar::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+bool TmxOutlookBar::keysOn(const TmxOutlookBarHeader* header) const
+{
+    return hasFocus() && m_keyboardFocus.fromKeyboard() && ActiveHeader() == header;
+}
+
+void TmxOutlookBar::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusIn(event->reason());
+    if (TmxOutlookBarHeader* open = ActiveHeader())
+        open->update(open->titleRect());
+    QWidget::focusInEvent(event);
+}
+
+void TmxOutlookBar::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusOut(event->reason());
+    if (TmxOutlookBarHeader* open = ActiveHeader())
+        open->update(open->titleRect());
+    QWidget::focusOutEvent(event);
+}
+
 void TmxOutlookBar::keyPressEvent(QKeyEvent* event)
 {
     const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;

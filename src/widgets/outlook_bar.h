@@ -1,5 +1,6 @@
 #pragma once
 
+#include "focus_mark.h"
 #include "outlook_bar_header.h"
 
 #include <QColor>
@@ -58,6 +59,8 @@ public:
     TmxOutlookBarHeader* header(int index) const;
     // The rectangle the headers fill.
     QRect headerArea() const;
+    // The bar has the keys from the keyboard, and they work on this, its open header.
+    bool keysOn(const TmxOutlookBarHeader* header) const;
 
 signals:
     void activeHeaderChanged(TmxOutlookBarHeader* header);
@@ -69,6 +72,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class TmxOutlookBarHeader;
@@ -89,6 +94,7 @@ private:
     QFont m_highlightFont;
 
     QPointer<TmxOutlookBarHeader> m_active;
+    KeyboardFocus m_keyboardFocus;
     mutable std::vector<TmxOutlookBarHeader*> m_headers;
     mutable bool m_headersStale = true;
     mutable bool m_tabOrderStale = true;

@@ -393,6 +393,9 @@ void TmxOutlookBarHeader::paintTitle(QPainter& painter)
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect captionBox = title.adjusted(1, 1, -1, -1).translated(pressed ? 1 : 0, 0);
     painter.drawText(captionBox, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    const bool keysHere = (hasFocus() && m_keyboardFocus.fromKeyboard()) || (owner && owner->keysOn(this));
+    if (keysHere)
+        drawDottedRect(painter, title.adjusted(2, 2, -2, -2), palette().color(QPalette::WindowText));
 }
 
 void TmxOutlookBarHeader::setPointerInTitle(bool inside)
@@ -476,8 +479,17 @@ void TmxOutlookBarHeader::keyPressEvent(QKeyEvent* event)
         m_highlighted->click();
 }
 
+void TmxOutlookBarHeader::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus.focusIn(event->reason());
+    update(titleRect());
+    QWidget::focusInEvent(event);
+}
+
 void TmxOutlookBarHeader::focusOutEvent(QFocusEvent* event)
 {
+    m_keyboardFocus.focusOut(event->reason());
+    update(titleRect());
     highlight(nullptr);
     QWidget::focusOutEvent(event);
 }

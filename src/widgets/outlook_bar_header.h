@@ -1,5 +1,6 @@
 #pragma once
 
+#include "focus_mark.h"
 #include "outlook_button.h"
 
 #include <QColor>
@@ -22,6 +23,10 @@ class TmxOutlookBar;
 // that the highlighted one is wholly in sight; Enter or Space clicks it. A
 // closed header opens at any of these keys first, as a click on its title
 // would open it. The highlight goes when the focus does.
+//
+// Its title shows the classic dotted focus mark while the keys from the
+// keyboard work on it: it has the focus by Tab, or it is the open header of a
+// bar that has.
 class TmxOutlookBarHeader : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
@@ -89,6 +94,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -147,6 +153,7 @@ private:
     ScrollArrowButton* m_downArrow;
 
     TOutlookButton* m_highlighted = nullptr;
+    KeyboardFocus m_keyboardFocus;
 
     bool m_pointerInTitle = false;
     bool m_titleHeld = false;

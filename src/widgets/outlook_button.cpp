@@ -1,6 +1,7 @@
 #include "outlook_button.h"
 
 #include "bevel.h"
+#include "focus_mark.h"
 #include "outlook_bar_header.h"
 #include "widget_accessibility.h"
 
@@ -104,6 +105,9 @@ void TOutlookButton::paintEvent(QPaintEvent*)
         alignment |= Qt::AlignLeft | Qt::AlignVCenter;
     }
     painter.drawText(box.translated(shift), alignment, text());
+    // Only the keys give a highlight, so it always shows where they are.
+    if (m_highlighted)
+        drawDottedRect(painter, rect().adjusted(1, 1, -1, -1), colours.color(QPalette::WindowText));
 }
 
 void TOutlookButton::enterEvent(QEnterEvent* event)

@@ -34,7 +34,8 @@ public:
     // Stored only: the button is transparent and shows the header behind it.
     QColor Color() const { return m_color; }
     void setColor(const QColor& colour);
-    // The keyboard's highlight, set by the header: drawn as the pointer's raised look.
+    // The keyboard's highlight, set by the header: drawn as the pointer's raised look with
+    // the focus mark inside it.
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool on);
 

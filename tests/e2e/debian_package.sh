@@ -46,7 +46,7 @@ field() {
 depends=$(field Depends)
 # The first package named in each entry of Depends.
 depended=$(sed 's/, /\n/g' <<<"$depends" | cut -d' ' -f1)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libc6 libstdc++6; do
     grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
 
@@ -57,8 +57,15 @@ head -n 1 "$work/root/usr/share/icons/hicolor/16x16/apps/quorlin.xpm" | grep -qF
     || fail "the icon is not an XPM image"
 grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/quorlin.svg" \
     || fail "the scalable icon is not an SVG image"
-grep -qxF 'Exec=quorlin %f' "$work/root/usr/share/applications/quorlin.desktop" \
-    || fail "the desktop entry does not pass the folder it is given"
+grep -qxF 'Exec=quorlin --from-menu %f' "$work/root/usr/share/applications/quorlin.desktop" \
+    || fail "the desktop entry does not pass the folder it is given, from the menu"
+# File managers offer it for a folder ("Open With").
+grep -qxF 'MimeType=inode/directory;' "$work/root/usr/share/applications/quorlin.desktop" \
+    || fail "the desktop entry is not offered for folders"
+# What desktop-file-utils' trigger makes of it when the package is installed.
+update-desktop-database "$work/root/usr/share/applications"
+grep -q '^inode/directory=.*quorlin\.desktop' "$work/root/usr/share/applications/mimeinfo.cache" \
+    || fail "the mime cache does not offer Quorlin for folders: $(cat "$work/root/usr/share/applications/mimeinfo.cache")"
 appstreamcli validate --no-net "$work/root/${metainfo#./}" >"$work/appstream.log" 2>&1 \
     || { cat "$work/appstream.log" >&2; fail "appstreamcli does not accept the AppStream metadata"; }
 lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1 \

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // A folder of its own for each case: a program folder, a plain file, a folder nobody may
@@ -52,6 +55,9 @@ private slots:
     void answeredBeforeAnyWindow();
     void folderBecomesTheCurrentDirectory_data();
     void folderBecomesTheCurrentDirectory();
+    void folderNamedInBytesThatAreNotText();
+    void fromTheMenu_data();
+    void fromTheMenu();
 };
 
 void TestCommandLine::answeredBeforeAnyWindow_data()
@@ -124,6 +130,7 @@ void TestCommandLine::folderBecomesTheCurrentDirectory_data()
     QTest::newRow("absolute") << QString("%root/program") << QString("program");
     QTest::newRow("relative to the current directory") << QString("program/../program") << QString("program");
     QTest::newRow("named like an option, after --") << QString("-reverse") << QString("-reverse");
+    QTest::newRow("--from-menu before it") << QString("--from-menu program") << QString("program");
 }
 
 void TestCommandLine::folderBecomesTheCurrentDirectory()
@@ -133,17 +140,82 @@ void TestCommandLine::folderBecomesTheCurrentDirectory()
     const TestEnvironment env;
     QDir(env.root()).mkdir(QStringLiteral("-reverse"));
     QDir::setCurrent(env.root());
-    QStringList arguments{QStringLiteral("quorlin")};
-    if (folder.startsWith(u'-'))
-        arguments << QStringLiteral("--");
-    if (!folder.isEmpty())
-        arguments << QString(folder).replace(QStringLiteral("%root"), env.root());
+    QByteArrayList arguments{"quorlin"};
+    if (folder.startsWith(u'-') && !folder.startsWith(QStringLiteral("--")))
+        arguments << "--";
+    for (const QString& word :
+         QString(folder).replace(QStringLiteral("%root"), env.root()).split(u' ', Qt::SkipEmptyParts))
+        arguments << word.toLocal8Bit();
 
     const CommandLineOutcome outcome = TakeCommandLine(arguments);
     QVERIFY(!outcome.exitStatus);
+    QCOMPARE(outcome.folderEntered, !folder.isEmpty());
+    QCOMPARE(outcome.fromMenu, folder.startsWith(QStringLiteral("--from-menu")));
     QVERIFY(outcome.output.isEmpty() && outcome.error.isEmpty());
     const QString expected = current == "root" ? env.root() : env.root() + u'/' + current;
     QCOMPARE(QDir::currentPath(), QFileInfo(expected).canonicalFilePath());
+}
+
+void TestCommandLine::folderNamedInBytesThatAreNotText()
+{
+    // A Latin-1 e-acute, a byte that is not UTF-8 text: `cd` enters such a folder.
+    const TestEnvironment env;
+    const std::filesystem::path root(env.root().toStdString());
+    const std::string name = "program-\xe9";
+    std::filesystem::create_directory(root / name);
+    std::ofstream(root / "file-\xe9") << "not a folder";
+    std::filesystem::current_path(root);
+
+    const CommandLineOutcome entered = TakeCommandLine({"quorlin", QByteArray::fromStdString(name)});
+    QVERIFY(!entered.exitStatus);
+    QCOMPARE(std::filesystem::current_path(), root / name);
+
+    // The real binary reads its arguments as bytes too: with the name read as text first, it
+    // would find no such file at all, instead of a file that is not a folder.
+    std::filesystem::current_path(root);
+    QProcess quorlin;
+    quorlin.setWorkingDirectory(env.root());
+    quorlin.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'file-\\351')\""),
+                   QStringLiteral(QUORLIN_BINARY)});
+    QVERIFY(quorlin.waitForFinished(60000));
+    QCOMPARE(quorlin.exitCode(), kCommandLineError);
+    const QString complained = QString::fromLocal8Bit(quorlin.readAllStandardError());
+    QVERIFY2(complained.startsWith(QStringLiteral("quorlin: \"file-"))
+                 && complained.endsWith(QStringLiteral("\" is not a folder\n")),
+             qPrintable(complained));
+}
+
+void TestCommandLine::fromTheMenu_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    // What the message box says; empty: the window opens.
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("no folder") << QByteArrayList{"quorlin", "--from-menu"} << QString();
+    QTest::newRow("a missing folder") << QByteArrayList{"quorlin", "--from-menu", "missing"}
+                                      << QStringLiteral("the program folder \"missing\" does not exist");
+    QTest::newRow("two folders") << QByteArrayList{"quorlin", "--from-menu", "a", "b"}
+                                 << QStringLiteral("one program folder at most, 2 given");
+    QTest::newRow("an unknown option") << QByteArrayList{"quorlin", "--from-menu", "--frobnicate"}
+                                       << QStringLiteral("Unknown option 'frobnicate'.");
+    QTest::newRow("from a terminal, a missing folder") << QByteArrayList{"quorlin", "missing"} << QString();
+}
+
+void TestCommandLine::fromTheMenu()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, box);
+    const TestEnvironment env;
+    QDir::setCurrent(env.root());
+    const CommandLineOutcome outcome = TakeCommandLine(arguments);
+    QCOMPARE(outcome.fromMenu, arguments.contains("--from-menu"));
+    QCOMPARE(outcome.errorForBox, box);
+    // Standard error says it as well, for a terminal or the session's log.
+    if (!box.isEmpty())
+        QVERIFY2(outcome.error.contains(box), qPrintable(outcome.error));
+    QCOMPARE(bool(outcome.exitStatus), !box.isEmpty() || (!outcome.fromMenu && arguments.size() > 1));
+    QVERIFY(!outcome.folderEntered);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

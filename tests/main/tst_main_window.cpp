@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+
+// The window's 16 x 16 picture.
+#include "icons/quorlin.xpm"
 
 namespace {
 
@@ -51,6 +55,9 @@ private slots:
     void webLink_data();
     void webLink();
     void renderedWindow();
+    void sameOnEveryTheme();
+    void focusMarkFollowsTheKeyboard();
+    void valuesLabelledByTheirCaptions();
 };
 
 void TestMainWindow::controlTable_data()
@@ -170,13 +177,25 @@ void TestMainWindow::initialStates()
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(form.windowIcon().availableSizes().value(0), QSize(16, 16));
+    QCOMPARE(form.windowIcon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
+             QPixmap(quorlin).toImage().convertToFormat(QImage::Format_ARGB32));
 
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+    // Once the first frame is up: the 16 x 16 picture at its own size; the scalable icon, not
+    // the picture blown up, at the sizes of task bars and window switchers.
+    QTRY_COMPARE(form.windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
+    const QIcon icon = form.windowIcon();
+    QCOMPARE(icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
+             QPixmap(quorlin).toImage().convertToFormat(QImage::Format_ARGB32));
+    for (const int side : {32, 48, 64, 128}) {
+        const QImage large = icon.pixmap(QSize(side, side)).toImage();
+        QCOMPARE(large.size(), QSize(side, side));
+        // The phone's body, #5B81FF, at the same place of its scalable drawing at each size.
+        QCOMPARE(large.pixelColor(side * 27 / 64, side * 40 / 64), QColor("#5B81FF"));
+    }
 }
 
 void TestMainWindow::fontsAndColours()
@@ -253,29 +272,14 @@ void TestMainWindow::tabOrder()
     form.Office97Button1->setEnabled(true);
     form.HyperRadioButton6->click();
     form.Office97Button1->setFocus();
-    const QList<QWidget*> expected{form.Office97Button1,
-                                   form.Office97Button2,
-                                   form.Office97Button6,
-                                   form.HyperRadioButton6,
-                                   form.HyperRadioButton3,
-                                   form.Office97Button5,
-                                   form.Office97Button3,
-                                   form.Office97Button4,
-                                   form.Memo1,
-                                   form.Office97Button7,
-                                   form.bar,
-                                   form.Header1,
-                                   form.Header2,
-                                   form.Header3,
-                                   form.Header4,
-                                   form.Header5,
-                                   form.Header9,
-                                   form.Header6,
-                                   form.Header7,
-                                   form.Header8,
-                                   form.Header10,
-                                   form.Header11,
-                                   form.Office97Button1};
+    const QList<QWidget*> expected{form.Office97Button1,   form.Office97Button2,   form.Office97Button6,
+                                   form.HyperRadioButton6, form.HyperRadioButton3, form.Office97Button5,
+                                   form.Office97Button3,   form.Office97Button4,   form.Memo1,
+                                   form.Office97Button7,   form.HyperLabel1,       form.bar,
+                                   form.Header1,           form.Header2,           form.Header3,
+                                   form.Header4,           form.Header5,           form.Header9,
+                                   form.Header6,           form.Header7,           form.Header8,
+                                   form.Header10,          form.Header11,          form.Office97Button1};
     QList<QWidget*> visited{QApplication::focusWidget()};
     for (int step = 1; step < expected.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -405,6 +409,142 @@ void TestMainWindow::renderedWindow()
     QCOMPARE(pixelAt(image, form.Header1->mapTo(&form, QPoint(5, 170))), QColor("#59ADF9"));
     QCOMPARE(pixelAt(image, form.Header1->mapTo(&form, QPoint(5, 11))), QColor("#5B81FF"));
     QCOMPARE(pixelAt(image, form.bar->mapTo(&form, QPoint(0, 200))), QColor("#B6DFF8"));
+}
+
+namespace {
+
+// A dark desktop theme, as Breeze Dark or Adwaita dark give it.
+QPalette darkDesktop()
+{
+    QPalette dark(QColor(0x31, 0x36, 0x3B), QColor(0x2A, 0x2E, 0x32));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xFC, 0xFC, 0xFC));
+    dark.setColor(QPalette::Base, QColor(0x1B, 0x1E, 0x20));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    dark.setColor(QPalette::Light, QColor(0x40, 0x46, 0x4C));
+    dark.setColor(QPalette::Dark, QColor(0x18, 0x1A, 0x1C));
+    return dark;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// How many pixels of a widget's row, between two columns, are drawn in a colour.
+int pixelsInRow(QWidget* widget, int row, int from, int to, const QColor& colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int x = from; x <= to; ++x)
+        count += pixelAt(image, QPoint(x, row)) == colour;
+    return count;
+}
+
+} // namespace
+
+void TestMainWindow::sameOnEveryTheme()
+{
+    const QPalette desktopBefore = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(desktopBefore); });
+    const QPalette light(QColor(0xEF, 0xEF, 0xEF), QColor(0xEF, 0xEF, 0xEF));
+
+    QApplication::setPalette(light);
+    WindowFixture onLight;
+    onLight.open().HyperRadioButton6->click();
+    const QImage lightImage = onLight.form->grab().toImage();
+
+    QApplication::setPalette(darkDesktop());
+    WindowFixture onDark;
+    TForm1& form = onDark.open();
+    form.HyperRadioButton6->click();
+    QCOMPARE(differingPixels(form.grab().toImage(), lightImage), 0);
+    // A theme switched while the window is open changes nothing either.
+    QApplication::setPalette(light);
+    QCOMPARE(differingPixels(form.grab().toImage(), lightImage), 0);
+
+    // Its message boxes stand over it, in the desktop's colours and look.
+    QApplication::setPalette(darkDesktop());
+    onDark.desktop.browserAnswer = false;
+    const auto box = std::make_unique<MessageBoxCloser>();
+    QTest::mouseClick(form.HyperLabel1, Qt::LeftButton);
+    QVERIFY(box->seen);
+    QCOMPARE(box->parent, &form);
+    QCOMPARE(box->windowColour, darkDesktop().color(QPalette::Window));
+    QCOMPARE(box->styleName, QApplication::style()->name());
+}
+
+void TestMainWindow::focusMarkFollowsTheKeyboard()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    const QColor black(Qt::black);
+    // The dotted frame's top line: inside a title's bevel, or inside a version button's edge.
+    const auto titleMark = [&](TmxOutlookBarHeader* header) { return pixelsInRow(header, 2, 4, 110, black); };
+    const auto linkMark = [&] { return pixelsInRow(form.HyperLabel1, 0, 0, 100, black); };
+    QCOMPARE(titleMark(form.Header1), 0);
+    QCOMPARE(linkMark(), 0);
+
+    form.Office97Button7->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.HyperLabel1);
+    QVERIFY2(linkMark() >= 50, "the link shows the mark");
+    QTest::keyClick(form.HyperLabel1, Qt::Key_Return);
+    QCOMPARE(fixture.desktop.openedAddresses, QStringList{kWebAddress});
+
+    // The bar, by Tab: its open header shows the mark.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.bar);
+    QCOMPARE(linkMark(), 0);
+    QCOMPARE(titleMark(form.Header1), 53);
+    QTest::keyClick(form.bar, Qt::Key_Down);
+    QCOMPARE(titleMark(form.Header1), 0);
+    QCOMPARE(titleMark(form.Header2), 53);
+    QTest::keyClick(form.bar, Qt::Key_Up);
+
+    // The open header itself, by Tab, and its version under the keyboard's highlight.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Header1);
+    QCOMPARE(titleMark(form.Header1), 53);
+    QTest::keyClick(form.Header1, Qt::Key_Down);
+    TOutlookButton* highlighted = form.Header1->highlightedButton();
+    QVERIFY(highlighted);
+    QCOMPARE(pixelsInRow(highlighted, 1, 2, 76, black), 38);
+    QTest::keyClick(form.Header1, Qt::Key_Tab);
+    QCOMPARE(pixelsInRow(highlighted, 1, 2, 76, black), 0);
+    QCOMPARE(titleMark(form.Header1), 0);
+    QCOMPARE(titleMark(form.Header2), 53);
+
+    // A click gives the bar the keys without a mark.
+    QTest::mouseClick(form.Header2, Qt::LeftButton, {}, form.Header2->titleRect().center());
+    QCOMPARE(QApplication::focusWidget(), form.bar);
+    QCOMPARE(titleMark(form.Header1), 0);
+    QCOMPARE(titleMark(form.Header2), 0);
+}
+
+void TestMainWindow::valuesLabelledByTheirCaptions()
+{
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    const auto labelsOf = [](QWidget* value) {
+        QStringList names;
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(value)->relations(QAccessible::Label))
+            names << label->text(QAccessible::Name);
+        return names;
+    };
+    // Besides the group box "Phone info", which labels everything in it.
+    QCOMPARE(labelsOf(form.Label2), (QStringList{"Type", "Phone info"}));
+    QCOMPARE(labelsOf(form.Label4), (QStringList{"Version", "Phone info"}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Name),
+             QStringLiteral("Quorlin 1.5 by zorbik"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,11 +1,18 @@
 #include "file_ops.h"
+#include "qt_translations.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
 #include "tform1.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
+
+#include <memory>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -14,6 +21,7 @@ private slots:
     void windowOpensWithItsCaptionAndSize();
     void runStateStartsFromTheCurrentFolder();
     void actionGuard();
+    void qtTextsInTheDesktopLanguage();
 };
 
 void TestStartup::windowOpensWithItsCaptionAndSize()
@@ -49,6 +57,40 @@ void TestStartup::actionGuard()
     QVERIFY(ActionAllowed(state));
     state.SetFilesMissing(true);
     QVERIFY(!ActionAllowed(state));
+}
+
+void TestStartup::qtTextsInTheDesktopLanguage()
+{
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
+    if (!QFileInfo::exists(catalogue))
+        QSKIP(qPrintable(catalogue + QStringLiteral(" is not installed (qt6-translations-l10n)")));
+    // As LANG=de_DE.UTF-8 makes the system locale.
+    const QLocale german(QStringLiteral("de_DE"));
+    QTranslator* translator = InstallQtTranslations(german);
+    QVERIFY(translator);
+    const auto remove = qScopeGuard([translator] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+
+    TestEnvironment env;
+    QDir::setCurrent(env.programFolder());
+    ScriptedDesktop desktop;
+    TForm1 form(desktop);
+    // Qt's own texts follow the language; the window's own stay as they are.
+    const std::unique_ptr<QMenu> memoMenu(form.Memo1->createStandardContextMenu());
+    QStringList actions;
+    for (const QAction* action : memoMenu->actions())
+        actions << action->text().section(u'\t', 0, 0);
+    QVERIFY2(actions.contains(QStringLiteral("&Rückgängig")), qPrintable(actions.join(u'|')));
+    QCOMPARE(form.GroupBox7->title(), QStringLiteral("Paritial flash definition"));
+    QCOMPARE(form.Office97Button5->text(), QStringLiteral("EXIT QUORLIN!"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quorlin 1.5 by zorbik"));
+
+    // English is what Qt speaks already: there is nothing to install.
+    QCOMPARE(InstallQtTranslations(QLocale(QStringLiteral("en_US"))), nullptr);
 }
 
 QTEST_MAIN(TestStartup)

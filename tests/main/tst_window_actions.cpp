@@ -124,7 +124,8 @@ void TestWindowActions::versionChosenWithTheKeys()
     const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
     form.Office97Button7->setFocus(Qt::TabFocusReason);
 
-    // SAVE!, then the bar, then the open header 3210.
+    // SAVE!, then the web link, the bar, and the open header 3210.
+    press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.Header1);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +50,9 @@ public:
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QWidget* parent = nullptr;
+    QColor windowColour;
+    QString styleName;
     bool seen = false;
 
     MessageBoxCloser()
@@ -68,6 +72,9 @@ private:
             title = box->windowTitle();
             text = box->text();
             buttons = box->standardButtons();
+            parent = box->parentWidget();
+            windowColour = box->palette().color(QPalette::Window);
+            styleName = box->style()->name();
             seen = true;
             box->done(QMessageBox::Ok);
         }

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The real desktop, with its questions and the browser answered by the test.
+// The real desktop, with its questions, the browser and the folder chooser answered by the
+// test.
 class ScriptedDesktop : public fileops::QtDesktop {
 public:
     // The answer to every question, and the questions asked, in order.
@@ -14,6 +15,9 @@ public:
     QStringList questions;
     bool browserAnswer = true;
     QStringList openedAddresses;
+    // The folder chooser's answer (nothing: cancelled), and the titles it was shown with.
+    std::optional<QString> chosenFolder;
+    QStringList folderChoosers;
 
     bool confirm(const QString& question) override
     {
@@ -24,6 +28,11 @@ public:
     {
         openedAddresses << address;
         return browserAnswer;
+    }
+    std::optional<QString> chooseFolder(const QString& title) override
+    {
+        folderChoosers << title;
+        return chosenFolder;
     }
     // Long work called off, as the user's Cancel would, once it has done this many bytes.
     std::optional<std::uint64_t> callOffAfterBytes;

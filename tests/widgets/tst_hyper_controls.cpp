@@ -2,6 +2,7 @@
 #include "hyper_radio_button.h"
 #include "pointer_events.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,9 @@ private slots:
     void labelClicks_data();
     void labelClicks();
     void radioGroupsStayWithinTheirParent();
+    void radioButtonsWholeBoxTakesTheClick();
+    void linkKeys_data();
+    void linkKeys();
 };
 
 void TestHyperControls::textColourFollowsThePointer_data()
@@ -150,6 +154,55 @@ void TestHyperControls::radioGroupsStayWithinTheirParent()
     QVERIFY(st32.isChecked());
     QVERIFY(!normal.isChecked());
     QVERIFY(boot2.isChecked());
+}
+
+void TestHyperControls::radioButtonsWholeBoxTakesTheClick()
+{
+    // "amd 8" in its stored 90 x 17 box: the caption ends far left of the box's right edge.
+    QWidget window;
+    THyperRadioButton normal(&window), amd8(&window);
+    normal.setText("normal");
+    amd8.setText("amd 8");
+    normal.setGeometry(6, 16, 90, 17);
+    amd8.setGeometry(6, 48, 90, 17);
+    normal.setChecked(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(amd8.fontMetrics().horizontalAdvance(amd8.text()) + 30 < 85);
+
+    QTest::mouseClick(&amd8, Qt::LeftButton, {}, QPoint(85, 8));
+    QVERIFY(amd8.isChecked());
+    QVERIFY(!normal.isChecked());
+    QTest::mouseClick(&normal, Qt::LeftButton, {}, QPoint(89, 16));
+    QVERIFY(normal.isChecked());
+}
+
+void TestHyperControls::linkKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << 1;
+    QTest::newRow("another key") << int(Qt::Key_A) << 0;
+}
+
+void TestHyperControls::linkKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, clicks);
+    THyperLabel label;
+    label.setText("example.org");
+    QCOMPARE(label.focusPolicy(), Qt::TabFocus);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QSignalSpy clicked(&label, &THyperLabel::clicked);
+    QTest::keyClick(&label, Qt::Key(key));
+    QCOMPARE(clicked.count(), clicks);
+    // A key held down opens the address once, not once per repeat.
+    QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), /*autorep=*/true);
+    QCoreApplication::sendEvent(&label, &repeated);
+    QCOMPARE(clicked.count(), clicks);
 }
 
 QTEST_MAIN(TestHyperControls)

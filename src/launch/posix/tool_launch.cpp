@@ -1,4 +1,4 @@
-#include "qt_desktop.h"
+#include "tool_launch.h"
 
 #include "file_ops.h"
 #include "program_start.h"
@@ -11,7 +11,10 @@
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
 // window or, without one, with what it prints kept in ToolOutputLog().
-namespace fileops {
+namespace launch {
+
+using fileops::HostCommand;
+using fileops::ProgramEnd;
 
 namespace {
 
@@ -33,13 +36,13 @@ QString consoleProgram()
 
 } // namespace
 
-Outcome<> QtDesktop::startProgram(const HostCommand& command)
+Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
+                    QObject* watchParent)
 {
     const QString console = consoleProgram();
     if (console.isEmpty())
         return Failure{QStringLiteral("its console program quorlin-console is missing")};
-    auto* watch = new ToolWatch(
-        command.name, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
+    auto* watch = new ToolWatch(command.name, std::move(ended), watchParent);
     QStringList words{console};
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();
@@ -60,7 +63,7 @@ Outcome<> QtDesktop::startProgram(const HostCommand& command)
     if (command.terminal.isEmpty()) {
         // No window to show it in: what it prints is kept where the user can read it.
         const QString log = ToolOutputLog();
-        MakeUserFolders(QFileInfo(log).path());
+        fileops::MakeUserFolders(QFileInfo(log).path());
         process.setStandardOutputFile(log, QIODevice::Append);
         process.setStandardErrorFile(log, QIODevice::Append);
         process.setProgram(words.takeFirst());
@@ -78,4 +81,4 @@ Outcome<> QtDesktop::startProgram(const HostCommand& command)
     return {};
 }
 
-} // namespace fileops
+} // namespace launch

@@ -1,13 +1,17 @@
-#include "qt_desktop.h"
+#include "tool_launch.h"
 
 #include <QProcess>
 
 #include <qt_windows.h>
 
 // The tool on Windows: a console program in a console window of its own.
-namespace fileops {
+namespace launch {
 
-Outcome<> QtDesktop::startProgram(const HostCommand& command)
+using fileops::HostCommand;
+using fileops::ProgramEnd;
+
+Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
+                    QObject* watchParent)
 {
     QProcess process;
     process.setProgram(command.program);
@@ -25,12 +29,12 @@ Outcome<> QtDesktop::startProgram(const HostCommand& command)
         return Failure{process.errorString().toLower()};
     // Its end is not watched here: the workspace is free again at once.
     QMetaObject::invokeMethod(
-        m_watches.get(),
-        [this, name = command.name] {
-            tellEnd({name, ProgramEnd::How::Unknown, 0, QString()});
+        watchParent,
+        [ended = std::move(ended), name = command.name] {
+            ended({name, ProgramEnd::How::Unknown, 0, QString()});
         },
         Qt::QueuedConnection);
     return {};
 }
 
-} // namespace fileops
+} // namespace launch

@@ -10,7 +10,9 @@
 
 class QSocketNotifier;
 
-namespace fileops {
+namespace launch {
+
+using fileops::ProgramEnd;
 
 // Learns how one started tool ends, from the console it runs in: that console connects to a
 // local socket of the watch's and sends one line when the tool has ended ("exited 3",
@@ -46,4 +48,4 @@ private:
     bool m_finished = false;
 };
 
-} // namespace fileops
+} // namespace launch

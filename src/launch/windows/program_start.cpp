@@ -1,10 +1,12 @@
 #include "program_start.h"
-#include "host.h"
+#include "launch_host.h"
 
 #include <QFileInfo>
 
 // Programs on Windows: started as the system names them, in a console of their own.
-namespace fileops {
+namespace launch {
+
+using fileops::HostCommand;
 
 QString ToolOutputLog()
 {
@@ -28,4 +30,4 @@ QString DescribeStart(const Outcome<HostCommand>&)
 
 } // namespace host
 
-} // namespace fileops
+} // namespace launch

@@ -14,7 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace fileops {
+namespace launch {
 
 namespace {
 
@@ -26,7 +26,7 @@ QString uniqueSocketPath()
 {
     static std::atomic<int> counter{0};
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !MakeUserFolders(folder))
+    if (folder.isEmpty() || !fileops::MakeUserFolders(folder))
         return {};
     return folder
         + QStringLiteral("/quorlin-%1-tool-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
@@ -152,4 +152,4 @@ void ToolWatch::finish(const ProgramEnd& end)
     deleteLater();
 }
 
-} // namespace fileops
+} // namespace launch

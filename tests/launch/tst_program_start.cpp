@@ -12,6 +12,8 @@
 #include <vector>
 
 using namespace fileops;
+using launch::DescribeCommand;
+using launch::PlanProgramStart;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace fileops {
+namespace launch {
 
 // How the host starts a program given in the system's notation ("c:\flasher\flash.exe"),
 // each argument passed as it stands and no shell involved.
@@ -25,8 +25,9 @@ namespace fileops {
 //
 // kindFrom: the file that will be copied to windowsProgram before it starts, whose first
 // bytes decide how it is started while windowsProgram is not there yet (empty: none).
-Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
-                                      const QString& workingDirectory, const QString& kindFrom = QString());
+Outcome<fileops::HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
+                                               const QString& workingDirectory,
+                                               const QString& kindFrom = QString());
 
 // The command a start of windowsProgram runs, for the user to read or run by hand: the
 // Windows command line, and on other hosts the host command, quoted as a POSIX shell reads
@@ -37,4 +38,4 @@ QString DescribeCommand(const QString& windowsProgram, const QStringList& argume
 // Where what a tool prints goes when there is no terminal window to show it in.
 QString ToolOutputLog();
 
-} // namespace fileops
+} // namespace launch

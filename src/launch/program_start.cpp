@@ -1,10 +1,12 @@
 #include "program_start.h"
 
-#include "host.h"
+#include "launch_host.h"
 
 #include <QRegularExpression>
 
-namespace fileops {
+namespace launch {
+
+using fileops::HostCommand;
 
 namespace {
 
@@ -56,4 +58,4 @@ QString DescribeCommand(const QString& windowsProgram, const QStringList& argume
         + host::DescribeStart(PlanProgramStart(windowsProgram, arguments, QString(), kindFrom));
 }
 
-} // namespace fileops
+} // namespace launch

@@ -1,8 +1,8 @@
 #include "program_start.h"
 #include "drive_paths.h"
-#include "host.h"
 #include "host_roots.h"
-#include "wine_prefix.h"
+#include "launch_host.h"
+#include "wine/wine_prefix.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,12 @@
 
 // Programs on a Wine host: native ones as they are, Windows and DOS ones through wine, in a
 // terminal window where there is one.
-namespace fileops {
+namespace launch {
+
+using fileops::DisplayPath;
+using fileops::HostCommand;
+using fileops::HostPath;
+using fileops::WinePrefixMade;
 
 namespace {
 
@@ -183,4 +188,4 @@ QString DescribeStart(const Outcome<HostCommand>& plan)
 
 } // namespace host
 
-} // namespace fileops
+} // namespace launch
