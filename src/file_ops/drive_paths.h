@@ -12,7 +12,8 @@ QString DriveCRoot();
 // Turns a path in the system's own notation (drive C, backslashes, any letter case) into
 // the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the
 // host separator, and a component that does not exist as written is replaced by the one
-// entry of its folder whose name matches it ignoring case. A host root at its start (the
+// entry of its folder whose name matches it ignoring case, as listings show the name (one whose
+// bytes are not UTF-8 by their Windows-1252 reading, reached through its alias). A host root at its start (the
 // program folder as CurrentFolder() gave it) never holds a backslash, so only the system's
 // own parts are converted.
 QString HostPath(const QString& path);
