@@ -9,3 +9,15 @@ function(quorlin_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUORLIN_CONSOLE=$<TARGET_FILE:quorlin-console>"
         TIMEOUT 300)
 endfunction()
+
+# quorlin_add_unprivileged_test(<test> <functions...>)
+# Runs the named functions of a QtTest program again as the user nobody when the suite runs
+# as root, which would pass the permission checks they test; skipped for any other user.
+function(quorlin_add_unprivileged_test test)
+    add_test(NAME ${test}_unprivileged
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/as_unprivileged.sh $<TARGET_FILE:${test}> ${ARGN})
+    set_tests_properties(${test}_unprivileged PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUORLIN_CONSOLE=$<TARGET_FILE:quorlin-console>"
+        SKIP_RETURN_CODE 77
+        TIMEOUT 300)
+endfunction()

@@ -8,8 +8,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libqt6svg6 libgl-dev fonts-dejavu-core fonts-liberation2)
 if [ "${1:-run}" = test ]; then
     packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils appstream lintian dpkg-dev
-               wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 xterm dbus-daemon at-spi2-core
-               python3-pyatspi qt6-translations-l10n)
+               wine wine64 wine32:i386 dosbox gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 gcc-mingw-w64-i686 xterm
+               dbus-daemon at-spi2-core python3-pyatspi qt6-translations-l10n)
 fi
 
 missing=()
@@ -24,11 +24,17 @@ if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
         echo "These Debian packages are missing: ${missing[*]}" >&2
         echo "There is no sudo here; install them as root (su -) with:" >&2
-        echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        i386=
+        [[ " ${missing[*]} " != *":i386 "* ]] || i386="dpkg --add-architecture i386 && "
+        echo "  ${i386}apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     as_root=(sudo)
 fi
 echo "Installing: ${missing[*]}"
+# The 32-bit Wine comes from Debian's i386 packages.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

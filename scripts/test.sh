@@ -1,16 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test.
+# Installs what is needed, builds, and runs every test; then fails when a process a test
+# started is still running.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" test
 # The house format (.clang-format) over all of our C++.
 (cd "$top" && find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror)
 "$top/scripts/build.sh"
-ctest --test-dir "${QUORLIN_BUILD:-$top/build}" --output-on-failure -j"$(nproc)"
+
+# Every process the tests start carries this mark in its environment, and nothing else does.
+mark="QUORLIN_TEST_RUN=$$-$(date +%s%N)"
+status=0
+env "$mark" ctest --test-dir "${QUORLIN_BUILD:-$top/build}" --output-on-failure -j"$(nproc)" || status=$?
+
 # The tests once more under the thread checker, in a build of its own. Left out: the end-to-end
 # tests, which drive the same code through the real program, and the Windows compile check.
 tsan_build="${QUORLIN_BUILD:-$top/build}-tsan"
 cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=thread >/dev/null
 cmake --build "$tsan_build" -j"$(nproc)"
-TSAN_OPTIONS="suppressions=$top/scripts/tsan-suppressions.txt die_after_fork=0" \
-    ctest --test-dir "$tsan_build" --output-on-failure -j"$(nproc)" -E '^(e2e_|windows_sources_compile$)'
+env "$mark" TSAN_OPTIONS="suppressions=$top/scripts/tsan-suppressions.txt die_after_fork=0" \
+    ctest --test-dir "$tsan_build" --output-on-failure -j"$(nproc)" -E '^(e2e_|windows_sources_compile$)' \
+    || status=$?
+
+marked() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        # A zombie has ended; its parent has yet to reap it.
+        [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$mark"; then
+            echo "$pid"
+        fi
+    done
+}
+# What has just been told to end gets a few seconds for it.
+for _ in $(seq 50); do
+    [ -z "$(marked)" ] && break
+    sleep 0.1
+done
+left=$(marked)
+if [ -n "$left" ]; then
+    echo "FAILED: processes started by the tests are still running:" >&2
+    for pid in $left; do
+        echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" >&2
+    done
+    # Ours alone, each by its number.
+    for pid in $left; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    status=1
+fi
+exit "$status"

@@ -10,8 +10,8 @@
 #   pid=1234
 #   end
 # (argc=0 and no arg lines for a start without arguments.) For the tests, it then waits while
-# QUORLIN_STAND_IN_HOLD names a file that is not there yet, and ends with the exit status
-# written in that file (0 without one).
+# QUORLIN_STAND_IN_HOLD names a file that is not there yet (in a folder that still is), and
+# ends with the exit status written in that file (0 without one).
 
 name=${0##*/}
 
@@ -51,7 +51,8 @@ fi
 
 status=0
 if [ -n "${QUORLIN_STAND_IN_HOLD:-}" ]; then
-    while [ ! -e "$QUORLIN_STAND_IN_HOLD" ]; do
+    # A hold whose folder has gone is never released: the test that held it has ended.
+    while [ ! -e "$QUORLIN_STAND_IN_HOLD" ] && [ -d "$(dirname "$QUORLIN_STAND_IN_HOLD")" ]; do
         sleep 0.05
     done
     read -r status < "$QUORLIN_STAND_IN_HOLD" || true

@@ -13,6 +13,17 @@ class QObject;
 
 namespace fileops {
 
+// A DOS program's run in DOSBox, which its start prepares in a private folder of its own:
+// DOSBox's configuration (the user's own first, then ours) and the batch that runs the tool.
+struct DosBoxRun {
+    QString driveC;          // the host folder that is the tool's C:
+    QString workingFolder;   // the host folder that is its D:, where it starts
+    QString commandLine;     // as DOS is given it: "C:\FLASHER\FLASH.EXE 00260000"
+    QString toolName;        // as its last line names it: "FLASH.EXE"
+    QString userConfig;      // the user's own DOSBox configuration; empty: none
+    QStringList serialLines; // ours, for the mapped ports: "serial1=directserial realport:ttyUSB0"
+};
+
 // A program start as the host runs it: no shell ever sees it.
 struct HostCommand {
     QString name;          // the program as the system names it: "c:\flasher\flash.exe"
@@ -22,6 +33,10 @@ struct HostCommand {
     QString terminal;        // the terminal window it shows in; empty: none, it runs without one
     QString note;            // told in its console before it starts
     QStringList environment; // NAME=VALUE settings of its own
+    // Its COM ports on host devices, "COM1=/dev/ttyUSB0": mapped in the Wine prefix before a
+    // Windows program starts, in DOSBox's configuration for a DOS one.
+    QStringList ports;
+    std::optional<DosBoxRun> dosBox; // set when `program` is DOSBox, running a DOS program
 };
 
 // How a started program ended.

@@ -38,6 +38,21 @@ bool hasWildcard(QStringView text)
 
 } // namespace
 
+bool IsDriveCPath(const QString& path)
+{
+    return path.size() >= 2 && path[0].toLower() == u'c' && path[1] == u':'
+        && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
+}
+
+Outcome<> DriveCReachableFor(const QString& path)
+{
+    if (!IsDriveCPath(path))
+        return {};
+    if (Outcome<QString> driveC = FindDriveC(); !driveC)
+        return driveC.failure();
+    return {};
+}
+
 bool WildcardMatch(const QString& pattern, const QString& name)
 {
     // Greedy match with one backtrack point for the last '*'.

@@ -1,13 +1,28 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 namespace fileops {
 
 // The host folder that stands for drive C: on Windows the drive itself, elsewhere the
 // Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c), a host root (see
-// HostRoot). Made when missing, since drive C always exists for the tool.
+// HostRoot). Made when missing, since drive C always exists for the tool. Fails, saying
+// why, when it cannot be had: neither HOME nor WINEPREFIX set, drive_c a link to nothing,
+// a path too long, a disk that refuses it.
+Outcome<QString> FindDriveC();
+
+// FindDriveC()'s folder; where drive C cannot be had, a host path that names nothing and
+// that no file call can make, so that nothing lands elsewhere in its place.
 QString DriveCRoot();
+
+// Whether a path in the system's notation is on drive C ("c:\flasher").
+bool IsDriveCPath(const QString& path);
+
+// Done unless the path is on a drive C that cannot be had; then why (FindDriveC's failure).
+// Checked by the operations that change the disk, before they touch it.
+Outcome<> DriveCReachableFor(const QString& path);
 
 // Turns a path in the system's own notation (drive C, backslashes, any letter case) into
 // the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the

@@ -41,6 +41,8 @@ bool NamePresent(const QString& name)
 
 Outcome<> MakeFolder(const QString& dir)
 {
+    if (Outcome<> reachable = DriveCReachableFor(dir); !reachable)
+        return reachable;
     const QString host = HostPath(dir);
     const QFileInfo there(host);
     if (there.isDir())
@@ -55,6 +57,8 @@ Outcome<> MakeFolder(const QString& dir)
 
 Outcome<> SetCurrentFolder(const QString& dir)
 {
+    if (Outcome<> reachable = DriveCReachableFor(dir); !reachable)
+        return reachable;
     std::error_code error;
     std::filesystem::current_path(fsPath(HostPath(dir)), error);
     if (error)
@@ -65,6 +69,10 @@ Outcome<> SetCurrentFolder(const QString& dir)
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
                     const CopyProgress& progress)
 {
+    for (const QString& path : {existing, newName}) {
+        if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
+            return reachable;
+    }
     const QString hostSource = HostPath(existing);
     const QString hostTarget = HostPath(newName);
     const QFileInfo source(hostSource);
@@ -94,8 +102,13 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
             return Failure{CauseOf(input)};
         if (got == 0)
             break;
-        if (output.write(chunk.constData(), got) != got)
-            return Failure{CauseOf(output)};
+        // A disk that fills up takes part of a chunk first; the write after it says why.
+        for (qint64 written = 0; written < got;) {
+            const qint64 now = output.write(chunk.constData() + written, got - written);
+            if (now <= 0)
+                return Failure{CauseOf(output)};
+            written += now;
+        }
         copied += got;
         // The temporary goes with `output`: a copy called off leaves nothing behind.
         if (progress && !progress(copied))

@@ -28,6 +28,8 @@ const QString kNotFound = QStringLiteral("not found");
 Outcome<> DeleteTree(Desktop& desktop, const QString& path)
 {
     const BusyCursor busy(desktop);
+    if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
+        return reachable;
     const QString host = HostPath(path);
     if (!QFileInfo::exists(host) && !QFileInfo(host).isSymLink())
         return Failure{kNotFound};
@@ -37,6 +39,10 @@ Outcome<> DeleteTree(Desktop& desktop, const QString& path)
 Outcome<> CopyTree(Desktop& desktop, const QString& source, const QString& target)
 {
     const BusyCursor busy(desktop);
+    for (const QString& path : {source, target}) {
+        if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
+            return reachable;
+    }
     const QString hostSource = HostPath(source);
     if (!QFileInfo(hostSource).isDir())
         return Failure{kNotFound};

@@ -1,5 +1,6 @@
 #include "tool_start.h"
 
+#include "drive_paths.h"
 #include "file_ops.h"
 #include "program_start.h"
 
@@ -15,13 +16,14 @@ QStringList FlashArguments(const QString& startAddress)
 Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
                     const QStringList& arguments)
 {
-    const QString what = QStringLiteral("can't start \"%1\"").arg(program);
+    if (Outcome<> reachable = fileops::DriveCReachableFor(program); !reachable)
+        return StepFailed(QStringLiteral("can't start \"%1\"").arg(program), reachable.reason());
     const Outcome<fileops::HostCommand> command =
         launch::PlanProgramStart(program, arguments, fileops::CurrentFolder());
     if (!command)
-        return StepFailed(what, command.reason());
+        return StepFailed(command.reason());
     if (Outcome<> started = desktop.startProgram(*command); !started)
-        return StepFailed(what, started.reason());
+        return StepFailed(QStringLiteral("can't start \"%1\"").arg(program), started.reason());
     state.ToolStarted(program);
     return {};
 }

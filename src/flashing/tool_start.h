@@ -18,7 +18,8 @@ inline const QString kToolProgram = QStringLiteral("c:\\flasher\\flasher.com");
 QStringList FlashArguments(const QString& startAddress);
 
 // Starts a workspace program without waiting for it, in the current directory (the program
-// folder), and notes it as running; fails with "can't start \"c:\\flasher\\flash.exe\": why!".
+// folder), and notes it as running; fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
+// "flash.exe needs wine32: why!").
 Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
                     const QStringList& arguments);
 

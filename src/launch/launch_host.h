@@ -11,9 +11,10 @@
 
 // What differs between the two kinds of host in starting a tool, behind one small interface
 // inside launch: a Windows host starts it in a console of its own, a POSIX host maps it onto
-// drive C and runs it under quorlin-console, through wine where it is a Windows or DOS
-// program. The build takes the files of one: windows/ on Windows, posix/ elsewhere. Besides
-// these, each defines the public ToolOutputLog and StartTool.
+// drive C and runs it under quorlin-console, through wine where it is a Windows program and in
+// DOSBox where it is a DOS one. The build takes the files of one: windows/ on Windows, posix/
+// elsewhere. Besides these, each defines the public ToolOutputLog, StartTool and
+// ForgetPortInPrefix.
 namespace launch::host {
 
 // How the host starts the program windowsProgram (see PlanProgramStart), once its arguments

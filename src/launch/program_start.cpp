@@ -46,8 +46,9 @@ Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStri
     // A command line ends at a NUL on every system: the program would get a cut-short argument.
     for (const QString& argument : arguments) {
         if (argument.contains(QChar(0)))
-            return Failure{
-                QStringLiteral("its argument holds a NUL character, which no program can be given")};
+            return Failure{QStringLiteral("can't start \"%1\": its argument holds a NUL character, which no "
+                                          "program can be given")
+                               .arg(windowsProgram)};
     }
     return host::PlanStart(windowsProgram, arguments, workingDirectory, kindFrom);
 }

@@ -13,25 +13,28 @@ namespace launch {
 //
 // On Windows the path is used as it is (the desktop opens a new console for it). Elsewhere
 // the path is mapped onto drive C: a native executable (ELF, or a "#!" script with its run
-// bit) starts directly; any other file starts through wine with its Windows path when its
-// name ends in .exe or .com or it begins with "MZ" (a DOS .com has no header at all; Wine
-// hands DOS programs on to DOSBox). Either way in a terminal window when one is installed
-// and a display is there.
+// bit) starts directly; a Windows program (MZ with a PE or NE header) through wine with its
+// Windows path, in a terminal window when one is installed and a display is there; a DOS
+// program (a file named .exe or .com without a header, or MZ without a Windows header) in
+// DOSBox, in DOSBox's own window (see DosBoxRun). The tool's COM ports mapped with --port go
+// with a Windows or DOS program.
 //
-// What cannot start fails with why ("it needs wine, which is not installed"), where that can
-// be told beforehand: an argument that could not be passed whole (a NUL in it), a missing
-// program, a file of no kind this system can start, no wine, and for a 32-bit or DOS program
-// no 32-bit wine, and for DOS no DOSBox.
+// What cannot start fails with the whole reason as the status line says it, where that can be
+// told beforehand: "can't start \"c:\flasher\flash.exe\": it is missing" (or: a NUL in its
+// argument, a file of no kind this system can start, an argument DOS would read as its own);
+// "flash.exe needs wine32: ..." for what is not installed (wine, the 32-bit Wine for a 32-bit
+// program, DOSBox, a display for DOSBox) or a Wine prefix that cannot run it; "COM1: ..." for a
+// mapped device that is missing or that the user may not open.
 //
-// kindFrom: the file that will be copied to windowsProgram before it starts, whose first
-// bytes decide how it is started while windowsProgram is not there yet (empty: none).
+// kindFrom: the file a click copies to windowsProgram before it starts, whose first bytes
+// decide how it is started where it is there (empty: none).
 Outcome<fileops::HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
                                                const QString& workingDirectory,
                                                const QString& kindFrom = QString());
 
 // The command a start of windowsProgram runs, for the user to read or run by hand: the
 // Windows command line, and on other hosts the host command, quoted as a POSIX shell reads
-// it, and where it shows; or why it cannot start.
+// it, where it shows and its mapped COM ports; or why it cannot start.
 QString DescribeCommand(const QString& windowsProgram, const QStringList& arguments,
                         const QString& kindFrom = QString());
 

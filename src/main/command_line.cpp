@@ -1,5 +1,9 @@
 #include "command_line.h"
 
+#include "drive_paths.h"
+#include "host_roots.h"
+#include "port_mappings.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -53,6 +57,34 @@ QByteArray rawFolder(const QByteArrayList& arguments, const QString& folder)
     return folder.toLocal8Bit();
 }
 
+// --port COMn=DEVICE, each remembered for this drive C (an empty DEVICE forgets the port),
+// and --ports: what is mapped now, as a line for standard output; or the error that ends the run.
+std::optional<CommandLineOutcome> takePortOptions(const QStringList& values, bool show, QString& output)
+{
+    QList<launch::PortMapping> mappings;
+    for (const QString& value : values) {
+        const Outcome<launch::PortMapping> mapping = launch::ParsePortOption(value);
+        if (!mapping)
+            return usageError(mapping.reason());
+        mappings << *mapping;
+    }
+    if (mappings.isEmpty() && !show)
+        return std::nullopt;
+    const QByteArray driveC = fileops::NativePath(fileops::DriveCRoot());
+    for (const launch::PortMapping& mapping : mappings) {
+        Outcome<> stored = launch::StorePortMapping(driveC, mapping);
+        if (stored && mapping.device.isEmpty())
+            stored = launch::ForgetPortInPrefix(mapping.number);
+        if (!stored)
+            return endWith(kCommandLineError, {},
+                           QStringLiteral("%1: %2\n").arg(kProgramName, stored.reason()));
+    }
+    output = QStringLiteral("COM ports of the tool on drive C (%1): %2\n")
+                 .arg(fileops::DisplayPath(fileops::DriveCRoot()),
+                      launch::DescribePortMappings(launch::StoredPortMappings(driveC)));
+    return std::nullopt;
+}
+
 } // namespace
 
 QString EnterProgramFolder(const std::filesystem::path& folder, const QString& shown)
@@ -89,9 +121,20 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
         QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the\n"
                        "last program folder, or ask for one; a folder that cannot be opened is also\n"
                        "told in a message box."));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Map the tool's COMn (n from 1 to 9) onto the serial device DEVICE, such as\n"
+                       "/dev/ttyUSB0, for Windows and DOS tools; remembered for this drive C until\n"
+                       "changed. COMn= with nothing after it removes the mapping. May be given\n"
+                       "several times."),
+        QStringLiteral("COMn=DEVICE"));
+    const QCommandLineOption ports(QStringLiteral("ports"),
+                                   QStringLiteral("Show the COM ports mapped for this drive C and exit."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(fromMenu);
+    parser.addOption(port);
+    parser.addOption(ports);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The program folder to open on."),
                                  QStringLiteral("[FOLDER]"));
 
@@ -111,8 +154,15 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
     if (parser.isSet(version))
         return endWith(0, QStringLiteral("Quorlin %1\n").arg(QStringLiteral(QUORLIN_VERSION)), {});
 
+    QString portsOutput;
+    if (auto ended = takePortOptions(parser.values(port), parser.isSet(ports), portsOutput))
+        return failed(ended->error.trimmed(), *ended);
+    if (parser.isSet(ports))
+        return endWith(0, portsOutput, {});
+
     CommandLineOutcome outcome;
     outcome.fromMenu = menu;
+    outcome.output = portsOutput;
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
         const QString why = QStringLiteral("one program folder at most, %1 given").arg(folders.size());

@@ -9,10 +9,12 @@
 // What the command line asks of a run, answered before any window exists, so that --help,
 // --version and a wrong argument need no display:
 //
-//   quorlin [--help | --version] [--from-menu] [FOLDER]
+//   quorlin [--help | --version | --ports] [--port COMn=DEVICE]... [--from-menu] [FOLDER]
 //
 // FOLDER, when given, becomes the current directory, which the window then takes as its
-// program folder; without it the current directory stays as it was.
+// program folder; without it the current directory stays as it was. Each --port is
+// remembered for drive C before the window opens (and the ports mapped are printed);
+// --ports prints them and ends the run.
 struct CommandLineOutcome {
     // Set when the run ends here, with this exit status; unset when the window opens.
     std::optional<int> exitStatus;
@@ -28,7 +30,7 @@ struct CommandLineOutcome {
 };
 
 // The exit status of a command line that cannot be followed: an unknown option, more than one
-// folder, or a folder that does not exist or cannot be entered.
+// folder, a folder that does not exist or cannot be entered, or a --port that cannot be taken.
 inline constexpr int kCommandLineError = 2;
 
 // Reads the arguments as the program was given them, the program name first, and enters

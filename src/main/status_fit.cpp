@@ -11,9 +11,15 @@ QString FittedStatus(const QString& status, const QFontMetrics& metrics, int wid
         return status;
     QString shortened = status;
     if (IsNotDoneStatus(status) && status.endsWith(u'!')) {
-        const qsizetype cause = status.indexOf(QStringLiteral(": "), kNotDonePrefix.size());
-        if (cause > 0)
+        // Causes are dropped from the last: "WHAT: CAUSE: DETAIL!" becomes "WHAT: CAUSE!", then
+        // "WHAT!", whichever fits first.
+        qsizetype cause = status.lastIndexOf(QStringLiteral(": "));
+        while (cause > kNotDonePrefix.size()) {
             shortened = status.left(cause) + u'!';
+            if (fits(shortened))
+                return shortened;
+            cause = status.lastIndexOf(QStringLiteral(": "), cause - 1);
+        }
     }
     return metrics.elidedText(shortened, Qt::ElideRight, width);
 }

@@ -5,6 +5,6 @@
 class QFontMetrics;
 
 // The text the status line shows for `status` in `width` pixels: the text itself where it
-// fits; else a NOT DONE without its cause ("...: CAUSE!" becomes "...!"); else cut short with
-// an ellipsis. Where it is shortened, the whole text goes to the line's tooltip.
+// fits; else a NOT DONE without its causes, dropped from the last until it fits ("...: CAUSE!"
+// becomes "...!"); else cut short with an ellipsis. Where it is shortened, the whole text goes to the line's tooltip.
 QString FittedStatus(const QString& status, const QFontMetrics& metrics, int width);

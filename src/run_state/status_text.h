@@ -47,12 +47,39 @@ private:
     QString m_settled;
 };
 
+// A host's own name in a reason (a device path, a group), which the host tells apart by
+// letter case: NotDoneStatus keeps it as written. It is marked by the two invisible isolate
+// marks around it, which the status line drops.
+inline QString KeptAsWritten(const QString& name)
+{
+    return QChar(0x2068) + name + QChar(0x2069);
+}
+
+// The text without the marks of KeptAsWritten, for where it is shown as it stands.
+inline QString WithoutMarks(QString text)
+{
+    text.remove(QChar(0x2068));
+    text.remove(QChar(0x2069));
+    return text;
+}
+
 // A failed action names what failed first, in the style of the status line's other texts:
 // NotDoneStatus("can't find \"c:\\flasher\"!") gives
-// "Quorlin: NOT DONE! CAN'T FIND "C:\FLASHER"!".
+// "Quorlin: NOT DONE! CAN'T FIND "C:\FLASHER"!". Names marked KeptAsWritten keep their case.
 inline QString NotDoneStatus(const QString& failure)
 {
-    return kNotDonePrefix + failure.toUpper();
+    QString text = kNotDonePrefix;
+    qsizetype from = 0;
+    while (from < failure.size()) {
+        const qsizetype open = failure.indexOf(QChar(0x2068), from);
+        text += failure.mid(from, open < 0 ? -1 : open - from).toUpper();
+        if (open < 0)
+            break;
+        const qsizetype close = failure.indexOf(QChar(0x2069), open);
+        text += failure.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        from = close < 0 ? failure.size() : close + 1;
+    }
+    return text;
 }
 
 // The same, as an outcome: it lasts until the next one.

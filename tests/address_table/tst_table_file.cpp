@@ -29,6 +29,7 @@ private slots:
     void loadFindsTheFileIgnoringLetterCase();
     void loadOfAnUnreadableFile_data();
     void loadOfAnUnreadableFile();
+    void loadOfATableAtTheLimit();
     void saveReplacesAndKeepsPermissions();
     void saveRefused_data();
     void saveRefused();
@@ -169,7 +170,7 @@ void TestTableFile::loadOfAnUnreadableFile()
     QFETCH(QString, kind);
     QFETCH(QString, cause);
     if (kind == "unreadable" && ::geteuid() == 0)
-        QSKIP("root reads a file without read permission");
+        QSKIP("root reads a file without read permission; run as nobody by tst_table_file_unprivileged");
     TestEnvironment env;
     QVERIFY(QDir().mkpath(env.programFolder() + "/cfg"));
     const QByteArray table = QFile::encodeName(hostTable(env));
@@ -191,6 +192,18 @@ void TestTableFile::loadOfAnUnreadableFile()
     const Outcome<QString> load = LoadTableFile(tablePath(env));
     QVERIFY(!load);
     QCOMPARE(load.reason(), "Cannot open file " + QDir::toNativeSeparators(hostTable(env)) + cause);
+}
+
+// The limit is the largest table there may be, not the first one refused.
+void TestTableFile::loadOfATableAtTheLimit()
+{
+    TestEnvironment env;
+    TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
+    QVERIFY(QFile::resize(hostTable(env), kTableFileLimit));
+
+    const Outcome<QString> load = LoadTableFile(tablePath(env));
+    QVERIFY2(load, qPrintable(load.reason()));
+    QVERIFY(load->startsWith("32105.31=00260000\n"));
 }
 
 void TestTableFile::saveReplacesAndKeepsPermissions()

@@ -58,7 +58,7 @@ start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 # With a home and runtime folder of its own: the accessibility bus it starts puts its socket
 # there, not in the home of whoever runs the test.
 mkdir -p "$work/bus-home"
-env HOME="$work/bus-home" XDG_RUNTIME_DIR="$work/runtime" \
+env "$session_mark" HOME="$work/bus-home" XDG_RUNTIME_DIR="$work/runtime" \
     dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
     || fail "the session bus could not start"
 wait_until "the session bus" test -s "$work/bus-pid"
@@ -87,7 +87,7 @@ launch() {
     local home=$1 lang=$2
     shift 2
     mkdir -p "$home"
-    (cd "$home" && exec env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+    (cd "$home" && exec env -i "${session_marks[@]}" HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
         XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LANG="$lang" WINEPREFIX="$home/wine" \
         DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${desktop[@]}" "$quorlin" "$@") \
         >"$work/quorlin.log" 2>&1 &

@@ -4,10 +4,15 @@
 # home and Wine prefix. The status line is read as screen readers read it, through AT-SPI on
 # a session bus of its own. It flashes 3210 5.31 and checks what the program received, that a
 # second FLASH! and the default CREATE! are refused while it runs, that the status line tells
-# its end and exit status, and that its console stays until Enter is pressed in it; then RUN!
-# on a DOS flasher.com without a header, really run where wine32 and dosbox are installed.
+# its end and exit status, and that its console stays until Enter is pressed in it, and that the
+# program's COM port, mapped with --port onto a pseudo-terminal of the test's, reaches the far side;
+# then RUN! on a DOS flasher.com without a header in DOSBox, with its errorlevel on the status
+# line once a key is pressed in DOSBox's window, where dosbox is installed.
 #
 # Usage: wine_session.sh <quorlin> <screen_probe> <make-demo-folder.sh> <console_recorder.exe> <status_line.py>
+#                       [<console_recorder32.exe>]
+# With the 32-bit build of the program (MinGW's i686 compiler) and the 32-bit Wine, it also
+# flashes with a 32-bit flash.exe.
 # Exits 77 (skipped) when something it needs cannot run on this machine, and says what.
 set -euo pipefail
 
@@ -16,16 +21,20 @@ probe=$2
 make_demo=$3
 recorder=$4
 status_probe=$5
+recorder32=${6:-}
 
 work=$(mktemp -d)
 bus_pid=
+cable_pid=
 # shellcheck source=SCRIPTDIR/x_session.sh
 . "$(dirname "$0")/x_session.sh"
 end_session() {
+    [ -z "$cable_pid" ] || kill "$cable_pid" 2>/dev/null || true
+    # Wine's server stays a few seconds after its last program, and starts its services
+    # while it runs: it is ended first, with them, and the prefix goes with it.
+    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     cleanup_session
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
-    # Wine's server stays a few seconds after its last program; the prefix goes with it.
-    WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap end_session EXIT
@@ -54,7 +63,7 @@ done
 start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 
 # A session bus of its own, on which the accessibility bus starts when the window asks for it.
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
+env "$session_mark" dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
     || fail "the session bus could not start"
 wait_until "the session bus" test -s "$work/bus-pid"
 bus_pid=$(head -n 1 "$work/bus-pid")
@@ -64,8 +73,8 @@ bus=$(head -n 1 "$work/bus-address")
 program="$work/program"
 "$make_demo" "$program"
 cp "$recorder" "$program/flasher/flash.exe"
-# A DOS .com has no header: these bytes are "mov ax, 4C00h; int 21h", an exit with status 0.
-printf '\270\000\114\315\041' >"$program/flasher/flasher.com"
+# A DOS .com has no header: these bytes are "mov ax, 4C05h; int 21h", an exit with errorlevel 5.
+printf '\270\005\114\315\041' >"$program/flasher/flasher.com"
 home="$work/home"
 prefix="$work/wine"
 drive="$prefix/drive_c"
@@ -114,8 +123,40 @@ press_enter_in_console() {
     xdotool windowfocus "$console" key Return
 }
 
+# The phone cable: a pseudo-terminal of our own stands in for the phone's serial device; its far
+# side keeps what arrives. The port is one that Wine puts on no device here unless it is
+# mapped (COMn is /dev/ttyS<n-1> to Wine), so that no real serial device is ever opened.
+com=
+for n in 5 6 7 8 9; do
+    if [ ! -e "/dev/ttyS$((n - 1))" ]; then
+        com=COM$n
+        break
+    fi
+done
+[ -n "$com" ] || skip "every COM port Wine maps here is a real serial device (/dev/ttyS4 to /dev/ttyS8)"
+cable="$work/cable"
+/usr/bin/python3 -c '
+import os, sys, time, tty
+far, near = os.openpty()
+tty.setraw(near)
+open(sys.argv[1] + ".device", "w").write(os.ttyname(near))
+received = b""
+while True:
+    received += os.read(far, 256)
+    with open(sys.argv[1], "wb") as out:
+        out.write(received)
+' "$cable" &
+cable_pid=$!
+wait_until "the cable's far side" test -s "$cable.device"
+device=$(cat "$cable.device")
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port "$com=$device" --ports) \
+    || fail "--port $com=$device was not taken"
+[ "$mapped" = "COM ports of the tool on drive C ($drive): $com on $device" ] \
+    || fail "--ports says [$mapped]"
+
 start_quorlin "$program" 1 "$home" "$prefix" PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$bus" \
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QUORLIN_STAND_IN_RECORD="$record" QUORLIN_STAND_IN_HOLD="$release"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QUORLIN_STAND_IN_RECORD="$record" QUORLIN_STAND_IN_HOLD="$release" \
+    QUORLIN_STAND_IN_COM="$com"
 expect_status 'Vantrell 1.5 by zorbik: SELECT PHONE TYPE'
 
 echo "flash: 3210 5.31 under wine, in xterm"
@@ -127,10 +168,17 @@ want_record="name=flash.exe
 argc=1
 arg1=00260000
 cwd=Z:$(cd "$program" && pwd -P | tr / '\\')
+com=ok
 end"
 [ "$(tr -d '\r' <"$record")" = "$want_record" ] \
     || fail "the program was started otherwise: [$(cat "$record")], not [$want_record]"
 [ "$(consoles)" -eq 1 ] || fail "the program has no console window of its own"
+[ "$(xdotool getwindowname "$(xdotool search --class XTerm | head -n 1)")" = "FLASH.EXE 00260000 - Quorlin" ] \
+    || fail "the console is titled [$(xdotool getwindowname "$(xdotool search --class XTerm | head -n 1)")]"
+cable_got() {
+    grep -q "QUORLIN-CABLE 00260000" "$cable" 2>/dev/null
+}
+wait_until "the program's line on the cable's far side" cable_got
 
 echo "while it runs: FLASH! and the default CREATE! are refused"
 click 360 139
@@ -145,7 +193,8 @@ has_records 1 || fail "a second program was started while the first ran"
 
 echo "its end: exit status 3, the console stays until Enter"
 echo 3 >"$release"
-expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
+# Its end reaches the window once wine has wound the program up: seconds on a busy machine.
+wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 3'
 # Nothing is to happen: a console that closed with its program would be gone within this.
 sleep 0.5
 [ "$(consoles)" -eq 1 ] || fail "the console closed when the program ended"
@@ -157,24 +206,63 @@ rm -f "$release"
 click 360 139
 wait_long "the second record" has_records 2
 echo 0 >"$release"
-expect_status 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
+wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 0'
 press_enter_in_console
 wait_until "the console to close after Enter" no_console
 
-echo "RUN!: a DOS flasher.com without a header"
-click 342 359 # "RUN!"
-if [ -x /usr/lib/wine/wine ] && command -v dosbox >/dev/null; then
-    wait_long "flasher.com's end" status_is 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 0'
+if [ -s "$recorder32" ] && [ -x /usr/lib/wine/wine ]; then
+    echo "flash with a 32-bit flash.exe, in the prefix made with the 32-bit Wine"
+    cp "$recorder32" "$drive/flasher/flash.exe"
+    rm -f "$release"
+    click 360 139
+    wait_long "the 32-bit program's record" has_records 3
+    echo 6 >"$release"
+    wait_long "the status line of its end" status_is 'Quorlin: FLASH.EXE ENDED, EXIT STATUS 6'
     press_enter_in_console
     wait_until "the console to close after Enter" no_console
+    tail -n 7 "$record" | grep -qx 'com=ok' || fail "the 32-bit program did not reach $com: [$(tail -n 7 "$record")]"
 else
-    expect_status 'Quorlin: NOT DONE! CAN'"'"'T START "C:\FLASHER\FLASHER.COM"!'
-    [ "$(status_line --tooltip)" = 'Quorlin: NOT DONE! CAN'"'"'T START "C:\FLASHER\FLASHER.COM": IT NEEDS WINE32 (I386), WHICH IS NOT INSTALLED!' ] \
-        || [ "$(status_line --tooltip)" = 'Quorlin: NOT DONE! CAN'"'"'T START "C:\FLASHER\FLASHER.COM": IT NEEDS DOSBOX, WHICH IS NOT INSTALLED!' ] \
+    echo "(not run: the 32-bit flash needs MinGW's i686 compiler and the 32-bit Wine)"
+fi
+
+echo "RUN!: a DOS flasher.com without a header, in DOSBox"
+dosbox_windows() {
+    xdotool search --onlyvisible --class dosbox 2>/dev/null | wc -l
+}
+has_dosbox_window() {
+    [ "$(dosbox_windows)" -ge 1 ]
+}
+no_dosbox_window() {
+    [ "$(dosbox_windows)" -eq 0 ]
+}
+click 342 359 # "RUN!"
+if command -v dosbox >/dev/null; then
+    wait_long "DOSBox's window" has_dosbox_window
+    # The tool's last screen stays until a key: its end is not told before.
+    sleep 1
+    [ "$(status_line)" != 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5' ] \
+        || fail "DOSBox's window closed before a key was pressed"
+    xdotool windowfocus "$(xdotool search --onlyvisible --class dosbox | head -n 1)" key space
+    wait_long "the status line of its end" status_is 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5'
+    wait_until "DOSBox's window to close" no_dosbox_window
+else
+    expect_status 'Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX!'
+    [ "$(status_line --tooltip)" = 'Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX: DOSBOX, WHICH RUNS DOS PROGRAMS, IS NOT INSTALLED!' ] \
         || fail "RUN! does not say why flasher.com cannot start: [$(status_line --tooltip)]"
-    echo "(not run: wine32 (i386) and dosbox are needed for DOS programs and are not both installed)"
+    echo "(not run: dosbox is needed for DOS programs and is not installed)"
 fi
 [ "$(consoles)" -eq 0 ] || fail "a console is left open"
 stop_quorlin
+
+echo "the cable's mapping removed: Wine's own default holds again"
+port_in_prefix() {
+    WINEPREFIX="$prefix" WINEDEBUG=-all wine reg query 'HKLM\Software\Wine\Ports' /v "$com" 2>/dev/null \
+        | grep -q "$com.*$device"
+}
+port_in_prefix || fail "$com was not mapped in the Wine prefix"
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port "$com=" --ports) \
+    || fail "--port $com= was not taken"
+[ "$mapped" = "COM ports of the tool on drive C ($drive): none" ] || fail "--ports says [$mapped]"
+! port_in_prefix || fail "$com is still mapped in the Wine prefix"
 
 echo "PASSED"

@@ -8,25 +8,65 @@ title='Quorlin 1.5 by zorbik'
 xvfb_pid=
 quorlin_pid=
 
+# The mark every long-lived process of the session carries in its environment, so that also
+# those that leave its process group (the consoles quorlin starts in sessions of their own,
+# their terminals, wine's server) are found and ended.
+session_mark="QUORLIN_E2E_SESSION=$work"
+# The marks a process started with a clean environment (env -i) is given: the session's, and
+# the test run's that scripts/test.sh looks for afterwards.
+session_marks=("$session_mark")
+[ -z "${QUORLIN_TEST_RUN:-}" ] || session_marks+=("QUORLIN_TEST_RUN=$QUORLIN_TEST_RUN")
+
 cleanup_session() {
     [ -z "$quorlin_pid" ] || kill "$quorlin_pid" 2>/dev/null || true
+    end_marked_processes
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 
-# Starts Xvfb on a display it picks itself and exports DISPLAY. Returns 1, with Xvfb's
-# complaint in $work/xvfb.log, when there is no Xvfb or it cannot start.
+# Ends every process with the session's mark outside the script's own process group (its own
+# jobs, quorlin and Xvfb, cleanup_session ends itself), each with its process group; again
+# while any is left (one may have started another meanwhile), for a few seconds at most.
+end_marked_processes() {
+    local own_group environ pid group found
+    own_group=$(ps -o pgid= -p $$ | tr -d ' ')
+    for _ in $(seq 50); do
+        found=
+        for environ in /proc/[0-9]*/environ; do
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
+            tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$session_mark" || continue
+            group=$(ps -o pgid= -p "$pid" | tr -d ' ')
+            if [ -z "$group" ] || [ "$group" = "$own_group" ]; then
+                continue
+            fi
+            found=1
+            kill -KILL -- "-$group" 2>/dev/null || true
+        done
+        [ -n "$found" ] || return 0
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb on a display it picks itself and exports DISPLAY once a client is served there.
+# Returns 1, with Xvfb's complaint in $work/xvfb.log, when there is no Xvfb or it cannot start.
 start_xvfb() {
     mkdir -p "$work/runtime" "$work/probe-home"
     chmod 700 "$work/runtime"
-    if ! command -v Xvfb >/dev/null; then
-        echo "Xvfb is not installed" >"$work/xvfb.log"
-        return 1
-    fi
-    # Xvfb writes the display's number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local tool
+    for tool in Xvfb xdpyinfo; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is not installed" >"$work/xvfb.log"
+            return 1
+        fi
+    done
+    # Xvfb writes the display's number once it listens. Without -noreset it would reset each
+    # time its last client leaves (a probe, xdotool), refusing whoever connects meanwhile.
+    env "$session_mark" Xvfb -displayfd 3 -noreset -screen 0 1920x1200x24 -nolisten tcp \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ -s "$work/display" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
@@ -34,6 +74,14 @@ start_xvfb() {
     [ -s "$work/display" ] || return 1
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+    # A real client's answer, not the number alone, says that clients are served.
+    for _ in $(seq 300); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "Xvfb on $DISPLAY did not answer within 30 seconds" >>"$work/xvfb.log"
+    return 1
 }
 
 # wait_up_to <seconds> <what> <command...>: polls the command until it succeeds, up to the
@@ -82,7 +130,7 @@ start_quorlin() {
     shift 4
     mkdir -p "$home" "$work/no-programs"
     xdotool mousemove 0 0
-    (cd "$home" && exec env -i HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
+    (cd "$home" && exec env -i "${session_marks[@]}" HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
         XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         LANG=C.UTF-8 WINEPREFIX="$prefix" "$@" "$quorlin" "$program") >"$work/quorlin.log" 2>&1 &
     quorlin_pid=$!

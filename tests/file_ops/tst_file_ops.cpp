@@ -1,5 +1,7 @@
 #include "drive_paths.h"
 #include "file_ops.h"
+#include "host_roots.h"
+#include "small_disk.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fileops;
 
@@ -24,7 +27,10 @@ private slots:
     void copyFileFailsWithoutCreating_data();
     void copyFileFailsWithoutCreating();
     void copyFileReadsToTheEnd();
+    void copyFileOntoADiskOfItsOwn_data();
+    void copyFileOntoADiskOfItsOwn();
     void currentFolderRoundTrip();
+    void folderNamedInBytesHasOneAlias();
     void listFolderAdmitsByAttribute_data();
     void listFolderAdmitsByAttribute();
     void listFolderOfMissingFolderIsEmpty();
@@ -167,6 +173,36 @@ void TestFileOps::copyFileReadsToTheEnd()
     QCOMPARE(TestEnvironment::readFile(base + "/copy.fls"), content);
 }
 
+void TestFileOps::copyFileOntoADiskOfItsOwn_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("room enough") << false;
+    QTest::newRow("full before the end") << true;
+}
+
+// The copy is written beside its target, so that the rename that finishes it stays on the
+// target's disk; a disk that fills up on the way fails the copy with its cause, and leaves
+// the old target whole and no half file.
+void TestFileOps::copyFileOntoADiskOfItsOwn()
+{
+    QFETCH(bool, full);
+    TestEnvironment env;
+    const SmallDisk disk(env.driveC(), 256, 64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    const QByteArray image(full ? 512 * 1024 : 64 * 1024, 'i');
+    TestEnvironment::writeFile(env.programFolder() + "/image.fls", image);
+    QVERIFY(QDir().mkpath(env.driveC() + "/nk_files"));
+    TestEnvironment::writeFile(env.driveC() + "/nk_files/image.fls", "old");
+
+    const Outcome<> copied =
+        CopyFileA(env.programFolder() + "\\image.fls", QStringLiteral("c:\\nk_files\\image.fls"), false);
+    QCOMPARE(copied.reason(), full ? QStringLiteral("the disk is full") : QString());
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/nk_files/image.fls"),
+             full ? QByteArray("old") : image);
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), QStringList{"image.fls"});
+}
+
 void TestFileOps::currentFolderRoundTrip()
 {
     TestEnvironment env;
@@ -174,6 +210,29 @@ void TestFileOps::currentFolderRoundTrip()
     QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
     QVERIFY(!SetCurrentFolder(env.programFolder() + "\\missing").ok());
     QCOMPARE(CurrentFolder(), QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath()));
+}
+
+// A folder whose name is not UTF-8 is reached through one alias for the whole run, however
+// often it is asked for, and is shown and named to others under its own name.
+void TestFileOps::folderNamedInBytesHasOneAlias()
+{
+    TestEnvironment env;
+    const QByteArray name = QFile::encodeName(env.root()) + "/caf\xe9";
+    QVERIFY(::mkdir(name.constData(), 0700) == 0);
+    const auto openHandles = [] { return QDir("/proc/self/fd").entryList(QDir::System).size(); };
+
+    const QString alias = HostRoot(name);
+    QVERIFY2(alias.startsWith("/proc/self/fd/"), qPrintable(alias));
+    QVERIFY(QFileInfo(alias).isDir());
+    const qsizetype handles = openHandles();
+    for (int again = 0; again < 3; ++again)
+        QCOMPARE(HostRoot(name), alias);
+    QCOMPARE(openHandles(), handles);
+
+    QCOMPARE(DisplayPath(alias + "/flasher"), QFile::decodeName(name) + "/flasher");
+    QCOMPARE(NativePath(alias + "/flasher"), name + "/flasher");
+    QCOMPARE(DisplayPath(env.programFolder()), env.programFolder());
+    QVERIFY(::rmdir(name.constData()) == 0);
 }
 
 void TestFileOps::listFolderAdmitsByAttribute_data()

@@ -1,5 +1,6 @@
 #include "drive_paths.h"
 #include "scripted_desktop.h"
+#include "small_disk.h"
 #include "test_environment.h"
 #include "tree_copy.h"
 #include "tree_ops.h"
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -54,6 +57,49 @@ QFile::Permissions modeOf(const QString& path)
     return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
+// A test world whose drive C is on a small disk of its own: with the home on it too (drive C's
+// entries then go to the home trash), or alone (they go to the trash of drive C's own disk).
+class SmallDiskWorld {
+public:
+    SmallDiskWorld(bool homeOnTheDisk, int kibibytes, int files)
+        : disk(homeOnTheDisk ? env.home() : env.root() + "/wine", kibibytes, files),
+          trash(homeOnTheDisk ? env.home() + "/.local/share/Trash"
+                              : env.root() + "/wine/.Trash-" + QString::number(::getuid())),
+          driveC(homeOnTheDisk ? env.home() + "/.wine/drive_c" : env.driveC())
+    {
+        if (homeOnTheDisk)
+            qputenv("WINEPREFIX", QFile::encodeName(env.home() + "/.wine"));
+    }
+
+    QStringList trashed() const
+    {
+        return QDir(trash + "/info").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    TestEnvironment env;
+    SmallDisk disk;
+    QString trash;
+    QString driveC;
+};
+
+// What trash-cli's own tools say, run in a folder; empty when trash-cli is not installed.
+QString runTrashTool(const QString& tool, const QString& folder, const QByteArray& input = {})
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess run;
+    run.setWorkingDirectory(folder);
+    run.start(program, {});
+    run.write(input);
+    run.closeWriteChannel();
+    if (!run.waitForFinished(30000)) {
+        run.kill();
+        run.waitForFinished();
+    }
+    return QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
+}
+
 } // namespace
 
 class TestTreeOps : public QObject {
@@ -64,6 +110,14 @@ private slots:
     void deleteTreeMovesToTheTrash();
     void deleteTreeThatCannotBeTrashedStays_data();
     void deleteTreeThatCannotBeTrashedStays();
+    void deleteTreeOnAFullDiskFailsAtOnce_data();
+    void deleteTreeOnAFullDiskFailsAtOnce();
+    void deleteTreeOnADriveWithoutATrash_data();
+    void deleteTreeOnADriveWithoutATrash();
+    void deleteTreeWithTheTrashOnAnotherDrive();
+    void deleteTreeWhenTheTrashHoldsEveryName();
+    void trashedEntriesAreListedAndRestored_data();
+    void trashedEntriesAreListedAndRestored();
     void deleteTreeOfALinkTrashesTheLinkOnly();
     void deleteTreeOfMissingFolderFails();
     void copyTreeIntoMissingTarget();
@@ -146,7 +200,8 @@ void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
         TestEnvironment::writeFile(trash + "/info", "not a folder");
     } else {
         if (::geteuid() == 0)
-            QSKIP("root writes into a read-only folder, so the trash stays writable for it");
+            QSKIP("root writes into a read-only folder, so the trash stays writable for it; run as nobody by "
+                  "tst_tree_ops_unprivileged");
         QDir().mkpath(trash + "/files");
         QDir().mkpath(trash + "/info");
         QFile::setPermissions(trash + "/info", QFile::ReadOwner | QFile::ExeOwner);
@@ -163,6 +218,191 @@ void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
     QCOMPARE(TestEnvironment::tree(nk), kTree);
     const QStringList programFolder = TestEnvironment::tree(env.programFolder());
     QCOMPARE(programFolder, fault == "local file" ? QStringList{"info/"} : QStringList());
+}
+
+void TestTreeOps::deleteTreeOnAFullDiskFailsAtOnce_data()
+{
+    QTest::addColumn<bool>("homeOnTheDisk");
+    QTest::addColumn<bool>("noRoomForAFile"); // else no room for a byte
+    QTest::newRow("home trash, no room for another file") << true << true;
+    QTest::newRow("home trash, no room for a byte") << true << false;
+    QTest::newRow("the drive's own trash, no room for another file") << false << true;
+    QTest::newRow("the drive's own trash, no room for a byte") << false << false;
+}
+
+// A trash on a full disk cannot take an entry's .trashinfo: the delete says so at once, and
+// the entry stays, with nothing of the attempt left in the trash.
+void TestTreeOps::deleteTreeOnAFullDiskFailsAtOnce()
+{
+    QFETCH(bool, homeOnTheDisk);
+    QFETCH(bool, noRoomForAFile);
+    SmallDiskWorld world(homeOnTheDisk, 256, 64);
+    if (!world.disk.mounted())
+        QSKIP(qPrintable(world.disk.whyNot()));
+    writeWorkspaceTree(world.driveC + "/flasher");
+    QVERIFY(QDir().mkpath(world.trash + "/files"));
+    QVERIFY(QDir().mkpath(world.trash + "/info"));
+    if (noRoomForAFile)
+        world.disk.fillEntries();
+    else
+        world.disk.fillBytes();
+    ScriptedDesktop desktop;
+
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\flasher"));
+    QVERIFY(!deleted);
+    QCOMPARE(deleted.reason(), QStringLiteral("the disk is full"));
+    QCOMPARE(TestEnvironment::tree(world.driveC + "/flasher"), kTree);
+    QCOMPARE(world.trashed(), QStringList());
+    QCOMPARE(TestEnvironment::tree(world.trash + "/files"), QStringList());
+}
+
+void TestTreeOps::deleteTreeOnADriveWithoutATrash_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("its own trash a plain file") << "own file";
+    QTest::newRow("its own trash a link to a folder of the user's") << "own link";
+    QTest::newRow("its shared trash a link, its own trash a plain file") << "shared link";
+}
+
+// An entry on a drive whose trash cannot be used stays where it is: it is never copied to
+// the home trash on another drive, nor put in a trash that is not the user's.
+void TestTreeOps::deleteTreeOnADriveWithoutATrash()
+{
+    QFETCH(QString, fault);
+    SmallDiskWorld world(false, 256, 64);
+    if (!world.disk.mounted())
+        QSKIP(qPrintable(world.disk.whyNot()));
+    writeWorkspaceTree(world.driveC + "/nk_files");
+    const QString top = world.env.root() + "/wine";
+    const QString elsewhere = world.env.root() + "/elsewhere";
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (fault == "own link") {
+        QVERIFY(QFile::link(elsewhere, world.trash));
+    } else {
+        TestEnvironment::writeFile(world.trash, "not a folder");
+        if (fault == "shared link")
+            QVERIFY(QFile::link(elsewhere, top + "/.Trash"));
+    }
+    const QStringList topBefore = TestEnvironment::tree(top);
+    ScriptedDesktop desktop;
+
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\nk_files"));
+    QVERIFY(!deleted);
+    QCOMPARE(deleted.reason(), QStringLiteral("no trash on that drive"));
+    QCOMPARE(TestEnvironment::tree(top), topBefore);
+    QCOMPARE(TestEnvironment::tree(elsewhere), QStringList());
+    QVERIFY(!QFileInfo::exists(world.env.home() + "/.local/share/Trash"));
+}
+
+// A home trash whose files/ is a drive of its own cannot take an entry by renaming it: the
+// delete says so before it starts.
+void TestTreeOps::deleteTreeWithTheTrashOnAnotherDrive()
+{
+    TestEnvironment env;
+    const QString trash = env.home() + "/.local/share/Trash";
+    QVERIFY(QDir().mkpath(trash + "/info"));
+    const SmallDisk disk(trash + "/files", 256, 64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    writeWorkspaceTree(env.driveC() + "/flasher");
+    ScriptedDesktop desktop;
+
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\flasher"));
+    QVERIFY(!deleted);
+    QCOMPARE(deleted.reason(), QStringLiteral("no trash on that drive"));
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/flasher"), kTree);
+    QCOMPARE(TestEnvironment::tree(trash + "/info"), QStringList());
+}
+
+// Names already in the trash, with or without their .trashinfo, are never reused; past a
+// bounded number of them the delete gives up and says why.
+void TestTreeOps::deleteTreeWhenTheTrashHoldsEveryName()
+{
+    TestEnvironment env;
+    const QString trash = env.home() + "/.local/share/Trash";
+    TestEnvironment::writeFile(trash + "/files/flasher/someone's.txt", "kept");
+    for (int n = 2; n <= 100; ++n)
+        TestEnvironment::writeFile(trash + QStringLiteral("/info/flasher.%1.trashinfo").arg(n), "taken");
+    const QStringList infoBefore = TestEnvironment::tree(trash + "/info");
+    writeWorkspaceTree(env.driveC() + "/flasher");
+    ScriptedDesktop desktop;
+
+    const Outcome<> deleted = deleteWithinBounds(desktop, QStringLiteral("c:\\flasher"));
+    QCOMPARE(deleted.reason(), QStringLiteral("the trash holds too many of that name"));
+    QCOMPARE(TestEnvironment::tree(env.driveC() + "/flasher"), kTree);
+    QCOMPARE(TestEnvironment::tree(trash + "/info"), infoBefore);
+    QCOMPARE(TestEnvironment::tree(trash + "/files"), (QStringList{"flasher/", "flasher/someone's.txt"}));
+
+    QFile::remove(trash + "/info/flasher.57.trashinfo");
+    QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
+    QCOMPARE(TestEnvironment::tree(trash + "/files/flasher.57"), kTree);
+    QCOMPARE(TestEnvironment::readFile(trash + "/files/flasher/someone's.txt"), QByteArray("kept"));
+}
+
+void TestTreeOps::trashedEntriesAreListedAndRestored_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("home trash") << "home";
+    QTest::newRow("the drive's own trash") << "own";
+    QTest::newRow("the drive's shared trash") << "shared";
+}
+
+// Every entry the trash takes is one trash-list shows and trash-restore brings back, also a
+// second one of the same name; a trash made for it is the user's alone.
+void TestTreeOps::trashedEntriesAreListedAndRestored()
+{
+    QFETCH(QString, place);
+    std::optional<SmallDiskWorld> onItsOwn;
+    std::optional<TestEnvironment> plain;
+    QString driveC, trash;
+    if (place == "home") {
+        plain.emplace();
+        driveC = plain->driveC();
+        trash = plain->home() + "/.local/share/Trash";
+    } else {
+        onItsOwn.emplace(false, 1024, 256);
+        if (!onItsOwn->disk.mounted())
+            QSKIP(qPrintable(onItsOwn->disk.whyNot()));
+        driveC = onItsOwn->driveC;
+        trash = onItsOwn->trash;
+        if (place == "shared") {
+            // Made by the drive's owner for everyone, with the sticky bit.
+            const QString shared = onItsOwn->env.root() + "/wine/.Trash";
+            QVERIFY(QDir().mkdir(shared));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+            trash = shared + '/' + QString::number(::getuid());
+        }
+    }
+    ScriptedDesktop desktop;
+    writeWorkspaceTree(driveC + "/flasher");
+    QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
+    TestEnvironment::writeFile(driveC + "/flasher/second.bin", "second");
+    QVERIFY(DeleteTree(desktop, QStringLiteral("c:\\flasher")));
+    QVERIFY(!QFileInfo::exists(driveC + "/flasher"));
+
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& folder : {trash, trash + "/files", trash + "/info"})
+        QCOMPARE(modeOf(folder), ownerOnly);
+    QCOMPARE(QDir(trash + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"flasher", "flasher.2"}));
+    for (const QString& info : QDir(trash + "/info").entryList(QDir::Files)) {
+        const QByteArray text = TestEnvironment::readFile(trash + "/info/" + info);
+        QVERIFY2(text.startsWith("[Trash Info]\nPath=") && text.endsWith('\n'), text.constData());
+        QCOMPARE(modeOf(trash + "/info/" + info), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    const QString listed = runTrashTool("trash-list", driveC);
+    if (listed.isEmpty())
+        QSKIP("trash-list (Debian package trash-cli) is not installed; the .trashinfo was checked by hand");
+    QCOMPARE(listed.count(driveC + "/flasher\n"), 2);
+    QVERIFY2(!listed.contains("Unable"), qPrintable(listed));
+    // trash-restore offers what was trashed from its folder, and brings back the one chosen.
+    const QString restored = runTrashTool("trash-restore", driveC, "0\n");
+    QVERIFY2(QFileInfo(driveC + "/flasher").isDir(), qPrintable(restored));
+    const QStringList back = TestEnvironment::tree(driveC + "/flasher");
+    QVERIFY2(back == kTree || back == QStringList{"second.bin"}, qPrintable(back.join(' ')));
+    QCOMPARE(QDir(trash + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+    QCOMPARE(QDir(trash + "/info").entryList(QDir::Files).size(), 1);
 }
 
 void TestTreeOps::deleteTreeOfALinkTrashesTheLinkOnly()

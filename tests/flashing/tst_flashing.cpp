@@ -18,6 +18,7 @@
 
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 #include <fcntl.h>
@@ -89,6 +90,12 @@ Trees trashedTrees(const Installation& app)
     return trees;
 }
 
+// Root passes every permission check, so a refusal that rests on one is seen only as another
+// user: the suite run as root runs these again as nobody (tst_flashing_unprivileged).
+const char* const kRunAsAnotherUser =
+    "root passes the permission check this fault rests on; run as nobody by "
+    "tst_flashing_unprivileged";
+
 // What breaks a layout, and how it is put right again.
 struct Fault {
     std::function<void(Installation&)> apply;
@@ -123,6 +130,7 @@ private slots:
     void failedStartIsReported();
     void addressThatCannotBePassedStartsNothing();
     void runToolStartsFlasherCom();
+    void startWithoutDriveCSaysWhy();
     void oneToolAtATime();
     void toolEndTexts_data();
     void toolEndTexts();
@@ -459,6 +467,46 @@ void TestFlashing::failedLayoutStartsNothing_data()
                  [](Installation& app) { QFile::remove(app.driveC("nk_files")); }}
         << notDone + "CAN'T CREATE \"C:\\NK_FILES\": A FILE IS IN THE WAY!"
         << Trees{{"flasher", {}}, {"nk_files", {"(a file)"}}} << Trees{{"flasher", kOldFlasher}};
+    const auto restoreEnvironment = [](Installation& app) {
+        qputenv("HOME", QFile::encodeName(app.env.home()));
+        qputenv("WINEPREFIX", QFile::encodeName(app.env.root() + "/wine"));
+    };
+    QTest::newRow("HOME and WINEPREFIX unset")
+        << Fault{[](Installation&) {
+                     qunsetenv("HOME");
+                     qunsetenv("WINEPREFIX");
+                 },
+                 restoreEnvironment}
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": NO HOME, NO WINEPREFIX!" << old << Trees{};
+    QTest::newRow("drive_c a link to nothing")
+        << Fault{[](Installation& app) {
+                     QFile::rename(app.env.driveC(), app.env.root() + "/kept");
+                     QFile::link(app.env.root() + "/gone", app.env.driveC());
+                 },
+                 [](Installation& app) {
+                     QFile::remove(app.env.driveC());
+                     QFile::rename(app.env.root() + "/kept", app.env.driveC());
+                 }}
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": DRIVE C LINKS NOWHERE!" << Trees{} << Trees{};
+    QTest::newRow("Wine prefix past the longest path")
+        << Fault{[](Installation& app) {
+                     QByteArray prefix = QFile::encodeName(app.env.root());
+                     while (prefix.size() <= PATH_MAX)
+                         prefix += '/' + QByteArray(200, 'p');
+                     qputenv("WINEPREFIX", prefix);
+                 },
+                 restoreEnvironment}
+        << notDone + "CAN'T CREATE \"C:\\FLASHER\": THE NAME IS TOO LONG!" << old << Trees{};
+    QTest::newRow("program folder that can't be entered")
+        << Fault{[](Installation& app) {
+                     QFile::setPermissions(app.env.programFolder(), QFile::ReadOwner | QFile::WriteOwner);
+                 },
+                 [](Installation& app) {
+                     QFile::setPermissions(app.env.programFolder(),
+                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                 },
+                 true}
+        << notDone + "CAN'T OPEN THE PROGRAM FOLDER!" << Trees{{"flasher", {}}, {"nk_files", {}}} << old;
     QTest::newRow("program folder gone")
         << Fault{[](Installation& app) { QDir(app.env.programFolder()).removeRecursively(); },
                  [](Installation& app) { app.writeProgramFolder(); }}
@@ -475,7 +523,7 @@ void TestFlashing::failedLayoutStartsNothing()
     QFETCH(Trees, driveCAfter);
     QFETCH(Trees, trashedAfter);
     if (fault.onlyForUsers && ::geteuid() == 0)
-        QSKIP("root may move a read-only folder, so it would go to the trash");
+        QSKIP(kRunAsAnotherUser);
     Installation app;
     writeOldWorkspace(app);
     app.state.SetPrepared(QStringLiteral("33104.02"), {});
@@ -520,16 +568,19 @@ void TestFlashing::failedStartIsReported()
 {
     Installation app;
     const QByteArray path = qgetenv("PATH");
-    // A Windows program, on a host without wine.
-    TestEnvironment::writeFile(app.program("flasher/flash.exe"), "MZ\x90");
+    // A 64-bit Windows program ("MZ", at 0x3C the offset of its "PE" header), on a host without wine.
+    QByteArray windowsProgram(0x40, '\0');
+    windowsProgram.replace(0, 2, "MZ");
+    windowsProgram[0x3C] = 0x40;
+    TestEnvironment::writeFile(app.program("flasher/flash.exe"),
+                               windowsProgram + QByteArray("PE\0\0\x64\x86", 6));
     qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
     const StatusUpdate status =
         flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText());
     qputenv("PATH", path);
     QCOMPARE(status,
-             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
-                                   "IT NEEDS WINE, WHICH IS NOT INSTALLED!"));
+             StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE NEEDS WINE: WINE IS NOT INSTALLED!"));
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
@@ -562,6 +613,21 @@ void TestFlashing::runToolStartsFlasherCom()
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     const StandInStart expected{"flasher.com", 0, {}, app.programFolderAsSeen()};
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{expected});
+}
+
+void TestFlashing::startWithoutDriveCSaysWhy()
+{
+    Installation app;
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    qunsetenv("HOME");
+    qunsetenv("WINEPREFIX");
+    const StatusUpdate status = flashing::RunTool(app.state, app.desktop);
+    qputenv("HOME", QFile::encodeName(app.env.home()));
+    qputenv("WINEPREFIX", QFile::encodeName(app.env.root() + "/wine"));
+    QCOMPARE(status,
+             StatusUpdate::Passing(
+                 "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": NO HOME, NO WINEPREFIX!"));
+    QVERIFY(app.desktop.starts.isEmpty());
 }
 
 // While the tool reads its workspace nothing rewrites it or starts another; its end frees it.

@@ -1,11 +1,23 @@
+#include "dosbox_run.h"
 #include "drive_paths.h"
+#include "host_roots.h"
+#include "port_devices.h"
+#include "port_mappings.h"
 #include "program_start.h"
+#include "status_text.h"
 #include "test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -17,8 +29,22 @@ using launch::PlanProgramStart;
 
 namespace {
 
-const QByteArray kElf = QByteArrayLiteral("\x7f"
-                                          "ELF\x02\x01\x01");
+// An ELF header of the class and machine given: the start of a program.
+QByteArray elf(char elfClass, quint16 machine)
+{
+    QByteArray bytes = QByteArrayLiteral("\x7f"
+                                         "ELF");
+    bytes += elfClass;
+    bytes += QByteArray(11, '\x01');
+    bytes += char(2); // an executable
+    bytes += char(0);
+    bytes += char(machine & 0xFF);
+    bytes += char(machine >> 8);
+    return bytes + QByteArray(44, '\0');
+}
+
+const QByteArray kElf = elf(2, 0x3E);   // x86-64
+const QByteArray kElf32 = elf(1, 0x03); // i386
 const QByteArray kScript = QByteArrayLiteral("#!/bin/sh\necho tool\n");
 // A DOS .com has no header at all: its first bytes are code.
 const QByteArray kDosCom = QByteArrayLiteral("\xb4\x4c\xcd\x21");
@@ -47,12 +73,17 @@ void writeProgram(const QString& hostPath, const QByteArray& content, bool runBi
         QFile::setPermissions(hostPath, QFile::permissions(hostPath) | QFile::ExeOwner);
 }
 
-// A host of our making: PATH holds only the named fake programs (never run, only found),
-// wine laid out as Debian lays it out (its 32-bit loader only where asked), and the display
-// and WINEDEBUG variables set as asked. Everything is put back afterwards.
+// How wine is laid out on a host of our making: Debian's start script naming its loaders in
+// a folder of their own (the 32-bit one only with wine32), or the upstream packages' two loaders
+// side by side, wine itself the 32-bit one.
+enum class WineLayout { Debian64, Debian, Upstream, Upstream64 };
+
+// A host of our making: PATH holds only the named fake programs (never run, only found), wine
+// laid out as asked, and the display and WINEDEBUG variables set as asked. Everything is put
+// back afterwards.
 class FakeHost {
 public:
-    FakeHost(const TestEnvironment& env, const QStringList& programs, bool wine32, const QString& display,
+    FakeHost(const TestEnvironment& env, const QStringList& programs, WineLayout wine, const QString& display,
              const QString& waylandDisplay = QString(), const QString& wineDebug = QString())
         : m_bin(env.root() + QStringLiteral("/usr/bin")), m_driveC(env.driveC())
     {
@@ -61,10 +92,8 @@ public:
                 {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         for (const QString& program : programs)
             writeProgram(m_bin + u'/' + program, "#!/bin/sh\nexit 1\n", true);
-        const QString loaders = env.root() + QStringLiteral("/usr/lib/wine/");
-        writeProgram(loaders + "wine64", kElf, true);
-        if (wine32)
-            writeProgram(loaders + "wine", kElf, true);
+        if (programs.contains(QStringLiteral("wine")))
+            layOutWine(env, wine);
         QDir().mkpath(m_bin);
         qputenv("PATH", m_bin.toLocal8Bit());
         setOrUnset("DISPLAY", display);
@@ -83,7 +112,7 @@ public:
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
-    // "<wine>", "<xterm>", "<x-terminal-emulator>" stand for the fake programs, "<program>"
+    // "<wine>", "<dosbox>", "<xterm>", "<x-terminal-emulator>" stand for the fake programs, "<program>"
     // for the program's place in the test's drive C.
     QString expand(const QString& word, const QString& program) const
     {
@@ -102,6 +131,26 @@ public:
     }
 
 private:
+    void layOutWine(const TestEnvironment& env, WineLayout layout)
+    {
+        if (layout == WineLayout::Upstream || layout == WineLayout::Upstream64) {
+            const QString bin = env.root() + QStringLiteral("/opt/wine/bin/");
+            writeProgram(bin + "wine", layout == WineLayout::Upstream ? kElf32 : kElf, true);
+            writeProgram(bin + "wine64", kElf, true);
+            QFile::remove(m_bin + "/wine");
+            QFile::link(bin + "wine", m_bin + "/wine");
+            return;
+        }
+        const QString loaders = env.root() + QStringLiteral("/usr/lib/wine/");
+        writeProgram(loaders + "wine64", kElf, true);
+        if (layout == WineLayout::Debian)
+            writeProgram(loaders + "wine", kElf32, true);
+        writeProgram(m_bin + "/wine",
+                     "#!/bin/sh -e\nwine32=" + loaders.toLocal8Bit() + "wine\nwine64=" + loaders.toLocal8Bit()
+                         + "wine64\nif test -x $wine32; then exec $wine32 \"$@\"; fi\nexec $wine64 \"$@\"\n",
+                     true);
+    }
+
     static void setOrUnset(const char* name, const QString& value)
     {
         if (value.isEmpty())
@@ -128,11 +177,21 @@ class TestProgramStart : public QObject {
 private slots:
     void plan_data();
     void plan();
+    void dosArgument_data();
+    void dosArgument();
+    void prefixAbilities_data();
+    void prefixAbilities();
+    void ports_data();
+    void ports();
+    void portWithoutAccessNamesItsGroup();
+    void dosBoxRunFolder();
     void winePrefixSettings_data();
     void winePrefixSettings();
     void description_data();
     void description();
 };
+
+Q_DECLARE_METATYPE(WineLayout)
 
 void TestProgramStart::plan_data()
 {
@@ -140,7 +199,7 @@ void TestProgramStart::plan_data()
     QTest::addColumn<QByteArray>("content"); // null: no program file
     QTest::addColumn<bool>("runBit");
     QTest::addColumn<QStringList>("hostPrograms");
-    QTest::addColumn<bool>("wine32");
+    QTest::addColumn<WineLayout>("wine");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected"); // program, then its arguments; empty: refused
@@ -148,48 +207,55 @@ void TestProgramStart::plan_data()
 
     const QStringList address{"00260000"};
     const auto row = [](const char* name, const QString& program, const QByteArray& content, bool runBit,
-                        const QStringList& hostPrograms, bool wine32, const QString& display,
+                        const QStringList& hostPrograms, WineLayout wine, const QString& display,
                         const QStringList& arguments, const QStringList& expected, const QString& terminal) {
-        QTest::newRow(name) << program << content << runBit << hostPrograms << wine32 << display << arguments
+        QTest::newRow(name) << program << content << runBit << hostPrograms << wine << display << arguments
                             << expected << terminal;
     };
-    row("ELF: itself", kFlashExe, kElf, true, kAllPrograms, true, "", address, {"<program>", "00260000"}, "");
-    row("script with its run bit: itself", kFlashExe, kScript, true, kAllPrograms, true, "", address,
+    using enum WineLayout;
+    const QString noWine32 = "flash.exe needs wine32: the 32-bit Wine (wine32:i386) is not installed";
+    row("ELF: itself", kFlashExe, kElf, true, kAllPrograms, Debian, "", address, {"<program>", "00260000"},
+        "");
+    row("script with its run bit: itself", kFlashExe, kScript, true, kAllPrograms, Debian, "", address,
         {"<program>", "00260000"}, "");
-    row("no argument stays none", kFlashExe, kScript, true, kAllPrograms, true, "", {}, {"<program>"}, "");
-    row("address with blanks and shell signs is one argument", kFlashExe, kScript, true, kAllPrograms, true,
+    row("no argument stays none", kFlashExe, kScript, true, kAllPrograms, Debian, "", {}, {"<program>"}, "");
+    row("address with blanks and shell signs is one argument", kFlashExe, kScript, true, kAllPrograms, Debian,
         "", {"0026 0000; rm -rf ~"}, {"<program>", "0026 0000; rm -rf ~"}, "");
-    row("64-bit Windows program: wine with its Windows path", kFlashExe, kWindows64, false, {"wine"}, false,
-        "", address, {"<wine>", kFlashExe, "00260000"}, "");
-    row("32-bit Windows program with wine32", kFlashExe, kWindows32, false, {"wine"}, true, "", address,
-        {"<wine>", kFlashExe, "00260000"}, "");
-    row("32-bit Windows program without wine32", kFlashExe, kWindows32, false, {"wine"}, false, "", address,
-        {}, "it needs wine32 (i386), which is not installed");
-    row("DOS .com without a header", kFlasherCom, kDosCom, false, kAllPrograms, true, "", {},
-        {"<wine>", kFlasherCom}, "");
-    row("DOS .com without wine32", kFlasherCom, kDosCom, false, kAllPrograms, false, "", {}, {},
-        "it needs wine32 (i386), which is not installed");
-    row("DOS .com without dosbox", kFlasherCom, kDosCom, false, {"wine"}, true, "", {}, {},
-        "it needs dosbox, which is not installed");
-    row("DOS .exe with MZ and no Windows header", kFlashExe, kDosExe, false, kAllPrograms, true, "", address,
-        {"<wine>", kFlashExe, "00260000"}, "");
-    row(".exe without MZ is a DOS program", kFlashExe, QByteArray("\x0e\x1f\xba"), false, kAllPrograms, true,
-        "", address, {"<wine>", kFlashExe, "00260000"}, "");
-    row("script without its run bit, named .exe: wine", kFlashExe, kScript, false, kAllPrograms, true, "",
+    row("64-bit Windows program: wine with its Windows path", kFlashExe, kWindows64, false, {"wine"},
+        Debian64, "", address, {"<wine>", kFlashExe, "00260000"}, "");
+    row("32-bit Windows program with Debian's wine32", kFlashExe, kWindows32, false, {"wine"}, Debian, "",
         address, {"<wine>", kFlashExe, "00260000"}, "");
-    row("script without its run bit, other name", kTool, kScript, false, kAllPrograms, true, "", address, {},
-        "it is no program this system can start");
-    row("neither native nor Windows", kTool, QByteArray("plain text\n"), true, kAllPrograms, true, "",
-        address, {}, "it is no program this system can start");
-    row("Windows program without wine", kFlashExe, kWindows64, false, {"xterm", "dosbox"}, true, ":99",
-        address, {}, "it needs wine, which is not installed");
-    row("missing program", kFlashExe, QByteArray(), false, kAllPrograms, true, "", address, {},
-        "it is missing");
-    row("display: x-terminal-emulator first", kFlashExe, kScript, true, kAllPrograms, true, ":99", address,
+    row("32-bit Windows program, upstream's loaders side by side", kFlashExe, kWindows32, false, {"wine"},
+        Upstream, "", address, {"<wine>", kFlashExe, "00260000"}, "");
+    row("32-bit Windows program without wine32", kFlashExe, kWindows32, false, {"wine"}, Debian64, "",
+        address, {}, noWine32);
+    row("32-bit Windows program, upstream's 64-bit loaders only", kFlashExe, kWindows32, false, {"wine"},
+        Upstream64, "", address, {}, noWine32);
+    row("DOS .com without a header: DOSBox, in its own window", kFlasherCom, kDosCom, false, kAllPrograms,
+        Debian64, ":99", {}, {"<dosbox>"}, "");
+    row("DOS .com without dosbox", kFlasherCom, kDosCom, false, {"wine", "xterm"}, Debian, ":99", {}, {},
+        "flasher.com needs dosbox: DOSBox, which runs DOS programs, is not installed");
+    row("DOS .com without a display", kFlasherCom, kDosCom, false, kAllPrograms, Debian, "", {}, {},
+        "flasher.com needs a display: DOSBox shows DOS programs in a window of its own");
+    row("DOS .exe with MZ and no Windows header", kFlashExe, kDosExe, false, {"dosbox"}, Debian, ":99",
+        address, {"<dosbox>"}, "");
+    row(".exe without MZ is a DOS program", kFlashExe, QByteArray("\x0e\x1f\xba"), false, kAllPrograms,
+        Debian, ":99", address, {"<dosbox>"}, "");
+    row("script without its run bit, named .exe: DOS", kFlashExe, kScript, false, kAllPrograms, Debian, ":99",
+        address, {"<dosbox>"}, "");
+    row("script without its run bit, other name", kTool, kScript, false, kAllPrograms, Debian, "", address,
+        {}, "can't start \"c:\\flasher\\tool\": it is no program this system can start");
+    row("neither native nor Windows", kTool, QByteArray("plain text\n"), true, kAllPrograms, Debian, "",
+        address, {}, "can't start \"c:\\flasher\\tool\": it is no program this system can start");
+    row("Windows program without wine", kFlashExe, kWindows64, false, {"xterm", "dosbox"}, Debian, ":99",
+        address, {}, "flash.exe needs wine: Wine is not installed");
+    row("missing program", kFlashExe, QByteArray(), false, kAllPrograms, Debian, "", address, {},
+        "can't start \"c:\\flasher\\flash.exe\": it is missing");
+    row("display: x-terminal-emulator first", kFlashExe, kScript, true, kAllPrograms, Debian, ":99", address,
         {"<program>", "00260000"}, "<x-terminal-emulator>");
-    row("display, xterm alone", kFlashExe, kWindows64, false, {"wine", "xterm"}, true, ":99", address,
+    row("display, xterm alone", kFlashExe, kWindows64, false, {"wine", "xterm"}, Debian, ":99", address,
         {"<wine>", kFlashExe, "00260000"}, "<xterm>");
-    row("display without a terminal: no window", kFlashExe, kScript, true, {"wine"}, true, ":99", address,
+    row("display without a terminal: no window", kFlashExe, kScript, true, {"wine"}, Debian, ":99", address,
         {"<program>", "00260000"}, "");
 }
 
@@ -199,13 +265,13 @@ void TestProgramStart::plan()
     QFETCH(QByteArray, content);
     QFETCH(bool, runBit);
     QFETCH(QStringList, hostPrograms);
-    QFETCH(bool, wine32);
+    QFETCH(WineLayout, wine);
     QFETCH(QString, display);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, expected);
     QFETCH(QString, terminal);
     TestEnvironment env;
-    const FakeHost host(env, hostPrograms, wine32, display);
+    const FakeHost host(env, hostPrograms, wine, display);
     if (!content.isNull())
         writeProgram(env.driveC() + "/flasher/" + program.section(u'\\', -1), content, runBit);
 
@@ -222,6 +288,248 @@ void TestProgramStart::plan()
     QCOMPARE(command->arguments, words.mid(1));
     QCOMPARE(command->workingDirectory, env.programFolder());
     QCOMPARE(command->terminal, terminal.isEmpty() ? QString() : host.expand(terminal, program));
+    QCOMPARE(command->dosBox.has_value(), expected.first() == u"<dosbox>");
+    if (command->dosBox) {
+        QCOMPARE(command->dosBox->commandLine, (QStringList{program.toUpper()} + arguments).join(u' '));
+        QCOMPARE(command->dosBox->driveC, env.driveC());
+        QCOMPARE(command->dosBox->workingFolder, env.programFolder());
+        QCOMPARE(command->dosBox->toolName, program.section(u'\\', -1).toUpper());
+    }
+}
+
+// A DOS command line is read by DOS itself: an argument is passed as it stands only where no
+// part of it would be read as DOS's own.
+void TestProgramStart::dosArgument_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("refusal"); // empty: passed as it stands
+    QTest::newRow("address") << "00260000"
+                             << "";
+    QTest::newRow("blanks, quotes and slashes stay") << "0026 \"00\" /c [x] $y 'z"
+                                                     << "";
+    for (const char* sign : {"&", "|", "<", ">", "^", "%"})
+        QTest::addRow("%s", sign)
+            << QStringLiteral("0026%1echo").arg(QLatin1String(sign))
+            << QStringLiteral("\"%1\", which DOS would read as a sign of its own").arg(QLatin1String(sign));
+    QTest::newRow("line break") << "0026\r\ndel c:\\*.*"
+                                << "a line break, which a DOS command line cannot carry";
+    QTest::newRow("control character") << "0026\x1b"
+                                       << "a control character, which a DOS command line cannot carry";
+    QTest::newRow("outside ASCII")
+        << "0026\u00e9"
+        << "\"\u00e9\", a character outside ASCII, which a DOS command line cannot carry";
+    QTest::newRow("longest a DOS command line carries") << QString(125, u'0') << "";
+    QTest::newRow("too long") << QString(126, u'0')
+                              << "is longer than a DOS command line carries (125 characters)";
+}
+
+void TestProgramStart::dosArgument()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, refusal);
+    TestEnvironment env;
+    const FakeHost host(env, kAllPrograms, WineLayout::Debian, ":99");
+    writeProgram(env.driveC() + "/flasher/flash.exe", kDosCom, false);
+
+    const Outcome<HostCommand> command = PlanProgramStart(kFlashExe, {argument}, env.programFolder());
+    if (refusal.isEmpty()) {
+        QVERIFY2(command, qPrintable(command.reason()));
+        QCOMPARE(command->dosBox->commandLine, "C:\\FLASHER\\FLASH.EXE " + argument);
+        return;
+    }
+    QVERIFY(!command);
+    const QString what = "can't start \"c:\\flasher\\flash.exe\": its argument ";
+    QCOMPARE(command.reason(), what + (refusal.startsWith("is ") ? refusal : "holds " + refusal));
+}
+
+// A Wine prefix tells what it can run by its architecture and its 32-bit system folder; a
+// program it cannot run is refused before the start, saying what to do.
+void TestProgramStart::prefixAbilities_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("arch"); // the registry's line; null: no prefix made yet
+    QTest::addColumn<bool>("kernel32");   // its 32-bit system folder has kernel32.dll
+    QTest::addColumn<QString>("refusal");
+    const QString new64 = "flash.exe needs a new Wine prefix: the Wine prefix was made without 32-bit "
+                          "support; move it aside and let Quorlin make a new one";
+    const QString new32 = "flash.exe needs a new Wine prefix: the Wine prefix is a 32-bit one, where no "
+                          "64-bit program runs; move it aside and let Quorlin make a new one";
+    QTest::newRow("32-bit program, prefix not made yet") << kWindows32 << QByteArray() << false << "";
+    QTest::newRow("32-bit program, win64 prefix with its 32-bit system")
+        << kWindows32 << QByteArray("win64") << true << "";
+    QTest::newRow("32-bit program, win64 prefix made without wine32")
+        << kWindows32 << QByteArray("win64") << false << new64;
+    QTest::newRow("64-bit program, win64 prefix without 32-bit system")
+        << kWindows64 << QByteArray("win64") << false << "";
+    QTest::newRow("32-bit program, win32 prefix") << kWindows32 << QByteArray("win32") << false << "";
+    QTest::newRow("64-bit program, win32 prefix") << kWindows64 << QByteArray("win32") << false << new32;
+}
+
+void TestProgramStart::prefixAbilities()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, arch);
+    QFETCH(bool, kernel32);
+    QFETCH(QString, refusal);
+    TestEnvironment env;
+    const FakeHost host(env, {"wine"}, WineLayout::Debian, "");
+    writeProgram(env.driveC() + "/flasher/flash.exe", program, false);
+    if (!arch.isNull())
+        TestEnvironment::writeFile(
+            env.root() + "/wine/system.reg",
+            "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=" + arch + "\n");
+    if (kernel32)
+        TestEnvironment::writeFile(env.driveC() + "/windows/syswow64/kernel32.dll", windowsProgram(0x014C));
+
+    const Outcome<HostCommand> command = PlanProgramStart(kFlashExe, {"00260000"}, env.programFolder());
+    if (refusal.isEmpty())
+        QVERIFY2(command, qPrintable(command.reason()));
+    else
+        QCOMPARE(command.reason(), refusal);
+}
+
+// The phone cable: each mapped device is checked before a start, and the mappings go with a
+// Windows or a DOS program (for DOS as DOSBox's serial lines), never with a native one.
+void TestProgramStart::ports_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("device"); // <file>: a plain file of the test's
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Windows program, a character device") << kWindows64 << "/dev/null"
+                                                         << "";
+    QTest::newRow("DOS program, a character device") << kDosCom << "/dev/null"
+                                                     << "";
+    QTest::newRow("native program: no ports") << kScript << "/dev/null"
+                                              << "";
+    QTest::newRow("missing device") << kWindows64 << "/dev/ttyQUORLIN9"
+                                    << "COM5: /dev/ttyQUORLIN9 is missing";
+    QTest::newRow("missing device, DOS") << kDosCom << "/dev/ttyQUORLIN9"
+                                         << "COM5: /dev/ttyQUORLIN9 is missing";
+    QTest::newRow("plain file") << kWindows64 << "<file>"
+                                << "COM5: <file> is no serial device";
+}
+
+void TestProgramStart::ports()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QString, device);
+    QFETCH(QString, refusal);
+    TestEnvironment env;
+    const FakeHost host(env, kAllPrograms, WineLayout::Debian, ":99");
+    writeProgram(env.driveC() + "/flasher/flash.exe", program, program == kScript);
+    const QString file = env.root() + "/not-a-device";
+    TestEnvironment::writeFile(file, "");
+    device.replace("<file>", file);
+    refusal.replace("<file>", file);
+    const QByteArray driveC = NativePath(DriveCRoot());
+    QVERIFY(launch::StorePortMapping(driveC, {3, "/dev/zero"}));
+    QVERIFY(launch::StorePortMapping(driveC, {5, device}));
+    QVERIFY(launch::StorePortMapping(driveC, {3, ""}));
+    QVERIFY2(QFileInfo(env.home() + "/.config/quorlin/quorlin.conf").isFile(), "kept in the user's settings");
+
+    const Outcome<HostCommand> command = PlanProgramStart(kFlashExe, {"00260000"}, env.programFolder());
+    if (!refusal.isEmpty()) {
+        QVERIFY(!command);
+        QCOMPARE(WithoutMarks(command.reason()), refusal);
+        QCOMPARE(NotDoneStatus(command.reason() + "!"),
+                 "Quorlin: NOT DONE! " + refusal.toUpper().replace(device.toUpper(), device) + "!");
+        return;
+    }
+    QVERIFY2(command, qPrintable(command.reason()));
+    const QStringList expected = program == kScript ? QStringList{} : QStringList{"COM5=" + device};
+    QCOMPARE(command->ports, expected);
+    if (command->dosBox)
+        QCOMPARE(command->dosBox->serialLines, QStringList{"serial5=directserial realport:null"});
+    QCOMPARE(DescribeCommand(kFlashExe, {"00260000"})
+                 .contains("its COM ports (quorlin --port): COM5 on /dev/null"),
+             program != kScript);
+}
+
+// A device the user may not open is refused with the group that may, its names as written.
+// Root opens any device, so as root the check runs as nobody.
+void TestProgramStart::portWithoutAccessNamesItsGroup()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(device).constData(), &status) == 0);
+    const QString group = QString::fromLocal8Bit(::getgrgid(status.st_gid)->gr_name);
+    QString reason;
+    if (::geteuid() == 0) {
+        int pipeEnds[2];
+        QVERIFY(::pipe(pipeEnds) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool nobody = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            const QByteArray told =
+                nobody ? launch::CheckPortDevices({{1, device}}).reason().toUtf8() : QByteArray("still root");
+            [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], told.constData(), told.size());
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray told;
+        char buffer[512];
+        ssize_t got;
+        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            told.append(buffer, got);
+        ::close(pipeEnds[0]);
+        ::waitpid(child, nullptr, 0);
+        reason = QString::fromUtf8(told);
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0) == 0);
+        reason = launch::CheckPortDevices({{1, device}}).reason();
+    }
+    ::close(master);
+    QCOMPARE(reason, "COM1: no access to " + KeptAsWritten(device) + " (group " + KeptAsWritten(group) + ")");
+    QCOMPARE(NotDoneStatus(reason + "!"),
+             "Quorlin: NOT DONE! COM1: NO ACCESS TO " + device + " (GROUP " + group + ")!");
+}
+
+// The DOS run's own folder: private, the user's DOSBox settings without their own start
+// commands read first, ours after, C: and D: as links; discarded without touching what the
+// links lead to.
+void TestProgramStart::dosBoxRunFolder()
+{
+    TestEnvironment env;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.root()));
+    TestEnvironment::writeFile(
+        env.home() + "/.dosbox/dosbox-0.74-3.conf",
+        "[sdl]\nfullscreen=false\n[AutoExec]\nmount c /\nformat c:\n[serial]\nserial1=dummy\n");
+    TestEnvironment::writeFile(env.driveC() + "/flasher/flasher.com", "\xb8\x05\x4c\xcd\x21");
+    QCOMPARE(launch::dosbox::UserConfig(), env.home() + "/.dosbox/dosbox-0.74-3.conf");
+    const fileops::DosBoxRun run{
+        env.driveC(),  env.programFolder(),          "C:\\FLASHER\\FLASHER.COM",
+        "FLASHER.COM", launch::dosbox::UserConfig(), {launch::dosbox::SerialLine(1, "/dev/ttyUSB0")}};
+
+    const Outcome<launch::dosbox::PreparedRun> prepared = launch::dosbox::Prepare(run);
+    qunsetenv("XDG_RUNTIME_DIR");
+    QVERIFY2(prepared, qPrintable(prepared.reason()));
+    const QString folder = prepared->folder;
+    QCOMPARE(QFileInfo(folder).path(), env.root());
+    QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(prepared->arguments,
+             QStringList({"-conf", folder + "/user.conf", "-conf", folder + "/quorlin.conf"}));
+    QCOMPARE(TestEnvironment::readFile(folder + "/user.conf"),
+             QByteArray("[sdl]\nfullscreen=false\n[serial]\nserial1=dummy\n"));
+    const QByteArray ours = TestEnvironment::readFile(folder + "/quorlin.conf");
+    QVERIFY2(ours.startsWith("[serial]\r\nserial1=directserial realport:ttyUSB0\r\n[autoexec]\r\n"),
+             ours.constData());
+    QVERIFY2(ours.contains("MOUNT c " + QFile::encodeName(folder) + "/c > NUL\r\n"), ours.constData());
+    QCOMPARE(QFileInfo(folder + "/c").symLinkTarget(), env.driveC());
+    QCOMPARE(QFileInfo(folder + "/d").symLinkTarget(), env.programFolder());
+    const QByteArray batch = TestEnvironment::readFile(folder + "/e/RUN.BAT");
+    QVERIFY2(batch.startsWith("@ECHO OFF\r\nC:\\FLASHER\\FLASHER.COM\r\nSET QUORLIN=0\r\n"),
+             batch.constData());
+    QVERIFY2(batch.contains("IF ERRORLEVEL 255 SET QUORLIN=255\r\nECHO %QUORLIN%>E:\\STATUS.TXT\r\n"),
+             batch.constData());
+    QVERIFY2(batch.endsWith("ECHO FLASHER.COM ended, exit status %QUORLIN%.\r\nPAUSE\r\n"),
+             batch.constData());
+
+    launch::dosbox::Discard(folder);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFileInfo(env.driveC() + "/flasher/flasher.com").isFile());
 }
 
 // What a start through wine sets for it: quiet Wine unless the user asked otherwise, and a
@@ -237,6 +545,8 @@ void TestProgramStart::winePrefixSettings_data()
     QTest::newRow("new prefix") << "wine" << false << "" << QStringList{"WINEDEBUG=-all"} << true;
     QTest::newRow("prefix set up") << "wine" << true << "" << QStringList{"WINEDEBUG=-all"} << false;
     QTest::newRow("WINEDEBUG of the user's") << "wine" << true << "+relay" << QStringList{} << false;
+    QTest::newRow("WINEDEBUG set empty is not set")
+        << "wine" << true << "<empty>" << QStringList{"WINEDEBUG=-all"} << false;
     QTest::newRow("shell signs in the prefix")
         << "it's $(rm -rf ~) `x` \"y\" & z" << true << "" << QStringList{"WINEDEBUG=-all"} << false;
 }
@@ -249,7 +559,10 @@ void TestProgramStart::winePrefixSettings()
     QFETCH(QStringList, environment);
     QFETCH(bool, note);
     TestEnvironment env;
-    const FakeHost host(env, {"wine", "xterm"}, true, ":99", QString(), wineDebug);
+    const FakeHost host(env, {"wine", "xterm"}, WineLayout::Debian, ":99", QString(),
+                        wineDebug == u"<empty>" ? QString() : wineDebug);
+    if (wineDebug == u"<empty>")
+        qputenv("WINEDEBUG", "");
     const QString prefix = env.root() + u'/' + prefixName;
     qputenv("WINEPREFIX", QFile::encodeName(prefix));
     if (prefixMade)
@@ -289,15 +602,22 @@ void TestProgramStart::description_data()
     QTest::newRow("blanks and quotes")
         << kScript << QByteArray() << "" << QStringList{"a b'c\"d"}
         << "c:\\flasher\\flash.exe \"a b'c\\\"d\"\nruns here as: <program> 'a b'\\''c\"d'" + noWindow;
-    QTest::newRow("missing") << QByteArray() << QByteArray() << "" << address
-                             << "c:\\flasher\\flash.exe 00260000\ncannot start here: it is missing";
+    QTest::newRow("missing")
+        << QByteArray() << QByteArray() << "" << address
+        << "c:\\flasher\\flash.exe 00260000\ncan't start \"c:\\flasher\\flash.exe\": it is missing!";
+    QTest::newRow("DOS: in DOSBox's own window")
+        << kDosCom << QByteArray() << ":99" << address
+        << "c:\\flasher\\flash.exe 00260000\nruns here in DOSBox (<dosbox>), in DOSBox's own window: "
+           "C:\\FLASHER\\FLASH.EXE 00260000, with C: on drive C and D: the working folder; its last screen "
+           "stays until a key is pressed";
     QTest::newRow("not there yet: decided by what is copied there")
         << QByteArray() << kWindows64 << ":99" << address
         << "c:\\flasher\\flash.exe 00260000\nruns here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
            "in a terminal window (<x-terminal-emulator>)";
-    QTest::newRow("present: decided by itself")
-        << kScript << kWindows64 << "" << address
-        << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000" + noWindow;
+    QTest::newRow("present: decided by what is copied there all the same")
+        << kScript << kWindows64 << ":99" << address
+        << "c:\\flasher\\flash.exe 00260000\nruns here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
+           "in a terminal window (<x-terminal-emulator>)";
 }
 
 void TestProgramStart::description()
@@ -308,7 +628,7 @@ void TestProgramStart::description()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     TestEnvironment env;
-    const FakeHost host(env, {"wine", "x-terminal-emulator"}, true, display);
+    const FakeHost host(env, {"wine", "x-terminal-emulator", "dosbox"}, WineLayout::Debian, display);
     if (!content.isNull())
         writeProgram(env.driveC() + "/flasher/flash.exe", content, true);
     QString kindFrom;

@@ -1,7 +1,9 @@
+#include "dosbox_run.h"
 #include "installation.h"
 #include "program_start.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -9,7 +11,11 @@
 #include <memory>
 
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using fileops::HostCommand;
 using fileops::ProgramEnd;
@@ -19,17 +25,24 @@ namespace {
 
 const QString kName = QStringLiteral("c:\\flasher\\flash.exe");
 
+// "pid (name) state ppid ...", from the state on; the name may hold blanks, so counted from
+// its end.
+QList<QByteArray> statusOf(qint64 pid)
+{
+    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+
+// Whether the process runs: one that has ended but is not yet reaped (a zombie) does not.
 bool alive(qint64 pid)
 {
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+    return pid > 0 && !statusOf(pid).isEmpty() && statusOf(pid).first() != "Z";
 }
 
 // The process that started pid: the console the tool runs in.
 qint64 parentOf(qint64 pid)
 {
-    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+    return statusOf(pid).value(1).toLongLong();
 }
 
 } // namespace
@@ -46,6 +59,10 @@ private slots:
     void endIsTold();
     void quittingLeavesTheToolRunning();
     void terminalGetsSeparateWords();
+    void consoleSettingsReachTheTool();
+    void dosToolEnd_data();
+    void dosToolEnd();
+    void consoleInATerminal();
 };
 
 void TestToolWatch::endIsTold_data()
@@ -72,16 +89,17 @@ void TestToolWatch::endIsTold()
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     const QString program = ending == "missing" ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
-    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}};
+    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}};
     if (ending == "exit 3")
         TestEnvironment::writeFile(release, "3");
 
     QVERIFY(app.desktop.startProgram(command));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
+    qint64 tool = 0;
     if (ending != "missing") {
         const QList<StandInStart> starts = app.waitForStarts(1);
         QCOMPARE(starts.size(), 1);
-        const qint64 tool = starts.first().pid;
+        tool = starts.first().pid;
         if (ending == "kill tool")
             ::kill(pid_t(tool), SIGTERM);
         if (ending == "kill console") {
@@ -90,7 +108,9 @@ void TestToolWatch::endIsTold()
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    // A tool that outlived its console reads its release before its folder goes.
     TestEnvironment::writeFile(release, "");
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(tool), 10000);
     QCOMPARE(app.ends.first().name, kName);
     QCOMPARE(app.ends.first().how, how);
     QCOMPARE(app.ends.first().code, code);
@@ -111,7 +131,7 @@ void TestToolWatch::quittingLeavesTheToolRunning()
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     auto desktop = std::make_unique<ScriptedDesktop>();
     QVERIFY(desktop->startProgram(
-        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}}));
+        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}}));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -140,7 +160,7 @@ void TestToolWatch::terminalGetsSeparateWords()
     qputenv("QUORLIN_TERMINAL_WORDS", QFile::encodeName(seen));
 
     QVERIFY(app.desktop.startProgram(
-        {kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(), bin + "/xterm", {}, {}}));
+        {kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(), bin + "/xterm", {}, {}, {}, {}}));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("QUORLIN_TERMINAL_WORDS");
     QCOMPARE(app.ends.first().how, How::Exited);
@@ -151,6 +171,148 @@ void TestToolWatch::terminalGetsSeparateWords()
     QCOMPARE(QFileInfo(words.value(1)).fileName(), QStringLiteral("quorlin-console"));
     QCOMPARE(words.mid(words.indexOf("--")), QStringList({"--", odd + "/flash.exe", "0026 0000"}));
     QVERIFY2(!QFileInfo::exists(app.env.programFolder() + "/x"), "no shell read the path");
+}
+
+// What the command sets for the tool reaches it: its own environment (WINEDEBUG=-all) and the
+// note of a first start, printed first; the log of a run without a window grows with each start.
+void TestToolWatch::consoleSettingsReachTheTool()
+{
+    Installation app;
+    const QString tool = app.env.root() + "/tool";
+    const QString seen = app.env.root() + "/seen";
+    TestEnvironment::writeFile(tool,
+                               "#!/bin/sh\necho \"tool says $1\"\nprintf '%s' \"$WINEDEBUG\" > \"$0.env\"\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("WINEDEBUG", "+relay");
+    HostCommand command{
+        kName, tool, {"first"}, app.env.programFolder(), {}, "NOTE OF A FIRST START", {"WINEDEBUG=-all"},
+        {},    {}};
+
+    QVERIFY(app.desktop.startProgram(command));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    qunsetenv("WINEDEBUG");
+    QCOMPARE(TestEnvironment::readFile(tool + ".env"), QByteArray("-all"));
+    command.arguments = QStringList{"second"};
+    command.note.clear();
+    QVERIFY(app.desktop.startProgram(command));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 2, 10000);
+
+    const QByteArray log =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
+    const qsizetype note = log.indexOf("NOTE OF A FIRST START\n");
+    QVERIFY2(note >= 0 && note < log.indexOf("tool says first"), log.constData());
+    QVERIFY2(log.indexOf("tool says first") < log.indexOf("tool says second"), log.constData());
+    QCOMPARE(log.count("flash.exe ended, exit status 0."), 2);
+}
+
+// A DOS tool in DOSBox: its exit status is what our batch wrote, not DOSBox's own; a window
+// closed under the tool says so. The run's folder goes afterwards, its links as links only.
+void TestToolWatch::dosToolEnd_data()
+{
+    QTest::addColumn<QString>("batchWrites"); // empty: nothing, DOSBox closed early
+    QTest::addColumn<int>("dosboxStatus");
+    QTest::addColumn<How>("how");
+    QTest::addColumn<int>("code");
+    QTest::newRow("errorlevel 5") << "5" << 0 << How::Exited << 5;
+    QTest::newRow("errorlevel 0, DOSBox failing after") << "0" << 1 << How::Exited << 0;
+    QTest::newRow("window closed while it ran") << "" << 0 << How::ConsoleClosed << 0;
+    QTest::newRow("DOSBox could not run it") << "" << 134 << How::NotStarted << 0;
+}
+
+void TestToolWatch::dosToolEnd()
+{
+    QFETCH(QString, batchWrites);
+    QFETCH(int, dosboxStatus);
+    QFETCH(How, how);
+    QFETCH(int, code);
+    Installation app;
+    // DOSBox stands in as a script that reads our configuration's folder and writes the
+    // errorlevel where our batch would.
+    const QString dosbox = app.env.root() + "/dosbox";
+    TestEnvironment::writeFile(dosbox,
+                               QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\n"
+                                              "ls \"$run/c/\" > \"$run/../drive-seen\"\n"
+                                              "[ -z '%1' ] || echo '%1' > \"$run/e/STATUS.TXT\"\nexit %2\n")
+                                   .arg(batchWrites)
+                                   .arg(dosboxStatus)
+                                   .toUtf8());
+    QFile::setPermissions(dosbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
+    const fileops::DosBoxRun run{
+        app.env.driveC(), app.env.programFolder(), "C:\\FLASHER\\FLASHER.COM", "FLASHER.COM", {}, {}};
+    const HostCommand command{
+        "c:\\flasher\\flasher.com", dosbox, {}, app.env.programFolder(), {}, {}, {}, {}, run};
+
+    QVERIFY(app.desktop.startProgram(command));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(app.ends.first().how, how);
+    QCOMPARE(app.ends.first().code, code);
+    QCOMPARE(TestEnvironment::readFile(app.env.root() + "/drive-seen"), QByteArray("flasher\n"));
+    QCOMPARE(QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System),
+             QStringList());
+    QCOMPARE(app.tree("flasher"), QStringList{"flasher.com"});
+}
+
+// In a terminal the console titles its window with the tool and its argument (a control
+// character in it cannot reach the terminal as a command of its own), and keys typed while
+// the tool ran are not taken for the Enter it asks for afterwards.
+void TestToolWatch::consoleInATerminal()
+{
+    Installation app;
+    const QString release = app.env.root() + "/release";
+    const QByteArray console = qgetenv("QUORLIN_CONSOLE");
+    const QByteArray tool = QFile::encodeName(app.program("flasher/flash.exe"));
+    const QByteArray hold = "QUORLIN_STAND_IN_HOLD=" + QFile::encodeName(release);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::putenv(const_cast<char*>(hold.constData()));
+        ::execl(console.constData(), console.constData(), "--title", "FLASH.EXE 0026\x1b]0;x\x07 - Quorlin",
+                "--wait", "--", tool.constData(), "00260000", nullptr);
+        ::_exit(127);
+    }
+    const auto ended = [child] { return ::waitpid(child, nullptr, WNOHANG) == child; };
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    QByteArray shown;
+    const auto readUntil = [&](const QByteArray& text) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!shown.contains(text) && timer.elapsed() < 10000) {
+            char buffer[512];
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got > 0)
+                shown.append(buffer, got);
+            else
+                QTest::qWait(20);
+        }
+        return shown.contains(text);
+    };
+    const bool started = readUntil("Working folder:");
+    // Typed while the tool runs, which reads nothing.
+    [[maybe_unused]] const ssize_t typed = ::write(terminal, "\n\n", 2);
+    QTest::qWait(100);
+    TestEnvironment::writeFile(release, "");
+    const bool asked = readUntil("Press Enter");
+    QTest::qWait(300);
+    const bool waited = !ended();
+    [[maybe_unused]] const ssize_t entered = ::write(terminal, "\n", 1);
+    QElapsedTimer timer;
+    timer.start();
+    bool gone = false;
+    while (!(gone = ended()) && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    if (!gone) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(terminal);
+    QVERIFY2(started && asked, shown.constData());
+    QVERIFY2(shown.startsWith("\x1b]0;FLASH.EXE 0026?]0;x? - Quorlin\x07"), shown.constData());
+    QVERIFY2(waited, "the keys typed while the tool ran did not close the console");
+    QVERIFY2(gone, "Enter typed after the question closes it");
 }
 
 QTEST_MAIN(TestToolWatch)

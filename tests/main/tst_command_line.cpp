@@ -21,6 +21,7 @@ struct ArgumentWorld {
     ArgumentWorld()
     {
         QDir(root.path()).mkdir(QStringLiteral("program"));
+        QDir(root.path()).mkdir(QStringLiteral("home"));
         TestEnvironment::writeFile(path("file"), "not a folder");
         QDir(root.path()).mkdir(QStringLiteral("locked"));
         QFile::setPermissions(path("locked"), {});
@@ -45,6 +46,20 @@ bool entersAnyFolder(const QString& locked)
     return entered;
 }
 
+// No display at all, and the X11 platform asked for: a window attempted would end the process
+// with Qt's abort instead of the answer. Home, settings and Wine prefix are the world's own.
+QProcessEnvironment worldEnvironment(const ArgumentWorld& world)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), world.path("home"));
+    environment.insert(QStringLiteral("WINEPREFIX"), world.path("wine"));
+    return environment;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -53,6 +68,7 @@ class TestCommandLine : public QObject {
 private slots:
     void answeredBeforeAnyWindow_data();
     void answeredBeforeAnyWindow();
+    void portsAreRemembered();
     void folderBecomesTheCurrentDirectory_data();
     void folderBecomesTheCurrentDirectory();
     void folderNamedInBytesThatAreNotText();
@@ -89,6 +105,43 @@ void TestCommandLine::answeredBeforeAnyWindow_data()
     QTest::newRow("a link to itself")
         << QStringList{"loop"} << 2 << QString()
         << QStringLiteral("quorlin: cannot enter the program folder \"loop\": ");
+    QTest::newRow("--port without a COM port")
+        << QStringList{"--port", "ttyUSB0", "program"} << 2 << QString()
+        << QStringLiteral("quorlin: --port takes COMn=DEVICE, n from 1 to 9, not \"ttyUSB0\"\n");
+    QTest::newRow("--port COM10") << QStringList{"--port=COM10=/dev/ttyS0"} << 2 << QString()
+                                  << QStringLiteral("quorlin: --port takes COMn=DEVICE, n from 1 to 9, not "
+                                                    "\"COM10=/dev/ttyS0\"\n");
+    QTest::newRow("--port with a relative device")
+        << QStringList{"--port", "COM1=ttyUSB0"} << 2 << QString()
+        << QStringLiteral(
+               "quorlin: --port COM1 takes a device path such as /dev/ttyUSB0, without blanks, not "
+               "\"ttyUSB0\"\n");
+    QTest::newRow("--port with a line break in its device")
+        << QStringList{"--port", "COM1=/dev/tty\nS0"} << 2 << QString()
+        << QStringLiteral("quorlin: --port COM1 takes a device path");
+}
+
+// Each --port is remembered for its drive C until changed or removed; --ports shows them.
+void TestCommandLine::portsAreRemembered()
+{
+    const ArgumentWorld world;
+    const auto run = [&](const QStringList& arguments) {
+        QProcess quorlin;
+        quorlin.setProcessEnvironment(worldEnvironment(world));
+        quorlin.setWorkingDirectory(world.root.path());
+        quorlin.start(QStringLiteral(QUORLIN_BINARY), arguments);
+        if (!quorlin.waitForFinished(60000) || quorlin.exitCode() != 0)
+            return QStringLiteral("failed: ") + QString::fromLocal8Bit(quorlin.readAllStandardError());
+        return QString::fromLocal8Bit(quorlin.readAllStandardOutput());
+    };
+    const QString shown = "COM ports of the tool on drive C (" + world.path("wine") + "/drive_c): ";
+    QCOMPARE(run({"--ports"}), shown + "none\n");
+    QCOMPARE(run({"--port", "COM5=/dev/ttyQUORLIN5", "--port", "com2=/dev/ttyQUORLIN2", "--ports"}),
+             shown + "COM2 on /dev/ttyQUORLIN2, COM5 on /dev/ttyQUORLIN5\n");
+    QCOMPARE(run({"--port", "COM2=/dev/ttyQUORLIN3", "--ports"}),
+             shown + "COM2 on /dev/ttyQUORLIN3, COM5 on /dev/ttyQUORLIN5\n");
+    QCOMPARE(run({"--port", "COM5=", "--ports"}), shown + "COM2 on /dev/ttyQUORLIN3\n");
+    QVERIFY(QFileInfo(world.path("home") + "/.config/quorlin/quorlin.conf").isFile());
 }
 
 void TestCommandLine::answeredBeforeAnyWindow()
@@ -99,16 +152,11 @@ void TestCommandLine::answeredBeforeAnyWindow()
     QFETCH(QString, error);
     const ArgumentWorld world;
     if (arguments.contains("locked") && entersAnyFolder(world.path("locked")))
-        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it");
+        QSKIP("this user enters a folder whatever its permissions (root): no folder is locked to it; run as "
+              "nobody by tst_command_line_unprivileged");
 
-    // No display at all, and the X11 platform asked for: a window attempted would end the
-    // process with Qt's abort instead of the answer.
     QProcess quorlin;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    quorlin.setProcessEnvironment(environment);
+    quorlin.setProcessEnvironment(worldEnvironment(world));
     quorlin.setWorkingDirectory(world.root.path());
     quorlin.start(QStringLiteral(QUORLIN_BINARY), arguments);
     QVERIFY(quorlin.waitForFinished(60000));

@@ -82,6 +82,7 @@ private slots:
     void workspaceButtonsThroughTheWindow();
     void failureThenSuccessThroughTheWindow();
     void longFailureFitsTheStatusLine();
+    void refusalReasonOnTheStatusLine();
     void filesMissingMode();
     void activationRunsOnce();
     void activationStepsRunWithoutTheFocus();
@@ -327,6 +328,27 @@ void TestWindowActions::longFailureFitsTheStatusLine()
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
     QCOMPARE(form.info->text(), kReady);
     QCOMPARE(form.info->toolTip(), QString());
+}
+
+// A program that cannot start here says why on the line itself ("NEEDS DOSBOX"), its detail
+// left to the tooltip, where the whole text does not fit.
+void TestWindowActions::refusalReasonOnTheStatusLine()
+{
+    WindowFixture fixture;
+    // A DOS .com has no header: DOSBox would run it, and there is none on this PATH.
+    TestEnvironment::writeFile(fixture.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(fixture.env.root() + "/no-programs"));
+    TForm1& form = fixture.open();
+
+    QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
+    qputenv("PATH", path);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX!"));
+    QCOMPARE(
+        form.info->toolTip(),
+        QStringLiteral("Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX: DOSBOX, WHICH RUNS DOS PROGRAMS, IS "
+                       "NOT INSTALLED!"));
+    QCOMPARE(fixture.desktop.started, 0);
 }
 
 void TestWindowActions::filesMissingMode()

@@ -2,11 +2,50 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+#include <csignal>
+#include <vector>
+
+#include <unistd.h>
+
 namespace {
+
+// The environment setting every process started in a world carries.
+constexpr const char* kMark = "QUORLIN_TEST_WORLD";
+
+QByteArray markOf(const QString& root)
+{
+    return QByteArray(kMark) + '=' + QFile::encodeName(root);
+}
+
+// Whether a process runs (one ended but not yet reaped does not) and carries the setting.
+bool runsWith(pid_t pid, const QByteArray& setting)
+{
+    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0 || stat.mid(nameEnd + 2, 1) == "Z")
+        return false;
+    const QByteArray environment = TestEnvironment::readFile(QStringLiteral("/proc/%1/environ").arg(pid));
+    return environment.split('\0').contains(setting);
+}
+
+std::vector<pid_t> processesWith(const QByteArray& setting)
+{
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (number && pid != ::getpid() && runsWith(pid, setting))
+            found.push_back(pid);
+    }
+    return found;
+}
 
 std::optional<QByteArray> takeVariable(const char* name)
 {
@@ -27,23 +66,49 @@ void restoreVariable(const char* name, const std::optional<QByteArray>& value)
 
 TestEnvironment::TestEnvironment()
     : m_oldCurrent(QDir::currentPath()), m_oldHome(takeVariable("HOME")),
-      m_oldWinePrefix(takeVariable("WINEPREFIX")), m_oldDataHome(takeVariable("XDG_DATA_HOME"))
+      m_oldWinePrefix(takeVariable("WINEPREFIX")), m_oldDataHome(takeVariable("XDG_DATA_HOME")),
+      m_oldConfigHome(takeVariable("XDG_CONFIG_HOME"))
 {
     QDir().mkpath(home());
     QDir().mkpath(programFolder());
     qputenv("HOME", home().toLocal8Bit());
     qputenv("WINEPREFIX", (root() + QStringLiteral("/wine")).toLocal8Bit());
     qunsetenv("XDG_DATA_HOME");
+    // The user's settings (the mapped COM ports) are the test's own too.
+    qunsetenv("XDG_CONFIG_HOME");
+    m_oldMark = takeVariable(kMark);
+    qputenv(kMark, QFile::encodeName(root()));
     // Whatever a test leaves in the current folder stays in its own world.
     QDir::setCurrent(programFolder());
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    endProcessesStartedHere();
+    restoreVariable(kMark, m_oldMark);
     QDir::setCurrent(m_oldCurrent);
     restoreVariable("HOME", m_oldHome);
     restoreVariable("WINEPREFIX", m_oldWinePrefix);
     restoreVariable("XDG_DATA_HOME", m_oldDataHome);
+    restoreVariable("XDG_CONFIG_HOME", m_oldConfigHome);
+}
+
+void TestEnvironment::endProcessesStartedHere() const
+{
+    const QByteArray mark = markOf(root());
+    const std::vector<pid_t> running = processesWith(mark);
+    for (const pid_t pid : running) {
+        const pid_t group = ::getpgid(pid);
+        if (group > 0 && group != ::getpgrp())
+            ::kill(-group, SIGKILL);
+        else
+            ::kill(pid, SIGKILL);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (std::any_of(running.begin(), running.end(), [&mark](pid_t pid) { return runsWith(pid, mark); })
+           && waited.elapsed() < 5000)
+        QTest::qWait(10);
 }
 
 void TestEnvironment::writeFile(const QString& hostPath, const QByteArray& content)

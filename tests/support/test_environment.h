@@ -7,9 +7,11 @@
 
 #include <optional>
 
-// A throw-away world for one test: its own HOME (so its own trash), its own Wine prefix
+// A throw-away world for one test: its own HOME (so its own trash and settings), its own Wine prefix
 // (so its own drive C) and a program folder, the current directory, all under one temporary
-// directory. The environment and the current directory are put back when it goes.
+// directory. The environment and the current directory are put back when it goes, and every
+// process started meanwhile that still runs is ended with its process group (a tool a
+// failed test left held, its console): each carries the world's mark in its environment.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -32,8 +34,12 @@ public:
     // The names in the trash whose .trashinfo names the original host path.
     QStringList trashedFrom(const QString& originalHostPath) const;
 
+    // Ends every process that carries this world's mark, each with its process group, and
+    // waits a few seconds at most until they have gone.
+    void endProcessesStartedHere() const;
+
 private:
     QTemporaryDir m_root;
     QString m_oldCurrent;
-    std::optional<QByteArray> m_oldHome, m_oldWinePrefix, m_oldDataHome;
+    std::optional<QByteArray> m_oldHome, m_oldWinePrefix, m_oldDataHome, m_oldConfigHome, m_oldMark;
 };

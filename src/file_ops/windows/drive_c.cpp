@@ -9,9 +9,14 @@
 // Drive C as the drive itself: the system's paths are the host's.
 namespace fileops {
 
-QString DriveCRoot()
+Outcome<QString> FindDriveC()
 {
     return QStringLiteral("C:\\");
+}
+
+QString DriveCRoot()
+{
+    return *FindDriveC();
 }
 
 QString HostPath(const QString& path)

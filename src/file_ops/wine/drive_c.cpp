@@ -1,5 +1,6 @@
 #include "drive_paths.h"
 #include "entry_names.h"
+#include "file_errors.h"
 #include "file_ops.h"
 #include "host_roots.h"
 #include "wine_prefix.h"
@@ -22,12 +23,6 @@
 namespace fileops {
 
 namespace {
-
-bool isDriveCPath(const QString& path)
-{
-    return path.size() >= 2 && path[0].toLower() == u'c' && path[1] == u':'
-        && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
-}
 
 // The entry of a host folder that a name leads to when none is called exactly so: the one that
 // is, ignoring letter case, as it is seen in listings (NameAsSeen); one whose name is not its
@@ -94,20 +89,45 @@ bool WinePrefixMade()
     return ::access((nativeWinePrefix() + "/system.reg").constData(), F_OK) == 0;
 }
 
+QString WinePrefix()
+{
+    return HostRoot(nativeWinePrefix());
+}
+
+Outcome<QString> FindDriveC()
+{
+    if (qgetenv("WINEPREFIX").isEmpty() && qgetenv("HOME").isEmpty())
+        return Failure{QStringLiteral("no HOME, no WINEPREFIX")};
+    const QByteArray root = nativeWinePrefix() + "/drive_c";
+    namespace fs = std::filesystem;
+    const fs::path rootPath(root.toStdString());
+    std::error_code error;
+    const fs::file_status found = fs::status(rootPath, error);
+    if (!fs::is_directory(found)) {
+        if (fs::is_symlink(fs::symlink_status(rootPath, error)))
+            return Failure{QStringLiteral("drive C links nowhere")};
+        if (fs::exists(found))
+            return Failure{QStringLiteral("drive C is a file")};
+        fs::create_directories(rootPath, error);
+        if (error)
+            return Failure{CauseOf(error)};
+    }
+    if (const QString host = HostRoot(root); !host.isEmpty())
+        return host;
+    return Failure{QStringLiteral("drive C can't be opened")};
+}
+
 QString DriveCRoot()
 {
-    const QByteArray root = nativeWinePrefix() + "/drive_c";
-    std::error_code error;
-    const std::filesystem::path rootPath(root.toStdString());
-    if (!std::filesystem::is_directory(rootPath, error))
-        std::filesystem::create_directories(rootPath, error);
-    return HostRoot(root);
+    // No folder can be made under /proc, and no handle has a negative number.
+    const Outcome<QString> driveC = FindDriveC();
+    return driveC ? *driveC : QStringLiteral("/proc/self/fd/-1/drive_c");
 }
 
 QString HostPath(const QString& path)
 {
     QString host = path;
-    if (isDriveCPath(host))
+    if (IsDriveCPath(host))
         host = DriveCRoot() + u'/' + host.mid(3);
     host.replace(u'\\', u'/');
     return resolveLetterCase(host);

@@ -1,22 +1,27 @@
 #include "trash.h"
 
 #include "file_errors.h"
-#include "file_ops.h"
-#include "host_roots.h"
 
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The freedesktop.org trash, through Qt's moveToTrash, with what Qt 6.4 leaves to its callers.
+// The freedesktop.org trash (Trash specification 1.0): the home trash, or the trash of the
+// entry's own drive. The entry's .trashinfo is made first, exclusively, written whole and
+// flushed; only then is the entry renamed into files/. Any failure takes away what the move
+// made and says why; nothing is ever retried without end.
 namespace fileops {
 
 namespace {
@@ -24,117 +29,169 @@ namespace {
 const QString kTrashCannotBeMade = QStringLiteral("the trash can't be made");
 const QString kTrashCannotBeWritten = QStringLiteral("the trash can't be written");
 const QString kNoTrashOnThatDrive = QStringLiteral("no trash on that drive");
+const QString kTooManyOfThatName = QStringLiteral("the trash holds too many of that name");
 
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+// Names tried in the trash for one entry: "flasher", "flasher.2", ... A trash holding all of
+// them is refused rather than searched further.
+constexpr int kNameAttempts = 100;
 
-bool writableFolder(const QString& path)
-{
-    return QFileInfo(path).isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
-}
-
-// The trash Qt's moveToTrash puts an entry in, made as it would make it: for an entry on
-// another device than the home folder, that device's shared ".Trash/<uid>" or own
-// ".Trash-<uid>" where one is there or can be made; else the home trash, with the folders above
-// it (Qt would fall back to the current directory without them).
-QString trashFor(const QString& hostPath)
-{
-    const auto made = [](const QString& folder) {
-        return QDir().mkdir(folder, kOwnerOnly) || QFileInfo(folder).isDir();
-    };
-    const QStorageInfo entryStorage(hostPath);
-    if (entryStorage != QStorageInfo(QDir::home())) {
-        const QString top = entryStorage.rootPath();
-        const QString uid = QString::number(::getuid());
-        const QString shared = top + QStringLiteral("/.Trash");
-        struct stat sharedInfo {};
-        if (::lstat(QFile::encodeName(shared).constData(), &sharedInfo) == 0 && S_ISDIR(sharedInfo.st_mode)
-            && (sharedInfo.st_mode & S_ISVTX)) {
-            if (const QString own = shared + u'/' + uid; made(own))
-                return own;
-        }
-        if (const QString own = top + QStringLiteral("/.Trash-") + uid; made(own))
-            return own;
-    }
-    const QString home =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    MakeUserFolders(home);
-    return home;
-}
-
-// The device a host entry itself is on (a link's, not its target's).
-dev_t deviceOf(const QString& hostPath, bool followLink)
+std::optional<struct stat> statOf(const QByteArray& path, bool followLink)
 {
     struct stat info {};
-    const QByteArray name = QFile::encodeName(hostPath);
-    const int result = followLink ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
-    return result == 0 ? info.st_dev : dev_t(-1);
+    const int result = followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
+    if (result != 0)
+        return std::nullopt;
+    return info;
 }
 
-// Whether the trash can take the entry before Qt is asked to move it: Qt 6.4 retries for ever
-// when it cannot write the trash's info file, and moves nothing across devices.
-Outcome<> checkTrash(const QString& trash, const QString& hostPath)
+bool isRealFolder(const std::optional<struct stat>& info)
 {
-    if (!QFileInfo(trash).isDir())
-        return Failure{kTrashCannotBeMade};
-    const QString files = trash + QStringLiteral("/files");
-    const QString info = trash + QStringLiteral("/info");
-    for (const QString& folder : {files, info}) {
-        if (!MakeUserFolders(folder) || !writableFolder(folder))
-            return Failure{kTrashCannotBeWritten};
+    return info && S_ISDIR(info->st_mode);
+}
+
+QByteArray parentOf(const QByteArray& path)
+{
+    const qsizetype cut = path.lastIndexOf('/');
+    return cut <= 0 ? QByteArray("/") : path.left(cut);
+}
+
+// The folders this move made, taken away again when it fails, the deepest first.
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders()
+    {
+        if (m_kept)
+            return;
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+            ::rmdir(it->constData());
     }
-    if (deviceOf(files, true) != deviceOf(hostPath, false))
-        return Failure{kNoTrashOnThatDrive};
+
+    // Makes the folder and the missing ones above it for the user alone (mode 0700).
+    std::error_code make(const QByteArray& path)
+    {
+        if (isRealFolder(statOf(path, true)))
+            return {};
+        if (const QByteArray parent = parentOf(path); parent != path) {
+            if (const std::error_code error = make(parent))
+                return error;
+        }
+        if (::mkdir(path.constData(), 0700) != 0) {
+            const std::error_code error = LastSystemError();
+            return isRealFolder(statOf(path, true)) ? std::error_code() : error;
+        }
+        m_made.push_back(path);
+        return {};
+    }
+
+    void keep() { m_kept = true; }
+
+private:
+    std::vector<QByteArray> m_made;
+    bool m_kept = false;
+};
+
+// A trash folder, and the top of its drive where the .trashinfo paths are relative to it
+// (empty for the home trash, whose paths are absolute).
+struct Trash {
+    QByteArray folder;
+    QByteArray top;
+};
+
+// Whether making a trash folder failed for something in the way or a folder that is not ours
+// (then the trash itself is the fault), or for a cause of the disk's (a full disk) that is
+// worth naming.
+bool inTheWay(const std::error_code& error)
+{
+    return error == std::errc::file_exists || error == std::errc::not_a_directory
+        || error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+// Makes files/ and info/ inside a trash folder and checks that the user can write them and
+// that they are on the entry's drive, so that the rename stays on it.
+Outcome<> prepareTrash(const QByteArray& trash, dev_t entryDevice, MadeFolders& made)
+{
+    for (const char* part : {"/files", "/info"}) {
+        const QByteArray folder = trash + part;
+        if (const std::error_code error = made.make(folder))
+            return Failure{inTheWay(error) ? kTrashCannotBeWritten : CauseOf(error)};
+        if (!isRealFolder(statOf(folder, false)) || ::access(folder.constData(), W_OK | X_OK) != 0)
+            return Failure{kTrashCannotBeWritten};
+        if (statOf(folder, false)->st_dev != entryDevice)
+            return Failure{kNoTrashOnThatDrive};
+    }
     return {};
 }
 
-// What a misplaced move made in the folder it used as a trash, to be taken away again: only
-// the folders that were not there before.
-struct MisplacedTrash {
-    QString folder;
-    bool filesWasThere = false;
-    bool infoWasThere = false;
-};
-
-MisplacedTrash noteFallbackTrash()
+// The home trash, $XDG_DATA_HOME/Trash or ~/.local/share/Trash.
+QByteArray homeTrash()
 {
-    // Without a trash, Qt 6.4 uses the current directory as one and reports success.
-    const QString folder = QDir::currentPath();
-    return {folder, QFileInfo::exists(folder + QStringLiteral("/files")),
-            QFileInfo::exists(folder + QStringLiteral("/info"))};
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        + "/Trash";
 }
 
-// Puts an entry that landed outside the trash back where it was, and takes away only what the
-// move made.
-void undoMisplacedMove(const QString& hostPath, const QString& pathInTrash, const MisplacedTrash& before)
+// The drive a path is on, or would be on once made: that of its nearest folder that is there.
+std::optional<dev_t> deviceOf(QByteArray path)
 {
-    const QFileInfo moved(pathInTrash);
-    QDir().rename(pathInTrash, hostPath);
-    const QString used = QFileInfo(moved.absolutePath()).path();
-    QFile::remove(used + QStringLiteral("/info/") + moved.fileName() + QStringLiteral(".trashinfo"));
-    if (QFileInfo(used).absoluteFilePath() != QFileInfo(before.folder).absoluteFilePath())
-        return;
-    if (!before.filesWasThere)
-        QDir(used).rmdir(QStringLiteral("files"));
-    if (!before.infoWasThere)
-        QDir(used).rmdir(QStringLiteral("info"));
-}
-
-// Where the entry was, in the words of its .trashinfo: the whole path, or for a device's own
-// trash the path below the device's top, as Qt writes it; and in the system's own bytes.
-QByteArray originFor(const QString& hostPath)
-{
-    const QByteArray native = NativePath(QFileInfo(hostPath).absoluteFilePath());
-    const qsizetype cut = native.lastIndexOf('/');
-    const std::unique_ptr<char, decltype(&std::free)> folder(
-        ::realpath(native.left(qMax(cut, 1)).constData(), nullptr), &std::free);
-    const QByteArray origin = folder ? QByteArray(folder.get()) + native.mid(cut) : native;
-    const QStorageInfo storage(hostPath);
-    if (storage.isValid() && storage.rootPath() != u"/" && storage != QStorageInfo(QDir::home())) {
-        const QByteArray top = QFile::encodeName(storage.rootPath()) + '/';
-        if (origin.startsWith(top))
-            return origin.mid(top.size());
+    for (;;) {
+        if (const auto info = statOf(path, true))
+            return info->st_dev;
+        const QByteArray parent = parentOf(path);
+        if (parent == path)
+            return std::nullopt;
+        path = parent;
     }
-    return origin;
+}
+
+// The top folder of the drive a real folder path is on: its highest folder on the same drive.
+QByteArray topOfDrive(QByteArray folder, dev_t device)
+{
+    while (folder != "/") {
+        const QByteArray parent = parentOf(folder);
+        const auto info = statOf(parent, true);
+        if (!info || info->st_dev != device)
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+// The trash of an entry's own drive: the drive's shared .Trash/<uid> where .Trash is a real
+// folder with the sticky bit, else its .Trash-<uid>; each must be a real folder of the user's.
+Outcome<Trash> driveTrash(const QByteArray& realFolder, dev_t entryDevice, MadeFolders& made)
+{
+    const QByteArray top = topOfDrive(realFolder, entryDevice);
+    const QByteArray base = top == "/" ? QByteArray() : top;
+    const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
+    const auto shared = statOf(base + "/.Trash", false);
+    const bool sharedUsable = isRealFolder(shared) && (shared->st_mode & S_ISVTX);
+    const QByteArray own = sharedUsable ? base + "/.Trash/" + uid : base + "/.Trash-" + uid;
+    if (const std::error_code error = made.make(own))
+        return Failure{inTheWay(error) ? kNoTrashOnThatDrive : CauseOf(error)};
+    const auto ownInfo = statOf(own, false);
+    if (!isRealFolder(ownInfo) || ownInfo->st_uid != ::getuid())
+        return Failure{kNoTrashOnThatDrive};
+    if (Outcome<> prepared = prepareTrash(own, entryDevice, made); !prepared)
+        return prepared.failure();
+    return Trash{own, top};
+}
+
+// The trash that takes an entry: the home trash when the entry is on its drive, else the
+// trash of the entry's drive.
+Outcome<Trash> trashFor(const QByteArray& realFolder, dev_t entryDevice, MadeFolders& made)
+{
+    const QByteArray home = homeTrash();
+    if (deviceOf(home) != entryDevice)
+        return driveTrash(realFolder, entryDevice, made);
+    if (const std::error_code error = made.make(home))
+        return Failure{inTheWay(error) ? kTrashCannotBeMade : CauseOf(error)};
+    if (!isRealFolder(statOf(home, false)))
+        return Failure{kTrashCannotBeMade};
+    if (Outcome<> prepared = prepareTrash(home, entryDevice, made); !prepared)
+        return prepared.failure();
+    return Trash{home, {}};
 }
 
 // The trash's own encoding of a path: every byte but the unreserved ones and "/" as %XX.
@@ -151,47 +208,99 @@ QByteArray percentEncoded(const QByteArray& bytes)
     return encoded;
 }
 
-// Qt names an entry's place by the host path it was given, which for a path under an alias is
-// the alias: no file manager could put it back there. The folder's own bytes are named instead.
-void nameTrueOrigin(const QString& trash, const QString& pathInTrash, const QByteArray& origin)
+QByteArray trashInfoText(const Trash& trash, const QByteArray& origin)
 {
-    QFile info(trash + QStringLiteral("/info/") + QFileInfo(pathInTrash).fileName()
-               + QStringLiteral(".trashinfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return;
-    QList<QByteArray> lines = info.readAll().split('\n');
-    info.close();
-    for (QByteArray& line : lines) {
-        if (line.startsWith("Path="))
-            line = "Path=" + percentEncoded(origin);
+    const QByteArray relativeTop = trash.top == "/" ? QByteArray("/") : trash.top + '/';
+    const QByteArray path =
+        !trash.top.isEmpty() && origin.startsWith(relativeTop) ? origin.mid(relativeTop.size()) : origin;
+    return "[Trash Info]\nPath=" + percentEncoded(path) + "\nDeletionDate="
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+}
+
+// Writes the whole text to a new file and flushes it to the disk; the error that stopped it.
+std::error_code writeWhole(int file, const QByteArray& text)
+{
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(file, text.constData() + done, size_t(text.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? LastSystemError() : std::make_error_code(std::errc::no_space_on_device);
+        done += written;
     }
-    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        info.write(lines.join('\n'));
+    if (::fsync(file) != 0)
+        return LastSystemError();
+    return {};
+}
+
+// Renames without replacing what is there; where the drive cannot promise that, the name was
+// checked free just before.
+std::error_code renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastSystemError();
+    if (::rename(from.constData(), to.constData()) != 0)
+        return LastSystemError();
+    return {};
 }
 
 } // namespace
 
 Outcome<> MoveToTrash(const QString& hostPath)
 {
-    const QString trash = trashFor(hostPath);
-    if (Outcome<> usable = checkTrash(trash, hostPath); !usable)
-        return usable;
+    const QFileInfo entry(hostPath);
+    const QByteArray entryPath = QFile::encodeName(entry.absoluteFilePath());
+    const auto entryInfo = statOf(entryPath, false);
+    if (!entryInfo)
+        return Failure{CauseOf(LastSystemError())};
+    // The folder's true name, also for a path under an alias (/proc/self/fd/N): the name a
+    // file manager puts the entry back under.
+    const std::unique_ptr<char, decltype(&std::free)> realFolder(
+        ::realpath(parentOf(entryPath).constData(), nullptr), &std::free);
+    if (!realFolder)
+        return Failure{CauseOf(LastSystemError())};
+    const QByteArray name = QFile::encodeName(entry.fileName());
+    const QByteArray origin =
+        (QByteArray(realFolder.get()) == "/" ? QByteArray() : QByteArray(realFolder.get())) + '/' + name;
 
-    const MisplacedTrash fallback = noteFallbackTrash();
-    const bool underAlias = NativePath(hostPath) != QFile::encodeName(hostPath);
-    const QByteArray origin = underAlias ? originFor(hostPath) : QByteArray();
-    QFile entry(hostPath);
-    if (!entry.moveToTrash())
-        return Failure{CauseOf(entry)};
-    const QString pathInTrash = entry.fileName();
-    const QString landedIn = QFileInfo(QFileInfo(pathInTrash).absolutePath()).absoluteFilePath();
-    if (landedIn != QFileInfo(trash + QStringLiteral("/files")).absoluteFilePath()) {
-        undoMisplacedMove(hostPath, pathInTrash, fallback);
-        return Failure{kTrashCannotBeMade};
+    MadeFolders made;
+    const Outcome<Trash> trash = trashFor(QByteArray(realFolder.get()), entryInfo->st_dev, made);
+    if (!trash)
+        return trash.failure();
+    const QByteArray text = trashInfoText(*trash, origin);
+
+    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+        const QByteArray inTrash = attempt == 1 ? name : name + '.' + QByteArray::number(attempt);
+        const QByteArray info = trash->folder + "/info/" + inTrash + ".trashinfo";
+        const QByteArray files = trash->folder + "/files/" + inTrash;
+        const int file = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (file < 0 && errno == EEXIST)
+            continue;
+        if (file < 0)
+            return Failure{CauseOf(LastSystemError())};
+        // An entry of that name without its .trashinfo is someone's too.
+        if (statOf(files, false)) {
+            ::close(file);
+            ::unlink(info.constData());
+            continue;
+        }
+        std::error_code error = writeWhole(file, text);
+        if (::close(file) != 0 && !error)
+            error = LastSystemError();
+        if (!error)
+            error = renameWithoutReplacing(entryPath, files);
+        if (!error) {
+            made.keep();
+            return {};
+        }
+        ::unlink(info.constData());
+        if (error != std::errc::file_exists)
+            return Failure{CauseOf(error)};
     }
-    if (underAlias)
-        nameTrueOrigin(trash, pathInTrash, origin);
-    return {};
+    return Failure{kTooManyOfThatName};
 }
 
 } // namespace fileops

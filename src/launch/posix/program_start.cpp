@@ -1,8 +1,13 @@
 #include "program_start.h"
+#include "dosbox_run.h"
 #include "drive_paths.h"
 #include "host_roots.h"
 #include "launch_host.h"
+#include "port_devices.h"
+#include "port_mappings.h"
+#include "status_text.h"
 #include "wine/wine_prefix.h"
+#include "wine_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +15,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-// Programs on a Wine host: native ones as they are, Windows and DOS ones through wine, in a
-// terminal window where there is one.
+// Programs on a Wine host: native ones as they are and Windows ones through wine, in a terminal
+// window where there is one; DOS ones in DOSBox's own window.
 namespace launch {
 
 using fileops::DisplayPath;
@@ -100,16 +105,63 @@ QString terminalProgram()
     return {};
 }
 
-// Debian's wine runs 64-bit programs only, unless the i386 wine32 has put its loader beside
-// the 64-bit one; other builds run both.
-bool runs32Bit(const QString& wine)
+// "flash.exe needs wine32: why", the reason a program cannot start here for want of something.
+Failure needs(const QString& windowsProgram, const QString& what, const QString& why)
 {
-    const QString loaders = QFileInfo(wine).absolutePath() + QStringLiteral("/../lib/wine/");
-    return !QFileInfo::exists(loaders + QStringLiteral("wine64"))
-        || QFileInfo::exists(loaders + QStringLiteral("wine"));
+    return Failure{QStringLiteral("%1 needs %2: %3").arg(windowsProgram.section(u'\\', -1), what, why)};
 }
 
-const QString kNoWine32 = QStringLiteral("it needs wine32 (i386), which is not installed");
+Failure cannotStart(const QString& windowsProgram, const QString& why)
+{
+    return Failure{QStringLiteral("can't start \"%1\": %2").arg(windowsProgram, why)};
+}
+
+// The drive C the mappings are remembered for, by its bytes.
+QByteArray driveCName()
+{
+    return fileops::NativePath(fileops::DriveCRoot());
+}
+
+// A program run in DOSBox by us: C: on drive C, D: the working folder, the mapped ports.
+Outcome<HostCommand> planDosStart(HostCommand command, const QList<PortMapping>& ports)
+{
+    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    if (dosbox.isEmpty())
+        return needs(command.name, QStringLiteral("dosbox"),
+                     QStringLiteral("DOSBox, which runs DOS programs, is not installed"));
+    if (!displayPresent())
+        return needs(command.name, QStringLiteral("a display"),
+                     QStringLiteral("DOSBox shows DOS programs in a window of its own"));
+    const Outcome<QString> commandLine = dosbox::DosCommandLine(command.name, command.arguments);
+    if (!commandLine)
+        return commandLine.failure();
+    QStringList serialLines;
+    for (const PortMapping& mapping : ports)
+        serialLines << dosbox::SerialLine(mapping.number, mapping.device);
+    command.dosBox = fileops::DosBoxRun{fileops::DriveCRoot(), command.workingDirectory,
+                                        *commandLine,          command.name.section(u'\\', -1).toUpper(),
+                                        dosbox::UserConfig(),  serialLines};
+    command.program = dosbox;
+    command.arguments.clear();
+    // Its own window shows the tool; a terminal would show only DOSBox's lines.
+    command.terminal.clear();
+    return command;
+}
+
+// What stops a Windows program of this kind in this Wine prefix, told before the start.
+Outcome<> checkPrefix(const QString& windowsProgram, ProgramKind kind)
+{
+    const wine::PrefixKind prefix = wine::PrefixAbilities();
+    const QString moveAside = QStringLiteral("; move it aside and let Quorlin make a new one");
+    if (kind == ProgramKind::Windows32 && prefix == wine::PrefixKind::Only64Bit)
+        return needs(windowsProgram, QStringLiteral("a new Wine prefix"),
+                     QStringLiteral("the Wine prefix was made without 32-bit support") + moveAside);
+    if (kind == ProgramKind::Windows64 && prefix == wine::PrefixKind::Only32Bit)
+        return needs(windowsProgram, QStringLiteral("a new Wine prefix"),
+                     QStringLiteral("the Wine prefix is a 32-bit one, where no 64-bit program runs")
+                         + moveAside);
+    return {};
+}
 
 // A POSIX shell word, so the line can be pasted into one.
 QString shellQuoted(const QString& word)
@@ -136,16 +188,18 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
                                const QString& workingDirectory, const QString& kindFrom)
 {
     const QString hostProgram = HostPath(windowsProgram);
-    const bool notThereYet = !QFileInfo(hostProgram).isFile() && !kindFrom.isEmpty();
-    const QString inspected = notThereYet ? HostPath(kindFrom) : hostProgram;
+    // What will be copied there decides, where it is named: the click starts that one.
+    const bool laidOutFrom = !kindFrom.isEmpty() && QFileInfo(HostPath(kindFrom)).isFile();
+    const QString inspected = laidOutFrom ? HostPath(kindFrom) : hostProgram;
 
-    HostCommand command{windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}};
+    HostCommand command{
+        windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}, {}, {}};
     const ProgramKind kind = kindOf(inspected, windowsProgram);
     switch (kind) {
     case ProgramKind::Missing:
-        return Failure{QStringLiteral("it is missing")};
+        return cannotStart(windowsProgram, QStringLiteral("it is missing"));
     case ProgramKind::Other:
-        return Failure{QStringLiteral("it is no program this system can start")};
+        return cannotStart(windowsProgram, QStringLiteral("it is no program this system can start"));
     case ProgramKind::Native:
         return command;
     case ProgramKind::Windows64:
@@ -154,17 +208,26 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     case ProgramKind::WindowsOther:
         break;
     }
+    const QList<PortMapping> ports = StoredPortMappings(driveCName());
+    if (Outcome<> portsReady = CheckPortDevices(ports); !portsReady)
+        return portsReady.failure();
+    for (const PortMapping& mapping : ports)
+        command.ports << QStringLiteral("COM%1=%2").arg(mapping.number).arg(mapping.device);
+    if (kind == ProgramKind::Dos)
+        return planDosStart(command, ports);
+
     command.program = QStandardPaths::findExecutable(QStringLiteral("wine"));
     if (command.program.isEmpty())
-        return Failure{QStringLiteral("it needs wine, which is not installed")};
-    if ((kind == ProgramKind::Windows32 || kind == ProgramKind::Dos) && !runs32Bit(command.program))
-        return Failure{kNoWine32};
-    if (kind == ProgramKind::Dos && QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
-        return Failure{QStringLiteral("it needs dosbox, which is not installed")};
+        return needs(windowsProgram, QStringLiteral("wine"), QStringLiteral("Wine is not installed"));
+    if (kind == ProgramKind::Windows32 && !wine::Runs32Bit(command.program))
+        return needs(windowsProgram, QStringLiteral("wine32"),
+                     QStringLiteral("the 32-bit Wine (wine32:i386) is not installed"));
+    if (Outcome<> prefixReady = checkPrefix(windowsProgram, kind); !prefixReady)
+        return prefixReady.failure();
     // Wine finds c: in the same prefix, so the program keeps its Windows path.
     command.arguments = QStringList{windowsProgram} + arguments;
     // Wine's own debug lines would bury what the tool says, unless the user asked for them.
-    if (!qEnvironmentVariableIsSet("WINEDEBUG"))
+    if (qEnvironmentVariableIsEmpty("WINEDEBUG"))
         command.environment << QStringLiteral("WINEDEBUG=-all");
     if (!WinePrefixMade())
         command.note =
@@ -175,15 +238,29 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
 QString DescribeStart(const Outcome<HostCommand>& plan)
 {
     if (!plan)
-        return QStringLiteral("\ncannot start here: ") + plan.reason();
-    const QString hostLine = JoinedWords(DisplayPath(plan->program), plan->arguments, shellQuoted);
-    if (!plan->terminal.isEmpty())
-        return QStringLiteral("\nruns here as: ") + hostLine
-            + QStringLiteral("\nin a terminal window (%1)").arg(plan->terminal);
-    return QStringLiteral("\nruns here as: ") + hostLine
-        + QStringLiteral("\nwithout a window, since there is no terminal program (x-terminal-emulator, "
-                         "xterm) or no display: it cannot be answered, and what it prints goes to %1")
-              .arg(ToolOutputLog());
+        return u'\n' + WithoutMarks(plan.reason()) + u'!';
+    QString start;
+    if (plan->dosBox)
+        start =
+            QStringLiteral("\nruns here in DOSBox (%1), in DOSBox's own window: %2, with C: on drive C and "
+                           "D: the working folder; its last screen stays until a key is pressed")
+                .arg(DisplayPath(plan->program), plan->dosBox->commandLine);
+    else if (!plan->terminal.isEmpty())
+        start =
+            QStringLiteral("\nruns here as: %1\nin a terminal window (%2)")
+                .arg(JoinedWords(DisplayPath(plan->program), plan->arguments, shellQuoted), plan->terminal);
+    else
+        start =
+            QStringLiteral("\nruns here as: %1\nwithout a window, since there is no terminal program "
+                           "(x-terminal-emulator, xterm) or no display: it cannot be answered, and what it "
+                           "prints goes to %2")
+                .arg(JoinedWords(DisplayPath(plan->program), plan->arguments, shellQuoted), ToolOutputLog());
+    QStringList ports;
+    for (const QString& port : plan->ports)
+        ports << port.section(u'=', 0, 0) + QStringLiteral(" on ") + port.section(u'=', 1);
+    if (!ports.isEmpty())
+        start += QStringLiteral("\nits COM ports (quorlin --port): ") + ports.join(QStringLiteral(", "));
+    return start;
 }
 
 } // namespace host

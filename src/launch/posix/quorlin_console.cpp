@@ -1,13 +1,23 @@
 // quorlin-console: runs one flashing-tool program in its console and tells Quorlin how it ended.
 //
-//   quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait] -- PROGRAM [ARGUMENT...]
+//   quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT] [--wait]
+//                   [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
+//                   -- PROGRAM [ARGUMENT...]
 //
 // PROGRAM is started with exactly the ARGUMENTs given, each as one word: no shell ever reads
 // them. When it has ended, one line goes to the local socket SOCKET ("exited 3", "signalled 9",
-// or "failed <why>" when it could not be started at all), the end is printed under NAME (the
-// tool as the user knows it, by default PROGRAM's file name), and with --wait the console
-// waits for Enter, so that the tool's last words can still be read.
+// "closed" when the tool's own window was closed under it, or "failed <why>" when it could not
+// be started at all), the end is printed under NAME (the tool as the user knows it, by default
+// PROGRAM's file name), and with --wait the console waits for Enter, so that the tool's last
+// words can still be read; keys typed while the tool ran are not taken for it.
+//
+// TITLE names the terminal window. Each --wine-port maps the tool's COMn onto DEVICE in the
+// Wine prefix (PROGRAM is wine) before the tool starts; a mapping that fails starts nothing.
+// With --status-file, PROGRAM is DOSBox running a DOS tool: the tool's exit status is the number
+// our batch wrote to FILE, and without one its window was closed while it ran; FOLDER, the
+// run's own, goes when the run has ended.
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,10 +26,13 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +41,10 @@ struct Options {
     std::string report;
     std::string name;
     std::string note;
+    std::string title;
+    std::vector<std::string> winePorts;
+    std::string statusFile;
+    std::string runFolder;
     bool wait = false;
     std::vector<char*> command; // PROGRAM and its ARGUMENTs, null-terminated
 };
@@ -35,7 +52,8 @@ struct Options {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: quorlin-console [--report SOCKET] [--name NAME] [--note TEXT] [--wait]"
+                 "usage: quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT]"
+                 " [--wait] [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
                  " -- PROGRAM [ARGUMENT...]\n");
     return 2;
 }
@@ -57,6 +75,14 @@ bool parse(int argc, char** argv, Options& options)
             options.name = argv[++i];
         } else if (word == "--note" && i + 1 < argc) {
             options.note = argv[++i];
+        } else if (word == "--title" && i + 1 < argc) {
+            options.title = argv[++i];
+        } else if (word == "--wine-port" && i + 1 < argc) {
+            options.winePorts.push_back(argv[++i]);
+        } else if (word == "--status-file" && i + 1 < argc) {
+            options.statusFile = argv[++i];
+        } else if (word == "--run-folder" && i + 1 < argc) {
+            options.runFolder = argv[++i];
         } else {
             return false;
         }
@@ -103,8 +129,9 @@ const char* baseName(const char* path)
     return slash ? slash + 1 : path;
 }
 
-// Starts the command; its exec error, if any, comes back through a pipe closed on exec.
-pid_t start(const Options& options, int& execError)
+// Starts a command (null-terminated); its exec error, if any, comes back through a pipe
+// closed on exec. The descriptors it inherits stay open, so a lock taken for the run holds.
+pid_t start(const std::vector<char*>& command, int& execError)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -116,7 +143,7 @@ pid_t start(const Options& options, int& execError)
         ::close(pipeEnds[0]);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
-        ::execv(options.command[0], options.command.data());
+        ::execv(command[0], command.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &error, sizeof error);
         ::_exit(127);
@@ -135,8 +162,138 @@ pid_t start(const Options& options, int& execError)
     return child;
 }
 
+// How a started command ended: its wait status, or -1 when it could not start (why in execError).
+int run(const std::vector<char*>& command, int& execError)
+{
+    const pid_t child = start(command, execError);
+    if (child < 0 || execError != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+// The title as the terminal may be given it: a control character in it would end the
+// title's escape sequence early and have the terminal read the rest as its own commands.
+void setTitle(const std::string& title)
+{
+    if (title.empty() || !::isatty(STDOUT_FILENO))
+        return;
+    std::string shown;
+    for (const unsigned char c : title)
+        shown += c < 0x20 || c == 0x7F ? '?' : char(c);
+    std::printf("\033]0;%s\007", shown.c_str());
+    std::fflush(stdout);
+}
+
+// Maps the tool's COMn onto a device in the Wine prefix's registry, where a running
+// wineserver sees it; false (with why printed) when wine could not.
+bool mapWinePort(const char* wine, const std::string& mapping)
+{
+    const std::size_t equals = mapping.find('=');
+    std::string port = mapping.substr(0, equals);
+    std::string device = equals == std::string::npos ? std::string() : mapping.substr(equals + 1);
+    std::printf("%s is %s.\n", port.c_str(), device.c_str());
+    std::fflush(stdout);
+    std::string key = "HKLM\\Software\\Wine\\Ports";
+    std::string value = "/v", data = "/d", force = "/f", reg = "reg", add = "add";
+    std::vector<char*> command{
+        const_cast<char*>(wine), reg.data(),   add.data(), key.data(), value.data(), port.data(), data.data(),
+        device.data(),           force.data(), nullptr};
+    int execError = 0;
+    const int status = run(command, execError);
+    if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    std::printf("\n%s could not be mapped onto %s in the Wine prefix.\n", port.c_str(), device.c_str());
+    return false;
+}
+
+// Whether Wine's device links already put each COMn on its DEVICE: Wine makes them from the
+// registry when its server starts, and keeps them while it runs.
+bool portsLive(const std::vector<std::string>& mappings)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+    const std::string devices =
+        (prefix && *prefix ? std::string(prefix) : std::string(home ? home : "") + "/.wine") + "/dosdevices/";
+    for (const std::string& mapping : mappings) {
+        const std::size_t equals = mapping.find('=');
+        std::string link = mapping.substr(0, equals);
+        for (char& c : link)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        char target[4096];
+        const ssize_t length = ::readlink((devices + link).c_str(), target, sizeof target - 1);
+        if (length < 0 || std::string(target, std::size_t(length)) != mapping.substr(equals + 1))
+            return false;
+    }
+    return true;
+}
+
+// Waits, up to a bound, for the running Wine server to end by itself (it does a few seconds
+// after its last program), so that the tool's start makes a new one that reads the mapping.
+bool waitForWineServer(const char* wine)
+{
+    std::string server = wine;
+    server = server.substr(0, server.rfind('/') + 1) + "wineserver";
+    std::string waitFlag = "-w";
+    std::printf("Waiting for Wine to take the COM ports over.\n");
+    std::fflush(stdout);
+    int execError = 0;
+    const pid_t child = start({server.data(), waitFlag.data(), nullptr}, execError);
+    if (child < 0 || execError != 0)
+        return false;
+    for (int tenths = 0; tenths < 300; ++tenths) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ::usleep(100'000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
+}
+
+// The number our DOS batch wrote, or -1 when it wrote none.
+int statusWritten(const std::string& file)
+{
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in)
+        return -1;
+    int status = -1;
+    if (std::fscanf(in, "%d", &status) != 1)
+        status = -1;
+    std::fclose(in);
+    return status;
+}
+
+// Removes the run's own folder: its files, its folders, and its links as links, never
+// what they lead to.
+void removeRunFolder(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + '/' + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            removeRunFolder(path);
+        else
+            ::unlink(path.c_str());
+    }
+    ::closedir(listing);
+    ::rmdir(folder.c_str());
+}
+
 void waitForEnter()
 {
+    // Keys typed while the tool ran were meant for it, not for this question.
+    if (::isatty(STDIN_FILENO))
+        ::tcflush(STDIN_FILENO, TCIFLUSH);
     std::printf("Press Enter to close this window.");
     std::fflush(stdout);
     int c;
@@ -158,34 +315,57 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     const int report = connectReport(options.report);
+    setTitle(options.title);
     if (!options.note.empty()) {
         std::printf("%s\n", options.note.c_str());
         std::fflush(stdout);
     }
 
     const char* name = options.name.empty() ? baseName(options.command[0]) : options.name.c_str();
-    int execError = 0;
-    const pid_t child = start(options, execError);
     int exitCode = 127;
-    if (child < 0 || execError != 0) {
+    int execError = 0;
+    std::string unmapped;
+    for (const std::string& port : options.winePorts) {
+        if (!mapWinePort(options.command[0], port)) {
+            unmapped = port.substr(0, port.find('='));
+            break;
+        }
+    }
+    // A mapping the running Wine has not taken would leave the tool on another device.
+    if (unmapped.empty() && !options.winePorts.empty() && !portsLive(options.winePorts)
+        && !waitForWineServer(options.command[0]))
+        unmapped = "COM ports";
+    const int status = unmapped.empty() ? run(options.command, execError) : -1;
+    const int dosStatus = options.statusFile.empty() ? -1 : statusWritten(options.statusFile);
+    if (!unmapped.empty()) {
+        sendLine(report, "failed " + unmapped + " could not be mapped");
+        std::printf("%s was not started.\n", name);
+    } else if (status < 0) {
         const std::string why = std::strerror(execError);
         sendLine(report, "failed " + why);
         std::printf("\n%s could not be started: %s.\n", name, why.c_str());
-    } else {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        if (WIFSIGNALED(status)) {
-            sendLine(report, "signalled " + std::to_string(WTERMSIG(status)));
-            std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status),
-                        strsignal(WTERMSIG(status)));
-            exitCode = 128 + WTERMSIG(status);
+    } else if (WIFSIGNALED(status)) {
+        sendLine(report, "signalled " + std::to_string(WTERMSIG(status)));
+        std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status), strsignal(WTERMSIG(status)));
+        exitCode = 128 + WTERMSIG(status);
+    } else if (!options.statusFile.empty() && dosStatus < 0) {
+        // DOSBox's own exit status is not the tool's: without our batch's word the tool did not end by itself.
+        if (WEXITSTATUS(status) == 0) {
+            sendLine(report, "closed");
+            std::printf("\n%s's window was closed while it ran.\n", name);
         } else {
-            exitCode = WEXITSTATUS(status);
-            sendLine(report, "exited " + std::to_string(exitCode));
-            std::printf("\n%s ended, exit status %d.\n", name, exitCode);
+            const std::string why = "DOSBox ended with exit status " + std::to_string(WEXITSTATUS(status));
+            sendLine(report, "failed " + why);
+            std::printf("\n%s could not be started: %s.\n", name, why.c_str());
         }
+    } else {
+        exitCode = options.statusFile.empty() ? WEXITSTATUS(status) : dosStatus;
+        sendLine(report, "exited " + std::to_string(exitCode));
+        std::printf("\n%s ended, exit status %d.\n", name, exitCode);
     }
     std::fflush(stdout);
+    if (!options.runFolder.empty())
+        removeRunFolder(options.runFolder);
     if (report >= 0)
         ::close(report);
     if (options.wait)

@@ -1,16 +1,21 @@
 #include "tool_launch.h"
 
+#include "dosbox_run.h"
 #include "file_ops.h"
+#include "port_mappings.h"
 #include "program_start.h"
 #include "tool_watch.h"
+#include "wine/wine_prefix.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
-// window or, without one, with what it prints kept in ToolOutputLog().
+// window or, without one, with what it prints kept in ToolOutputLog(); a DOS tool in DOSBox,
+// its run prepared in a folder of its own that the console removes when the run has ended.
 namespace launch {
 
 using fileops::HostCommand;
@@ -34,6 +39,14 @@ QString consoleProgram()
     return {};
 }
 
+// "FLASH.EXE 00260000 - Quorlin": the tool and its argument, as the console's window is titled.
+QString consoleTitle(const HostCommand& command)
+{
+    QStringList words{command.name.section(u'\\', -1).toUpper()};
+    words << command.arguments.mid(command.arguments.value(0) == command.name ? 1 : 0);
+    return words.join(u' ') + QStringLiteral(" - Quorlin");
+}
+
 } // namespace
 
 Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
@@ -42,16 +55,31 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     const QString console = consoleProgram();
     if (console.isEmpty())
         return Failure{QStringLiteral("its console program quorlin-console is missing")};
-    auto* watch = new ToolWatch(command.name, std::move(ended), watchParent);
     QStringList words{console};
+    QStringList arguments = command.arguments;
+    QString runFolder;
+    if (command.dosBox) {
+        const Outcome<dosbox::PreparedRun> run = dosbox::Prepare(*command.dosBox);
+        if (!run)
+            return run.failure();
+        arguments = run->arguments;
+        runFolder = run->folder;
+        words << QStringLiteral("--status-file") << run->folder + u'/' + QLatin1String(dosbox::kStatusFile)
+              << QStringLiteral("--run-folder") << run->folder;
+    } else {
+        for (const QString& port : command.ports)
+            words << QStringLiteral("--wine-port") << port;
+    }
+    auto* watch = new ToolWatch(command.name, std::move(ended), watchParent);
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();
     words << QStringLiteral("--name") << command.name.section(u'\\', -1);
+    words << QStringLiteral("--title") << consoleTitle(command);
     if (!command.note.isEmpty())
         words << QStringLiteral("--note") << command.note;
     if (!command.terminal.isEmpty())
         words << QStringLiteral("--wait");
-    words << QStringLiteral("--") << command.program << command.arguments;
+    words << QStringLiteral("--") << command.program << arguments;
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -76,8 +104,37 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     process.setArguments(words);
     if (!process.startDetached()) {
         delete watch;
+        if (!runFolder.isEmpty())
+            dosbox::Discard(runFolder);
         return Failure{process.errorString().toLower()};
     }
+    return {};
+}
+
+Outcome<> ForgetPortInPrefix(int number)
+{
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (wine.isEmpty() || !fileops::WinePrefixMade())
+        return {};
+    QProcess reg;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    reg.setProcessEnvironment(environment);
+    reg.setStandardInputFile(QProcess::nullDevice());
+    reg.setProcessChannelMode(QProcess::MergedChannels);
+    const QString port = QStringLiteral("COM%1").arg(number);
+    reg.start(wine,
+              {QStringLiteral("reg"), QStringLiteral("query"), QStringLiteral("HKLM\\Software\\Wine\\Ports"),
+               QStringLiteral("/v"), port});
+    // A port that was never mapped there is no value to delete.
+    if (!reg.waitForFinished(120'000) || reg.exitCode() != 0)
+        return {};
+    reg.start(wine,
+              {QStringLiteral("reg"), QStringLiteral("delete"), QStringLiteral("HKLM\\Software\\Wine\\Ports"),
+               QStringLiteral("/v"), port, QStringLiteral("/f")});
+    if (!reg.waitForFinished(120'000) || reg.exitStatus() != QProcess::NormalExit || reg.exitCode() != 0)
+        return Failure{QStringLiteral("%1 could not be taken out of the Wine prefix: %2")
+                           .arg(port, QString::fromLocal8Bit(reg.readAll()).trimmed())};
     return {};
 }
 

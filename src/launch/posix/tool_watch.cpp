@@ -130,6 +130,8 @@ void ToolWatch::readReport()
             finish({m_name, ProgramEnd::How::Exited, rest.toInt(), QString()});
         else if (word == u"signalled")
             finish({m_name, ProgramEnd::How::Signalled, rest.toInt(), QString()});
+        else if (word == u"closed")
+            finish({m_name, ProgramEnd::How::ConsoleClosed, 0, QString()});
         else
             finish({m_name, ProgramEnd::How::NotStarted, 0, rest.toLower()});
         return;

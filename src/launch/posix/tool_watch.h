@@ -16,7 +16,7 @@ using fileops::ProgramEnd;
 
 // Learns how one started tool ends, from the console it runs in: that console connects to a
 // local socket of the watch's and sends one line when the tool has ended ("exited 3",
-// "signalled 9", "failed <why>"). A console that goes away without a word took the tool along;
+// "signalled 9", "closed" for its own window closed under it, "failed <why>"). A console that goes away without a word took the tool along;
 // one that never connects did not start it. The end is told once, and the watch then goes.
 class ToolWatch : public QObject {
     Q_OBJECT

@@ -19,8 +19,8 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
                                const QString& workingDirectory, const QString&)
 {
     if (!QFileInfo(windowsProgram).isFile())
-        return Failure{QStringLiteral("it is missing")};
-    return HostCommand{windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}};
+        return Failure{QStringLiteral("can't start \"%1\": it is missing").arg(windowsProgram)};
+    return HostCommand{windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}, {}, {}};
 }
 
 QString DescribeStart(const Outcome<HostCommand>&)

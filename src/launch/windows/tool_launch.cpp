@@ -1,5 +1,7 @@
 #include "tool_launch.h"
 
+#include "port_mappings.h"
+
 #include <QProcess>
 
 #include <qt_windows.h>
@@ -34,6 +36,12 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
             ended({name, ProgramEnd::How::Unknown, 0, QString()});
         },
         Qt::QueuedConnection);
+    return {};
+}
+
+// Windows's own COM ports are the tool's: there is nothing of ours to take out.
+Outcome<> ForgetPortInPrefix(int)
+{
     return {};
 }
 
