@@ -16,7 +16,7 @@ namespace {
 // path component (a backslash inside a host name would otherwise become a separator).
 bool isImageName(const QString& name)
 {
-    return !name.endsWith(u'.') && !name.contains(u'\\');
+    return (name.isEmpty() || name.back() != u'.') && !name.contains(u'\\');
 }
 
 // A model text (the first four units of a name, or the whole of a shorter one) as one word, for
