@@ -17,6 +17,7 @@
 #include "window_fonts.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
@@ -186,6 +187,8 @@ void TForm1::activateOnce()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_choiceHeld && m_state.Busy() && isChoiceInput(watched, event))
+        return true;
     if (event->type() == QEvent::ToolTip) {
         if (watched == Office97Button1)
             Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
@@ -328,22 +331,46 @@ void TForm1::toolEnded(const fileops::ProgramEnd& end)
 
 void TForm1::Office97Button1Click(QObject*)
 {
-    // The window's events go on while the layout copies: what it shows of the choice must stay
-    // what is laid out and started, so the choice is held until the flash is done.
+    // The window's events go on while the layout copies: the choice must keep showing what is
+    // laid out and started, so the user's input to it is held back until the flash is done.
     const bool holding = !m_choiceHeld;
-    holdChoice(true);
-    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), tableText());
     if (holding)
-        holdChoice(false);
+        qApp->installEventFilter(this);
+    m_choiceHeld = true;
+    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), tableText());
+    if (holding) {
+        qApp->removeEventFilter(this);
+        m_choiceHeld = false;
+    }
     reportOutcome(flashed);
 }
 
-void TForm1::holdChoice(bool held)
+bool TForm1::isChoiceInput(QObject* watched, QEvent* event) const
 {
-    m_choiceHeld = held;
-    for (QWidget* choice : std::initializer_list<QWidget*>{bar, GroupBox3, GroupBox4})
-        choice->setEnabled(!held);
-    Memo1->setReadOnly(held);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    for (const QWidget* choice : std::initializer_list<const QWidget*>{bar, GroupBox3, GroupBox4, Memo1}) {
+        if (widget == choice || choice->isAncestorOf(widget))
+            return true;
+    }
+    return false;
 }
 
 void TForm1::Office97Button4Click(QObject*)

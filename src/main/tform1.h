@@ -60,9 +60,9 @@ private:
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
     void toolEnded(const fileops::ProgramEnd& end);
-    // The controls a flash reads (the side bar, the loader and boot groups, the memo) take no
-    // input while held.
-    void holdChoice(bool held);
+    // Whether an event is the user's input to a control a flash reads: the side bar, the loader
+    // and boot groups, the memo. While a flash's layout copies, such input is held back.
+    bool isChoiceInput(QObject* watched, QEvent* event) const;
 
     fileops::Desktop& m_desktop;
     // Begun as the window is created, and read while its fonts and controls are made; done

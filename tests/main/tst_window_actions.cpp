@@ -204,8 +204,10 @@ void TestWindowActions::choiceHeldWhileTheLayoutCopies()
 {
     WindowFixture fixture;
     TestEnvironment::writeFile(fixture.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
+    TestEnvironment::writeFile(fixture.program("flashe/3210-600.fls"), "image");
     TForm1& form = fixture.open();
     choose(form.Header1, "3210-531");
+    const QString table = form.tableText();
     bool sawCopy = false;
     QString refusal;
     QTimer duringCopy;
@@ -213,9 +215,10 @@ void TestWindowActions::choiceHeldWhileTheLayoutCopies()
         if (!form.state().Busy() || sawCopy)
             return;
         sawCopy = true;
-        QVERIFY(!form.GroupBox3->isEnabled() && !form.GroupBox4->isEnabled() && !form.bar->isEnabled());
-        QVERIFY(form.Memo1->isReadOnly());
         QTest::mouseClick(form.HyperRadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
+        choose(form.Header1, "3210-600");
+        form.Memo1->setFocus();
+        QTest::keyClicks(form.Memo1, "9");
         QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
         refusal = form.info->text();
     });
@@ -227,10 +230,14 @@ void TestWindowActions::choiceHeldWhileTheLayoutCopies()
     QCOMPARE(refusal, QStringLiteral("Quorlin: NOT DONE! A COPY IS STILL RUNNING!"));
     QCOMPARE(form.info->text(), kReady);
     QVERIFY(form.HyperRadioButton1->isChecked());
+    QCOMPARE(form.Label4->text(), QStringLiteral("5.31"));
+    QCOMPARE(form.tableText(), table);
     QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l1.bin"));
-    QVERIFY(form.GroupBox3->isEnabled() && form.GroupBox4->isEnabled() && form.bar->isEnabled());
-    QVERIFY(!form.Memo1->isReadOnly());
     QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+
+    // Once the flash is done, the choice takes input again.
+    QTest::mouseClick(form.HyperRadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
+    QVERIFY(form.HyperRadioButton2->isChecked());
 }
 
 void TestWindowActions::workspaceButtonsThroughTheWindow()
