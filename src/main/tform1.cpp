@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 // The icon, the same XPM file that is installed for the desktop entry.
 #include "icons/quorlin.xpm"
 
@@ -187,14 +189,14 @@ void TForm1::activateOnce()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // While the choice is held this sees every event of the application, those that other
+    // threads post among them: an event is looked at only once its receiver is one of ours.
     if (m_choiceHeld && m_state.Busy() && isChoiceInput(watched, event))
         return true;
-    if (event->type() == QEvent::ToolTip) {
-        if (watched == Office97Button1)
-            Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
-        else if (watched == Office97Button4)
-            Office97Button4->setToolTip(flashing::RunCommandTooltip());
-    }
+    if (watched == Office97Button1 && event->type() == QEvent::ToolTip)
+        Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
+    else if (watched == Office97Button4 && event->type() == QEvent::ToolTip)
+        Office97Button4->setToolTip(flashing::RunCommandTooltip());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -347,6 +349,14 @@ void TForm1::Office97Button1Click(QObject*)
 
 bool TForm1::isChoiceInput(QObject* watched, QEvent* event) const
 {
+    if (!watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    const std::initializer_list<const QWidget*> choices{bar, GroupBox3, GroupBox4, Memo1};
+    if (std::none_of(choices.begin(), choices.end(), [widget](const QWidget* choice) {
+            return widget == choice || choice->isAncestorOf(widget);
+        }))
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -359,18 +369,10 @@ bool TForm1::isChoiceInput(QObject* watched, QEvent* event) const
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        break;
+        return true;
     default:
         return false;
     }
-    if (!watched->isWidgetType())
-        return false;
-    const auto* widget = static_cast<const QWidget*>(watched);
-    for (const QWidget* choice : std::initializer_list<const QWidget*>{bar, GroupBox3, GroupBox4, Memo1}) {
-        if (widget == choice || choice->isAncestorOf(widget))
-            return true;
-    }
-    return false;
 }
 
 void TForm1::Office97Button4Click(QObject*)
