@@ -1,9 +1,11 @@
 #include "backup.h"
 
+#include "drive_c_lock.h"
 #include "file_ops.h"
 #include "fixed_folders.h"
 #include "status_text.h"
 #include "tree_ops.h"
+#include "workspace_manifest.h"
 
 #include <initializer_list>
 #include <utility>
@@ -87,9 +89,16 @@ BackupReport BackupClick(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return {};
-    if (const auto refused = RefusedWhileToolRuns(state))
+    if (const auto refused = RefusedWhileToolRuns(state, desktop))
         return BackupReport{*refused, std::nullopt};
+    // No tool starts on the workspace and no other window changes it while it is copied.
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return BackupReport{NotDone(held.reason()), std::nullopt};
+    // The next flash lays the workspace out again: a restored one is not what any layout made.
     state.SetPreparedKey(RunState::kForceLayout);
+    if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
+        return BackupReport{NotDone(forgotten.reason()), std::nullopt};
     if (BackupPresent())
         return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
     if (BothPresent(kNkFilesFolder, kFlasherFolder))
@@ -103,8 +112,11 @@ BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return {};
-    if (const auto refused = RefusedWhileToolRuns(state))
+    if (const auto refused = RefusedWhileToolRuns(state, desktop))
         return BackupReport{*refused, std::nullopt};
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return BackupReport{NotDone(held.reason()), std::nullopt};
     return Report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }

@@ -24,11 +24,11 @@ QString CaptionFromDisk();
 // The backup button: brings a complete backup back as the workspace, else backs up a
 // complete workspace, else reports that there is none. Every click it lets through makes
 // the next flash lay the workspace out again. No words and no caption while the run refuses
-// file actions; refused while a tool the window started still runs.
+// file actions; refused while a tool runs on drive C or another window changes it.
 BackupReport BackupClick(RunState& state, fileops::Desktop& desktop);
 
 // The delete button: moves every backup folder that is there to the trash.
-// No words and no caption while the run refuses file actions; refused while a tool still runs.
+// No words and no caption while the run refuses file actions; refused while a tool runs on drive C or another window changes it.
 BackupReport DeleteClick(const RunState& state, fileops::Desktop& desktop);
 
 } // namespace backup

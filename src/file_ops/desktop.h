@@ -37,6 +37,10 @@ struct HostCommand {
     // Windows program starts, in DOSBox's configuration for a DOS one.
     QStringList ports;
     std::optional<DosBoxRun> dosBox; // set when `program` is DOSBox, running a DOS program
+    // The workspace's token (launch::WorkspaceToken) as the window left it: the tool does not
+    // start on a workspace changed since. Empty: not checked.
+    QString workspaceToken;
+    QByteArray journalEntry; // what the flash journal records of the start (launch::JournalEntry)
 };
 
 // How a started program ended.
@@ -46,6 +50,7 @@ struct ProgramEnd {
         Signalled,     // code: the signal that ended it
         ConsoleClosed, // its console went away while it ran, taking it along
         NotStarted,    // reason: why its console could not start it
+        Untold,        // it has ended, but its console was ended before it and saw nothing
         Unknown,       // the host cannot tell when it ends
     };
     QString name; // as in its HostCommand
@@ -89,6 +94,12 @@ public:
     // Told once for every program started: on the window's thread, when the program itself has
     // ended (not merely its console window), or at once where the host cannot tell.
     virtual void onProgramEnded(std::function<void(const ProgramEnd&)> handler) = 0;
+    // What holds drive C's lock now, whoever took it: none when it is free; the name of the tool
+    // whose run holds it (as in its HostCommand, or the program's file name for a run of
+    // another window's); an empty name when a window holds it while changing the workspace, or
+    // the last processes of an ended run still do. A running tool found so is watched, and its
+    // end told through onProgramEnded.
+    virtual std::optional<QString> driveCHolder() = 0;
     // Hands a web address to the browser; false when the desktop could not.
     virtual bool openWebAddress(const QString& address) = 0;
     // The standard modal error box, titled with the application title.

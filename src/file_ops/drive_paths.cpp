@@ -38,6 +38,11 @@ bool hasWildcard(QStringView text)
 
 } // namespace
 
+QString DriveCMark(const QString& name)
+{
+    return DriveCMarksFolder() + u'/' + name;
+}
+
 bool IsDriveCPath(const QString& path)
 {
     return path.size() >= 2 && path[0].toLower() == u'c' && path[1] == u':'

@@ -17,6 +17,15 @@ Outcome<QString> FindDriveC();
 // that no file call can make, so that nothing lands elsewhere in its place.
 QString DriveCRoot();
 
+// The host folder beside drive C that every window on that drive C finds, whatever its HOME or
+// XDG settings: the Wine prefix that holds drive_c (on Windows a folder of Quorlin's among the
+// machine's program data). The marks about the workspace live there, out of the tool's sight:
+// the lock of a running tool and the manifest of the last layout.
+QString DriveCMarksFolder();
+
+// A host path in DriveCMarksFolder().
+QString DriveCMark(const QString& name);
+
 // Whether a path in the system's notation is on drive C ("c:\flasher").
 bool IsDriveCPath(const QString& path);
 

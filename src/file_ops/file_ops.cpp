@@ -3,14 +3,22 @@
 #include "drive_paths.h"
 #include "file_errors.h"
 #include "host.h"
+#include "sha256.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace fileops {
 
@@ -20,6 +28,89 @@ std::filesystem::path fsPath(const QString& hostPath)
 {
     return std::filesystem::path(hostPath.toStdU16String());
 }
+
+constexpr int kCopyChunk = 256 << 10;
+// Chunks waiting to be hashed at most, so that a slow hash holds no whole large file in memory.
+constexpr std::size_t kChunksAhead = 128;
+
+// Hashes the chunks of one copy, in order, on a thread of its own, which outlives the copy
+// until its last chunk is hashed.
+class ChunkHasher {
+public:
+    ChunkHasher()
+        : m_queue(std::make_shared<Queue>()),
+          m_digest(std::async(std::launch::async, [queue = m_queue] { return hashAll(*queue); }).share())
+    {}
+    ~ChunkHasher() { finish(); }
+    ChunkHasher(const ChunkHasher&) = delete;
+    ChunkHasher& operator=(const ChunkHasher&) = delete;
+
+    // A buffer for the next chunk: one the hash is done with, or a new one.
+    QByteArray buffer()
+    {
+        std::unique_lock lock(m_queue->mutex);
+        m_queue->room.wait(lock, [this] { return m_queue->chunks.size() < kChunksAhead; });
+        if (m_queue->spare.empty())
+            return QByteArray(kCopyChunk, Qt::Uninitialized);
+        QByteArray spare = std::move(m_queue->spare.back());
+        m_queue->spare.pop_back();
+        return spare;
+    }
+
+    // The next chunk, of `size` bytes of a buffer().
+    void add(QByteArray chunk, qint64 size)
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->chunks.push_back({std::move(chunk), size});
+        m_queue->ready.notify_one();
+    }
+
+    // No more chunks: the digest, once the last is hashed.
+    FileDigest finish()
+    {
+        {
+            const std::lock_guard lock(m_queue->mutex);
+            m_queue->done = true;
+        }
+        m_queue->ready.notify_one();
+        return m_digest;
+    }
+
+private:
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::condition_variable room;
+        std::deque<std::pair<QByteArray, qint64>> chunks;
+        std::vector<QByteArray> spare;
+        bool done = false;
+    };
+
+    static QByteArray hashAll(Queue& queue)
+    {
+        Sha256 digest;
+        for (;;) {
+            std::pair<QByteArray, qint64> chunk;
+            {
+                std::unique_lock lock(queue.mutex);
+                queue.ready.wait(lock, [&queue] { return !queue.chunks.empty() || queue.done; });
+                if (queue.chunks.empty())
+                    return digest.hexDigest();
+                chunk = std::move(queue.chunks.front());
+                queue.chunks.pop_front();
+            }
+            digest.add(chunk.first.constData(), chunk.second);
+            {
+                const std::lock_guard lock(queue.mutex);
+                queue.spare.push_back(std::move(chunk.first));
+            }
+            queue.room.notify_one();
+        }
+    }
+
+    std::shared_ptr<Queue> m_queue;
+    FileDigest m_digest;
+};
 
 } // namespace
 
@@ -66,12 +157,12 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
-Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
-                    const CopyProgress& progress)
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists,
+                                   const CopyProgress& progress)
 {
     for (const QString& path : {existing, newName}) {
         if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
-            return reachable;
+            return reachable.failure();
     }
     const QString hostSource = HostPath(existing);
     const QString hostTarget = HostPath(newName);
@@ -94,9 +185,11 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     if (!output.open())
         return Failure{CauseOf(output)};
     // A file of the system's (one under /proc, say) reports no size but has content: read
-    // until the end, not to the size reported.
-    QByteArray chunk(4 << 20, Qt::Uninitialized);
+    // until the end, not to the size reported. Each chunk goes on to be hashed while the next
+    // is read and written, and the hash may go on after the copy.
+    ChunkHasher hasher;
     for (qint64 copied = 0;;) {
+        QByteArray chunk = hasher.buffer();
         const qint64 got = input.read(chunk.data(), chunk.size());
         if (got < 0)
             return Failure{CauseOf(input)};
@@ -109,6 +202,7 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
                 return Failure{CauseOf(output)};
             written += now;
         }
+        hasher.add(std::move(chunk), got);
         copied += got;
         // The temporary goes with `output`: a copy called off leaves nothing behind.
         if (progress && !progress(copied))
@@ -124,6 +218,14 @@ Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIf
     if (error)
         return Failure{CauseOf(error)};
     output.setAutoRemove(false);
+    return hasher.finish();
+}
+
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
+                    const CopyProgress& progress)
+{
+    if (Outcome<FileDigest> copied = CopyFileDigest(existing, newName, failIfExists, progress); !copied)
+        return copied.failure();
     return {};
 }
 

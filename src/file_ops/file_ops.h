@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
+#include <optional>
 
 // The single-file and folder operations every action rests on. Paths are in the system's
 // own notation (see HostPath); results say what happened and never raise.
@@ -44,6 +46,13 @@ using CopyProgress = std::function<bool(qint64 bytesCopied)>;
 // creates nothing; so does a copy that `progress` calls off (kCopyCancelled).
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
                     const CopyProgress& progress = {});
+// The SHA-256 of a file's bytes (64 hexadecimal digits), which may still be computing.
+using FileDigest = std::shared_future<QByteArray>;
+// The same as CopyFileA, giving the SHA-256 of the bytes copied, computed from the bytes as
+// they pass (the file is read once) on a thread of its own, which may still be at it when the
+// copy is done.
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists,
+                                   const CopyProgress& progress = {});
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
 // in NTFS's order: "." and ".." first where they match, then the names as NtfsSortKey puts
 // them; on Windows in the system's own order. An entry that is hidden or a directory is left
@@ -62,5 +71,17 @@ bool IsPlainFile(const QString& hostPath);
 // Makes a host folder and the missing ones above it for the user alone (mode 0700), as the
 // user's data, state and trash folders should be; true when it is a folder afterwards.
 bool MakeUserFolders(const QString& hostPath);
+
+// Which folder a host path names: its device and its number there, which stay with the folder
+// when it is renamed, while its path may come to name another folder.
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 number = 0;
+
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+// The folder a host path names now, links followed; none when it names no folder.
+std::optional<FolderIdentity> IdentityOf(const QString& hostPath);
 
 } // namespace fileops

@@ -1,6 +1,7 @@
 #include "flashing.h"
 
 #include "address_lookup.h"
+#include "drive_c_lock.h"
 #include "file_ops.h"
 #include "program_start.h"
 #include "selection.h"
@@ -8,6 +9,9 @@
 #include "tool_start.h"
 #include "workspace_files.h"
 #include "workspace_layout.h"
+#include "workspace_manifest.h"
+
+#include <optional>
 
 namespace flashing {
 
@@ -23,28 +27,43 @@ bool sidesChosen(const FlashChoice& choice)
     return choice.model != kNotChosen && choice.version != kNotChosen;
 }
 
-QStringList sourcesOf(const std::vector<CopyStep>& copies)
+// What refuses a workspace action before it starts: a tool running on drive C, another window
+// changing the workspace, a program folder that is no longer the one the window opened.
+std::optional<StatusUpdate> refused(const RunState& state, fileops::Desktop& desktop)
 {
-    QStringList sources;
-    for (const CopyStep& copy : copies)
-        sources << copy.source;
-    return sources;
+    if (auto running = RefusedWhileToolRuns(state, desktop))
+        return running;
+    return RefusedWhenProgramFolderMoved(state);
 }
 
 // A layout makes the workspace match the choice, or on failure leaves it matching none. It runs
 // beside the window's events, which meanwhile find the run busy.
-Outcome<> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
-                 const std::vector<CopyStep>& copies)
+Outcome<WorkspaceLayout> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
+                                const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
+    std::optional<Outcome<WorkspaceLayout>> layout;
     state.SetBusy(true);
-    Outcome<> laidOut =
-        desktop.runLongWork([&](fileops::Desktop& workDesktop, const fileops::WorkProgress& progress) {
-            return LayOutWorkspace(workDesktop, sourceRoot, copies, progress);
+    const Outcome<> ran = desktop.runLongWork(
+        [&](fileops::Desktop& workDesktop, const fileops::WorkProgress& progress) -> Outcome<> {
+            layout.emplace(LayOutWorkspace(workDesktop, sourceRoot, choice, copies, progress));
+            return *layout ? Outcome<>() : layout->failure();
         });
     state.SetBusy(false);
+    Outcome<WorkspaceLayout> laidOut = layout ? std::move(*layout) : Outcome<WorkspaceLayout>(ran.failure());
     if (!laidOut)
         state.SetPreparedKey(RunState::kForceLayout);
     return laidOut;
+}
+
+// The manifest of a layout written, or the workspace left matching no selection.
+Outcome<> record(RunState& state, WorkspaceLayout& layout)
+{
+    const Outcome<WorkspaceManifest> recorded = RecordLayout(layout);
+    if (!recorded) {
+        state.SetPreparedKey(RunState::kForceLayout);
+        return recorded.failure();
+    }
+    return {};
 }
 
 } // namespace
@@ -54,41 +73,67 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
         return StatusUpdate::None();
-    if (const auto refused = RefusedWhileToolRuns(state))
-        return *refused;
+    if (const auto refusal = refused(state, desktop))
+        return *refusal;
+    // Nobody changes the workspace or starts a tool on it until its manifest stands: the
+    // tool's console waits for drive C until then.
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return NotDone(held.reason());
     const QString sourceRoot = fileops::CurrentFolder();
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
+    const WorkspaceChoice laidOutFor{choice.model, choice.version};
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
-    const QStringList sources = sourcesOf(copies);
-    if (state.PreparedKey() != key || state.PreparedSources() != sources) {
-        if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, copies); !laidOut)
+    std::optional<WorkspaceManifest> manifest = ReadManifest();
+    std::optional<WorkspaceLayout> layout;
+    if (!manifest || !WorkspaceMatches(*manifest, laidOutFor, sourceRoot, copies)) {
+        Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, laidOutFor, copies);
+        if (!laidOut)
             return NotDone(laidOut.reason());
+        layout = *laidOut;
+        manifest = layout->manifest;
     }
-    state.SetPrepared(key, sources);
+    state.SetPreparedKey(key);
+    const QString token = layout ? manifest->layout : launch::WorkspaceToken();
     const QString startAddress = addresstable::LookupAddress(tableText, key);
-    return reported(StartTool(state, desktop, kFlashProgram, FlashArguments(startAddress)));
+    // The tool's console starts while the last hashes finish.
+    const Outcome<> started =
+        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), token, manifest});
+    if (layout) {
+        if (Outcome<> recorded = record(state, *layout); !recorded)
+            return NotDone(recorded.reason());
+    }
+    return reported(started);
 }
 
 StatusUpdate RunTool(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
-    if (const auto refused = RefusedWhileToolRuns(state))
-        return *refused;
-    return reported(StartTool(state, desktop, kToolProgram, {}));
+    if (const auto refusal = refused(state, desktop))
+        return *refusal;
+    const QString token = launch::WorkspaceToken();
+    return reported(StartTool(state, desktop, {kToolProgram, {}, token, ReadManifest()}));
 }
 
 StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
-    if (const auto refused = RefusedWhileToolRuns(state))
-        return *refused;
+    if (const auto refusal = refused(state, desktop))
+        return *refusal;
+    launch::DriveCHold hold;
+    if (Outcome<> held = hold.take(); !held)
+        return NotDone(held.reason());
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.SetPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
-    if (Outcome<> laidOut = layOut(state, desktop, sourceRoot, DefaultWorkspaceFiles()); !laidOut)
+    const Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
+    if (!laidOut)
         return NotDone(laidOut.reason());
+    WorkspaceLayout layout = *laidOut;
+    if (Outcome<> recorded = record(state, layout); !recorded)
+        return NotDone(recorded.reason());
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }
 
@@ -106,6 +151,8 @@ StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
             QStringLiteral("Quorlin: %1 ENDED BY SIGNAL %2").arg(name).arg(end.code));
     case How::ConsoleClosed:
         return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED WITH ITS CONSOLE").arg(name));
+    case How::Untold:
+        return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED, EXIT STATUS UNKNOWN").arg(name));
     case How::NotStarted:
         return NotDone(StepFailed(QStringLiteral("can't start \"%1\"").arg(end.name), end.reason).reason);
     case How::Unknown:

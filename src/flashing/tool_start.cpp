@@ -2,7 +2,10 @@
 
 #include "drive_paths.h"
 #include "file_ops.h"
+#include "flash_journal.h"
+#include "host_roots.h"
 #include "program_start.h"
+#include "workspace_files.h"
 
 namespace flashing {
 
@@ -13,18 +16,33 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
-                    const QStringList& arguments)
+Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start)
 {
-    if (Outcome<> reachable = fileops::DriveCReachableFor(program); !reachable)
-        return StepFailed(QStringLiteral("can't start \"%1\"").arg(program), reachable.reason());
-    const Outcome<fileops::HostCommand> command =
-        launch::PlanProgramStart(program, arguments, fileops::CurrentFolder());
-    if (!command)
-        return StepFailed(command.reason());
-    if (Outcome<> started = desktop.startProgram(*command); !started)
-        return StepFailed(QStringLiteral("can't start \"%1\"").arg(program), started.reason());
-    state.ToolStarted(program);
+    const QString what = QStringLiteral("can't start \"%1\"").arg(start.program);
+    if (Outcome<> reachable = fileops::DriveCReachableFor(start.program); !reachable)
+        return StepFailed(what, reachable.reason());
+    const QString programFolder = fileops::CurrentFolder();
+    const Outcome<fileops::HostCommand> planned =
+        launch::PlanProgramStart(start.program, start.arguments, programFolder);
+    if (!planned)
+        return StepFailed(planned.reason());
+    fileops::HostCommand command = *planned;
+    command.workspaceToken = start.workspaceToken;
+    const WorkspaceManifest workspace = start.workspace.value_or(WorkspaceManifest{});
+    command.journalEntry = launch::JournalEntry({
+        fileops::DisplayPath(programFolder),
+        fileops::DisplayPath(fileops::DriveCRoot()),
+        workspace.choice.model,
+        workspace.choice.version,
+        workspace.sourceOf(kLoaderTarget),
+        workspace.sourceOf(kBootTarget),
+        start.program,
+        start.arguments,
+    });
+    if (Outcome<> started = desktop.startProgram(command); !started)
+        return StepFailed(what, started.reason());
+    // Only now: a start that failed leaves nothing running.
+    state.ToolStarted(start.program);
     return {};
 }
 

@@ -3,9 +3,12 @@
 #include "desktop.h"
 #include "outcome.h"
 #include "run_state.h"
+#include "workspace_manifest.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Starting the flashing tool's two programs from the workspace, one at a time.
 namespace flashing {
@@ -17,10 +20,21 @@ inline const QString kToolProgram = QStringLiteral("c:\\flasher\\flasher.com");
 // when the table has no address.
 QStringList FlashArguments(const QString& startAddress);
 
+// One start of a workspace program.
+struct ToolStart {
+    QString program;
+    QStringList arguments;
+    // The workspace's token as the window left it (launch::WorkspaceToken): a workspace
+    // changed before the tool starts stops the start.
+    QString workspaceToken;
+    // What the workspace was laid out with, for the flash journal; none when not known.
+    std::optional<WorkspaceManifest> workspace;
+};
+
 // Starts a workspace program without waiting for it, in the current directory (the program
-// folder), and notes it as running; fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
+// folder), and notes it as running once the desktop has started it; its start and end go to
+// the flash journal. Fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
 // "flash.exe needs wine32: why!").
-Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const QString& program,
-                    const QStringList& arguments);
+Outcome<> StartTool(RunState& state, fileops::Desktop& desktop, const ToolStart& start);
 
 } // namespace flashing

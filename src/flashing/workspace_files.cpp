@@ -6,8 +6,6 @@ namespace flashing {
 
 namespace {
 
-const QString kLoaderTarget = QStringLiteral("c:\\nk_files\\f_loader.bin");
-const QString kBootTarget = QStringLiteral("c:\\nk_files\\boot.bin");
 const QString kToolConfigurationTarget = QStringLiteral("c:\\flasher\\flasher.cfg");
 
 // The loader image of each button, in test order. The numbers do not follow the screen:

@@ -8,6 +8,10 @@
 // Which files make up the workspace, in the order they are written.
 namespace flashing {
 
+// Where the loader and the boot image go, whichever was chosen.
+inline const QString kLoaderTarget = QStringLiteral("c:\\nk_files\\f_loader.bin");
+inline const QString kBootTarget = QStringLiteral("c:\\nk_files\\boot.bin");
+
 // The flash program as a layout copies it, from the program folder into the workspace.
 inline const CopyStep kFlashProgramCopy{QStringLiteral("\\flasher\\flash.exe"),
                                         QStringLiteral("c:\\flasher\\flash.exe")};

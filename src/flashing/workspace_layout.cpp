@@ -2,6 +2,7 @@
 
 #include "drive_paths.h"
 #include "file_ops.h"
+#include "host_roots.h"
 #include "tree_ops.h"
 
 #include <QFileInfo>
@@ -12,12 +13,12 @@ namespace flashing {
 
 namespace {
 
-Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Outcome<>& copied)
+Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Failure& copied)
 {
     if (!fileops::NamePresent(sourceRoot + copy.source))
         return StepFailed(QStringLiteral("can't find \"%1\"").arg(copy.source));
     return StepFailed(QStringLiteral("can't copy \"%1\" to \"%2\"").arg(copy.source, copy.target),
-                      copied.reason());
+                      copied.reason);
 }
 
 std::uint64_t bytesToCopy(const QString& sourceRoot, const std::vector<CopyStep>& copies)
@@ -33,16 +34,20 @@ std::uint64_t bytesToCopy(const QString& sourceRoot, const std::vector<CopyStep>
 
 } // namespace
 
-Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                          const std::vector<CopyStep>& copies, const fileops::WorkProgress& progress)
+Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies,
+                                         const fileops::WorkProgress& progress)
 {
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
         return noProgramFolder;
+    // From here the workspace matches no manifest until this layout is complete.
+    if (Outcome<> removed = RemoveManifest(); !removed)
+        return removed.failure();
     if (Outcome<> removed =
             fileops::RemoveFolders(desktop, {fileops::kFlasherFolder, fileops::kNkFilesFolder});
         !removed)
-        return removed;
+        return removed.failure();
     for (const QString& folder : {fileops::kFlasherFolder, fileops::kNkFilesFolder}) {
         if (Outcome<> made = fileops::MakeFolder(folder); !made)
             return StepFailed(QStringLiteral("can't create \"%1\"").arg(folder), made.reason());
@@ -61,19 +66,38 @@ Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
         return !calledOff;
     };
     Outcome<> firstFailure;
+    std::vector<fileops::FileDigest> digests;
     for (const CopyStep& copy : copies) {
         if (!copyProgress(0))
             break;
-        Outcome<> copied = fileops::CopyFileA(sourceRoot + copy.source, copy.target, false, copyProgress);
+        const Outcome<fileops::FileDigest> copied =
+            fileops::CopyFileDigest(sourceRoot + copy.source, copy.target, false, copyProgress);
         if (calledOff)
             break;
         if (!copied && firstFailure)
-            firstFailure = copyFailure(sourceRoot, copy, copied);
+            firstFailure = copyFailure(sourceRoot, copy, copied.failure());
+        if (copied)
+            digests.push_back(*copied);
         done += atHand;
     }
     if (calledOff)
         return StepFailed(fileops::kCopyCancelled);
-    return firstFailure;
+    if (!firstFailure)
+        return firstFailure.failure();
+    // The digests come as the hashes finish, which go on beside what follows the copies.
+    WorkspaceLayout layout{{choice, fileops::DisplayPath(sourceRoot), NewLayoutId(), {}}, std::move(digests)};
+    for (const CopyStep& copy : copies)
+        layout.manifest.files.push_back(DescribeCopy(sourceRoot, copy, QString()));
+    return layout;
+}
+
+Outcome<WorkspaceManifest> RecordLayout(WorkspaceLayout& layout)
+{
+    for (std::size_t i = 0; i < layout.digests.size(); ++i)
+        layout.manifest.files[i].sha256 = QString::fromLatin1(layout.digests[i].get());
+    if (Outcome<> written = WriteManifest(layout.manifest); !written)
+        return written.failure();
+    return layout.manifest;
 }
 
 } // namespace flashing

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "desktop.h"
+#include "file_ops.h"
 #include "fixed_folders.h"
 #include "outcome.h"
+#include "workspace_manifest.h"
 
 #include <QString>
 
@@ -21,15 +23,28 @@ struct CopyStep {
     friend bool operator==(const CopyStep&, const CopyStep&) = default;
 };
 
-// Moves each workspace folder that is there to the trash, makes both anew, makes the source
-// root the current directory and copies each step from it, in that order. It stops at the
-// first folder that stays or cannot be made, so nothing is ever written into a folder it did
-// not just make empty; the copies are each tried whatever became of those before. The failure
-// names the first step that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root
-// nothing is touched, since the sources would then name the host's own root.
+// A complete layout whose manifest is still to be written: the digests of its copies may still
+// be computing.
+struct WorkspaceLayout {
+    WorkspaceManifest manifest; // all but the digests
+    std::vector<fileops::FileDigest> digests;
+};
+
+// Removes the workspace's manifest, moves each workspace folder that is there to the trash,
+// makes both anew, makes the source root the current directory and copies each step from it,
+// in that order, hashing each file as it is copied. It stops at the first folder that stays or
+// cannot be made, so nothing is ever written into a folder it did not just make empty; the
+// copies are each tried whatever became of those before. Once every step worked it gives the
+// layout (for `choice`), whose manifest RecordLayout writes. The failure names the first step
+// that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root nothing is touched,
+// since the sources would then name the host's own root.
 // The copies tell `progress` the bytes copied of all they copy; when it answers false, the copy
 // at hand is dropped whole and none follows ("the copy was cancelled!").
-Outcome<> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                          const std::vector<CopyStep>& copies, const fileops::WorkProgress& progress = {});
+Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
+                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies,
+                                         const fileops::WorkProgress& progress = {});
+
+// Writes the manifest of a complete layout once its digests are in, and gives it.
+Outcome<WorkspaceManifest> RecordLayout(WorkspaceLayout& layout);
 
 } // namespace flashing

@@ -1,8 +1,10 @@
 #include "command_line.h"
 
 #include "drive_paths.h"
+#include "flash_journal.h"
 #include "host_roots.h"
 #include "port_mappings.h"
+#include "state_files.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -55,6 +57,20 @@ QByteArray rawFolder(const QByteArrayList& arguments, const QString& folder)
             return each;
     }
     return folder.toLocal8Bit();
+}
+
+// The flash journal as a table; a damaged line is left out with a warning, never fatal.
+CommandLineOutcome journalTable()
+{
+    const Outcome<QByteArray> journal = fileops::ReadStateFile(launch::kFlashJournalName);
+    if (!journal)
+        return endWith(1, {}, QStringLiteral("%1: %2\n").arg(kProgramName, journal.reason()));
+    QStringList warnings;
+    const QString table = launch::JournalTable(*journal, warnings);
+    QString error;
+    for (const QString& warning : warnings)
+        error += QStringLiteral("%1: %2: %3\n").arg(kProgramName, launch::kFlashJournalName, warning);
+    return endWith(0, table, error);
 }
 
 // --port COMn=DEVICE, each remembered for this drive C (an empty DEVICE forgets the port),
@@ -116,16 +132,20 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
+    const QCommandLineOption journal(
+        QStringLiteral("journal"),
+        QStringLiteral("Print the flash journal (every start of the tool, oldest first) "
+                       "and exit."));
     const QCommandLineOption fromMenu(
         QStringLiteral("from-menu"),
-        QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the\n"
-                       "last program folder, or ask for one; a folder that cannot be opened is also\n"
+        QStringLiteral("Started from the desktop's menu or a file manager: without FOLDER, open on the "
+                       "last program folder, or ask for one; a folder that cannot be opened is also "
                        "told in a message box."));
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("Map the tool's COMn (n from 1 to 9) onto the serial device DEVICE, such as\n"
-                       "/dev/ttyUSB0, for Windows and DOS tools; remembered for this drive C until\n"
-                       "changed. COMn= with nothing after it removes the mapping. May be given\n"
+        QStringLiteral("Map the tool's COMn (n from 1 to 9) onto the serial device DEVICE, such as "
+                       "/dev/ttyUSB0, for Windows and DOS tools; remembered for this drive C until "
+                       "changed. COMn= with nothing after it removes the mapping. May be given "
                        "several times."),
         QStringLiteral("COMn=DEVICE"));
     const QCommandLineOption ports(QStringLiteral("ports"),
@@ -133,6 +153,7 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(fromMenu);
+    parser.addOption(journal);
     parser.addOption(port);
     parser.addOption(ports);
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The program folder to open on."),
@@ -153,6 +174,9 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
         return endWith(0, helpText(parser), {});
     if (parser.isSet(version))
         return endWith(0, QStringLiteral("Quorlin %1\n").arg(QStringLiteral(QUORLIN_VERSION)), {});
+
+    if (parser.isSet(journal))
+        return journalTable();
 
     QString portsOutput;
     if (auto ended = takePortOptions(parser.values(port), parser.isSet(ports), portsOutput))

@@ -9,12 +9,12 @@
 // What the command line asks of a run, answered before any window exists, so that --help,
 // --version and a wrong argument need no display:
 //
-//   quorlin [--help | --version | --ports] [--port COMn=DEVICE]... [--from-menu] [FOLDER]
+//   quorlin [--help | --version | --journal | --ports] [--port COMn=DEVICE]... [--from-menu] [FOLDER]
 //
 // FOLDER, when given, becomes the current directory, which the window then takes as its
 // program folder; without it the current directory stays as it was. Each --port is
 // remembered for drive C before the window opens (and the ports mapped are printed);
-// --ports prints them and ends the run.
+// --ports prints them and ends the run. --journal prints the flash journal as a table.
 struct CommandLineOutcome {
     // Set when the run ends here, with this exit status; unset when the window opens.
     std::optional<int> exitStatus;

@@ -238,6 +238,7 @@ void TForm1::FormCreate(QObject*)
     m_state.SetFilesMissing(false);
     // The current directory as the window was created, when the scan of its images began.
     m_state.SetStartDir(m_firmwareScan->startDir());
+    m_state.SetStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
     for (catalogue::FirmwareScan::HeaderButtons& header : m_firmwareScan->takeButtons(headerCaptions())) {
         for (QString& caption : header.captions)
             addbut(std::move(caption), header.headerIndex);
@@ -259,6 +260,9 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::FormActivate(QObject*)
 {
+    // A tool already running on drive C, started before this window, is watched from now, and
+    // its end told on the status line.
+    (void)m_desktop.driveCHolder();
     Office97Button2->setText(backup::CaptionFromDisk());
     if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
         return;
@@ -405,6 +409,10 @@ void TForm1::Office97Button7Click(QObject*)
 {
     if (!ActionAllowed(m_state))
         return;
+    if (const auto moved = RefusedWhenProgramFolderMoved(m_state)) {
+        reportOutcome(*moved);
+        return;
+    }
     // What could not be read is nowhere else: it is replaced only once the user says so.
     if (m_tableUnread && !m_desktop.confirm(addresstable::ReplaceUnreadTableQuestion(tableFilePath())))
         return;

@@ -134,6 +134,10 @@ public:
     {
         onWindow([&] { m_window.onProgramEnded(std::move(handler)); });
     }
+    std::optional<QString> driveCHolder() override
+    {
+        return onWindow([&] { return m_window.driveCHolder(); });
+    }
     bool openWebAddress(const QString& address) override
     {
         return onWindow([&] { return m_window.openWebAddress(address); });

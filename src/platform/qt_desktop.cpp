@@ -1,6 +1,7 @@
 #include "qt_desktop.h"
 
 #include "app_title.h"
+#include "drive_c_lock.h"
 #include "file_ops.h"
 #include "host_roots.h"
 #include "long_work.h"
@@ -84,6 +85,17 @@ Outcome<> QtDesktop::startProgram(const HostCommand& command)
 {
     return launch::StartTool(
         command, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
+}
+
+std::optional<QString> QtDesktop::driveCHolder()
+{
+    const launch::DriveCLockState lock = launch::LookAtDriveCLock();
+    if (!lock.toolRuns)
+        return lock.held ? std::optional<QString>(QString()) : std::nullopt;
+    if (!launch::RunWatched(lock.report.run, m_watches.get()))
+        launch::WatchRun(
+            lock.report, [this](const ProgramEnd& end) { tellEnd(end); }, m_watches.get());
+    return lock.report.program;
 }
 
 void QtDesktop::onProgramEnded(std::function<void(const ProgramEnd&)> handler)

@@ -30,7 +30,8 @@ public:
     // Started by launch::StartTool; quitting the application never ends it.
     Outcome<> startProgram(const HostCommand& command) override;
     void onProgramEnded(std::function<void(const ProgramEnd&)> handler) override;
-    // How many started programs have not been told to have ended yet.
+    std::optional<QString> driveCHolder() override;
+    // How many started programs (and runs found on drive C) have not been told to have ended yet.
     int programsRunning() const;
     bool openWebAddress(const QString& address) override;
     void showError(const QString& text) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop.h"
+#include "file_ops.h"
 #include "status_text.h"
 
 #include <QString>
@@ -20,23 +22,18 @@ public:
     bool FilesMissing() const { return m_filesMissing; }
     void SetFilesMissing(bool missing) { m_filesMissing = missing; }
 
-    // The selection key the workspace was last laid out for; kForceLayout once the workspace
-    // matches no key. Setting it forgets the prepared sources.
-    const QString& PreparedKey() const { return m_preparedKey; }
-    void SetPreparedKey(const QString& key)
+    // Which folder StartDir named when the window opened it; none when it named none.
+    const std::optional<fileops::FolderIdentity>& StartDirIdentity() const { return m_startDirIdentity; }
+    void SetStartDirIdentity(const std::optional<fileops::FolderIdentity>& identity)
     {
-        m_preparedKey = key;
-        m_preparedSources.clear();
+        m_startDirIdentity = identity;
     }
 
-    // The files the last complete flash layout copied, the loader and boot image among them:
-    // a flash skips its layout only while key and sources are both what it would lay out.
-    const QStringList& PreparedSources() const { return m_preparedSources; }
-    void SetPrepared(const QString& key, const QStringList& sources)
-    {
-        m_preparedKey = key;
-        m_preparedSources = sources;
-    }
+    // The selection key this window last prepared the workspace for; kForceLayout once the
+    // workspace matches no key. Whether a flash may skip its layout is for the workspace's
+    // manifest on disk to say, which every window and the user's own changes keep true.
+    const QString& PreparedKey() const { return m_preparedKey; }
+    void SetPreparedKey(const QString& key) { m_preparedKey = key; }
 
     // The workspace program started by the window that has not ended yet
     // ("c:\flasher\flash.exe"), or empty.
@@ -56,8 +53,8 @@ public:
 private:
     QString m_startDir;
     bool m_filesMissing = false;
+    std::optional<fileops::FolderIdentity> m_startDirIdentity;
     QString m_preparedKey;
-    QStringList m_preparedSources;
     QString m_runningTool;
     bool m_busy = false;
 };
@@ -70,14 +67,31 @@ inline bool ActionAllowed(const RunState& state)
 }
 
 // A tool that still reads its workspace must not have it rewritten under it, nor another
-// started beside it: while one runs, the workspace actions and the starts are refused so. So
-// are they while a layout still copies the workspace.
-inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state)
+// started beside it: while one runs on this drive C (started by this window, another one or an
+// earlier run: drive C's lock says so), the workspace actions and the starts are refused so.
+// So are they while another window changes the workspace, or this one still copies it.
+inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, fileops::Desktop& desktop)
 {
     if (state.Busy())
         return NotDone(QStringLiteral("a copy is still running!"));
-    if (state.RunningTool().isEmpty())
+    QString running = state.RunningTool();
+    if (running.isEmpty()) {
+        const std::optional<QString> holder = desktop.driveCHolder();
+        if (!holder)
+            return std::nullopt;
+        if (holder->isEmpty())
+            return NotDone(QStringLiteral("drive c is in use!"));
+        running = *holder;
+    }
+    return NotDone(QStringLiteral("%1 is still running!").arg(running.section(u'\\', -1)));
+}
+
+// Nothing is read from or written into a program folder the window did not open: where
+// StartDir now names another folder than the one opened, or none, the actions that use it are
+// refused.
+inline std::optional<StatusUpdate> RefusedWhenProgramFolderMoved(const RunState& state)
+{
+    if (!state.StartDirIdentity() || fileops::IdentityOf(state.StartDir()) == state.StartDirIdentity())
         return std::nullopt;
-    const QString name = state.RunningTool().section(u'\\', -1);
-    return NotDone(QStringLiteral("%1 is still running!").arg(name));
+    return NotDone(QStringLiteral("the program folder has moved!"));
 }

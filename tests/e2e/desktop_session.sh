@@ -33,21 +33,7 @@ end_session() {
 }
 trap end_session EXIT
 
-fail() {
-    echo "FAILED: $*" >&2
-    for log in "$work/quorlin.log" "$work/probe.log"; do
-        if [ -s "$log" ]; then
-            echo "--- $log:" >&2
-            cat "$log" >&2
-        fi
-    done
-    exit 1
-}
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
+failure_logs=("$work/quorlin.log" "$work/probe.log")
 
 for tool in xdotool xwininfo xprop dbus-daemon; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"

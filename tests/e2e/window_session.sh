@@ -26,15 +26,6 @@ work=$(mktemp -d)
 . "$(dirname "$0")/x_session.sh"
 trap 'cleanup_session; rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAILED: $*" >&2
-    if [ -s "$work/quorlin.log" ]; then
-        echo "--- quorlin's console:" >&2
-        cat "$work/quorlin.log" >&2
-    fi
-    exit 1
-}
-
 for tool in xdotool xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test)"
 done

@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2154,SC2034
 # Sourced by bash scripts that run the real quorlin window under Xvfb: the end-to-end test
 # and the screenshot script. The caller sets work (a temporary folder it removes), quorlin,
-# probe (the screen_probe binary) and a function fail <message>; cleanup_session ends what
-# these functions started.
+# probe (the screen_probe binary) and may set failure_logs, the logs that fail shows;
+# cleanup_session ends what these functions started.
 
 title='Quorlin 1.5 by zorbik'
 xvfb_pid=
@@ -16,6 +16,26 @@ session_mark="QUORLIN_E2E_SESSION=$work"
 # the test run's that scripts/test.sh looks for afterwards.
 session_marks=("$session_mark")
 [ -z "${QUORLIN_TEST_RUN:-}" ] || session_marks+=("QUORLIN_TEST_RUN=$QUORLIN_TEST_RUN")
+
+failure_logs=("$work/quorlin.log")
+
+# Ends the test as failed, with what the session's logs hold.
+fail() {
+    echo "FAILED: $*" >&2
+    for log in "${failure_logs[@]}"; do
+        if [ -s "$log" ]; then
+            echo "--- $log:" >&2
+            cat "$log" >&2
+        fi
+    done
+    exit 1
+}
+
+# Ends the test as skipped (ctest's SKIP_RETURN_CODE).
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
 
 cleanup_session() {
     [ -z "$quorlin_pid" ] || kill "$quorlin_pid" 2>/dev/null || true

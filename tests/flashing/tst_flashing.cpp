@@ -1,3 +1,4 @@
+#include "backup.h"
 #include "default_table.h"
 #include "drive_paths.h"
 #include "flashing.h"
@@ -263,7 +264,8 @@ void TestFlashing::forcedKeyLaysOutAgain_data()
 {
     QTest::addColumn<QString>("between");
     QTest::newRow("default workspace") << "default";
-    QTest::newRow("forced key, as backup and restore leave it") << "forced";
+    QTest::newRow("a laid-out file changed by hand, the same choice") << "changed";
+    QTest::newRow("a backup made") << "backup";
     QTest::newRow("another selection") << "8890";
 }
 
@@ -276,8 +278,11 @@ void TestFlashing::forcedKeyLaysOutAgain()
     app.waitUntilToolsRead();
     if (between == u"default")
         QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
-    else if (between == u"forced")
-        app.state.SetPreparedKey(RunState::kForceLayout);
+    else if (between == u"backup")
+        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
+                 StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
+    else if (between == u"changed")
+        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
     else
         QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
                  StatusUpdate::None());
@@ -526,7 +531,7 @@ void TestFlashing::failedLayoutStartsNothing()
         QSKIP(kRunAsAnotherUser);
     Installation app;
     writeOldWorkspace(app);
-    app.state.SetPrepared(QStringLiteral("33104.02"), {});
+    app.state.SetPreparedKey(QStringLiteral("33104.02"));
     fault.apply(app);
     const QString table = addresstable::DefaultTableText();
 

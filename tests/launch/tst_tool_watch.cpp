@@ -74,7 +74,8 @@ void TestToolWatch::endIsTold_data()
     QTest::newRow("exit status") << "exit 3" << How::Exited << 3 << "flash.exe ended, exit status 3.";
     QTest::newRow("killed") << "kill tool" << How::Signalled << int(SIGTERM)
                             << "flash.exe ended by signal 15";
-    QTest::newRow("console gone while the tool runs") << "kill console" << How::ConsoleClosed << 0 << "";
+    // The tool holds drive C's lock on: its end is told when it goes, though nobody saw how.
+    QTest::newRow("console gone while the tool runs") << "kill console" << How::Untold << 0 << "";
     QTest::newRow("nothing to start")
         << "missing" << How::NotStarted << 0 << "flash.exe could not be started: No such file or directory.";
 }
@@ -89,7 +90,7 @@ void TestToolWatch::endIsTold()
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     const QString program = ending == "missing" ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
-    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}};
+    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}};
     if (ending == "exit 3")
         TestEnvironment::writeFile(release, "3");
 
@@ -105,6 +106,9 @@ void TestToolWatch::endIsTold()
         if (ending == "kill console") {
             ::kill(pid_t(parentOf(tool)), SIGKILL);
             QVERIFY2(alive(tool), "the tool outlives a console killed under it");
+            QTest::qWait(600);
+            QVERIFY2(app.ends.isEmpty(), "no end is told while the tool still runs");
+            TestEnvironment::writeFile(release, "");
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
@@ -131,7 +135,7 @@ void TestToolWatch::quittingLeavesTheToolRunning()
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
     auto desktop = std::make_unique<ScriptedDesktop>();
     QVERIFY(desktop->startProgram(
-        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}}));
+        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}}));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -159,8 +163,17 @@ void TestToolWatch::terminalGetsSeparateWords()
     QVERIFY(QFile::copy(app.program("flasher/flash.exe"), odd + "/flash.exe"));
     qputenv("QUORLIN_TERMINAL_WORDS", QFile::encodeName(seen));
 
-    QVERIFY(app.desktop.startProgram(
-        {kName, odd + "/flash.exe", {"0026 0000"}, app.env.programFolder(), bin + "/xterm", {}, {}, {}, {}}));
+    QVERIFY(app.desktop.startProgram({kName,
+                                      odd + "/flash.exe",
+                                      {"0026 0000"},
+                                      app.env.programFolder(),
+                                      bin + "/xterm",
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {}}));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("QUORLIN_TERMINAL_WORDS");
     QCOMPARE(app.ends.first().how, How::Exited);
@@ -185,8 +198,8 @@ void TestToolWatch::consoleSettingsReachTheTool()
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("WINEDEBUG", "+relay");
     HostCommand command{
-        kName, tool, {"first"}, app.env.programFolder(), {}, "NOTE OF A FIRST START", {"WINEDEBUG=-all"},
-        {},    {}};
+        kName, tool, {"first"}, app.env.programFolder(), {}, "NOTE OF A FIRST START", {"WINEDEBUG=-all"}, {},
+        {},    {},   {}};
 
     QVERIFY(app.desktop.startProgram(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
@@ -242,7 +255,7 @@ void TestToolWatch::dosToolEnd()
     const fileops::DosBoxRun run{
         app.env.driveC(), app.env.programFolder(), "C:\\FLASHER\\FLASHER.COM", "FLASHER.COM", {}, {}};
     const HostCommand command{
-        "c:\\flasher\\flasher.com", dosbox, {}, app.env.programFolder(), {}, {}, {}, {}, run};
+        "c:\\flasher\\flasher.com", dosbox, {}, app.env.programFolder(), {}, {}, {}, {}, run, {}, {}};
 
     QVERIFY(app.desktop.startProgram(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);

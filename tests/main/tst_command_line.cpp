@@ -71,6 +71,8 @@ private slots:
     void portsAreRemembered();
     void folderBecomesTheCurrentDirectory_data();
     void folderBecomesTheCurrentDirectory();
+    void journalPrintedAsATable_data();
+    void journalPrintedAsATable();
     void folderNamedInBytesThatAreNotText();
     void fromTheMenu_data();
     void fromTheMenu();
@@ -202,6 +204,72 @@ void TestCommandLine::folderBecomesTheCurrentDirectory()
     QVERIFY(outcome.output.isEmpty() && outcome.error.isEmpty());
     const QString expected = current == "root" ? env.root() : env.root() + u'/' + current;
     QCOMPARE(QDir::currentPath(), QFileInfo(expected).canonicalFilePath());
+}
+
+void TestCommandLine::journalPrintedAsATable_data()
+{
+    QTest::addColumn<QByteArray>("journal"); // empty: no journal yet
+    QTest::addColumn<bool>("othersMayWrite");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines"); // each printed line, cut to its first columns
+    QTest::addColumn<QString>("error");
+
+    const QString header = QStringLiteral("Started");
+    QTest::newRow("no journal yet: the header alone")
+        << QByteArray() << false << 0 << QStringList{header} << QString();
+    const QByteArray first =
+        R"({"run":"a","time":"2026-12-24 10:00:00 +0100","event":"start","model":"3210","version":"5.31",)"
+        R"("loader":"\cfg\l7.bin","boot":"\cfg\b2.bin","command":"c:\flasher\flash.exe",)"
+        R"("arguments":["00260000"],"firmwareSha256":"ab12","programFolder":"/p","driveC":"/c"})";
+    const QByteArray second =
+        R"({"run":"b","time":"2026-12-24 11:00:00 +0100","event":"start","model":"8890","version":"5.10",)"
+        R"("command":"c:\flasher\flash.exe","arguments":[]})";
+    QTest::newRow("two starts, one end, a damaged line between")
+        << first + "\n{\"run\":\"a\",\"time\n" + second + "\n"
+            + R"({"run":"a","time":"2026-12-24 10:05:00 +0100","event":"end","ended":"exited 3"})" + "\n"
+        << false << 0
+        << QStringList{header, "2026-12-24 10:00:00 +0100  2026-12-24 10:05:00 +0100  exit status 3",
+                       "2026-12-24 11:00:00 +0100  -                          not recorded"}
+        << QStringLiteral("quorlin: flash-journal.jsonl: line 2 is no journal record; it is left out\n");
+    QTest::newRow("a state folder others may write")
+        << first << true << 1 << QStringList{} << QStringLiteral("quorlin: can't use the state folder ");
+}
+
+// --journal needs no display, and no line of the journal stops it.
+void TestCommandLine::journalPrintedAsATable()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, othersMayWrite);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, error);
+    const ArgumentWorld world;
+    const QString state = world.path("state");
+    QDir().mkpath(state + "/quorlin");
+    QFile::setPermissions(state + "/quorlin",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                              | (othersMayWrite ? QFile::WriteOther : QFile::Permissions()));
+    if (!journal.isEmpty())
+        TestEnvironment::writeFile(state + "/quorlin/flash-journal.jsonl", journal);
+
+    QProcess quorlin;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    quorlin.setProcessEnvironment(environment);
+    quorlin.start(QStringLiteral(QUORLIN_BINARY), {QStringLiteral("--journal")});
+    QVERIFY(quorlin.waitForFinished(60000));
+
+    QCOMPARE(quorlin.exitCode(), status);
+    const QStringList printed =
+        QString::fromUtf8(quorlin.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(printed[i].startsWith(lines[i]), qPrintable(printed[i]));
+    const QString complained = QString::fromUtf8(quorlin.readAllStandardError());
+    QVERIFY2(complained.startsWith(error) && complained.isEmpty() == error.isEmpty(), qPrintable(complained));
 }
 
 void TestCommandLine::folderNamedInBytesThatAreNotText()

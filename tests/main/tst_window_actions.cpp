@@ -1,4 +1,6 @@
 #include "default_table.h"
+#include "flashing.h"
+#include "status_printing.h"
 #include "table_file.h"
 #include "window_fixture.h"
 
@@ -6,10 +8,12 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +94,9 @@ private slots:
     void tableFileErrors_data();
     void tableFileErrors();
     void demoHeadersListVersionsInNameOrder();
+    void windowOpenedWhileAToolRuns();
+    void programFolderThatMovedIsLeftAlone_data();
+    void programFolderThatMovedIsLeftAlone();
 };
 
 void TestWindowActions::catalogueAndSelection()
@@ -406,6 +413,78 @@ void TestWindowActions::activationStepsRunWithoutTheFocus()
     form.show();
     QTRY_VERIFY(form.state().FilesMissing());
     QCOMPARE(form.Office97Button2->text(), QStringLiteral("CREATE!"));
+}
+
+// A window opened while the tool of an earlier run of Quorlin still runs refuses to touch its
+// workspace, and tells the tool's end when it comes.
+void TestWindowActions::windowOpenedWhileAToolRuns()
+{
+    WindowFixture fixture;
+    const QString release = fixture.env.root() + "/release";
+    const auto released = qScopeGuard([&release] {
+        qunsetenv("QUORLIN_STAND_IN_HOLD");
+        TestEnvironment::writeFile(release, "7");
+    });
+    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    {
+        ScriptedDesktop earlierRun;
+        RunState earlierState;
+        flashing::FlashChoice choice{"3210", "5.31", {true}, true};
+        QCOMPARE(flashing::Flash(earlierState, earlierRun, choice, addresstable::DefaultTableText()),
+                 StatusUpdate::None());
+        QCOMPARE(fixture.waitForStarts(1).size(), 1);
+    }
+    qunsetenv("QUORLIN_STAND_IN_HOLD");
+
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!"));
+    TestEnvironment::writeFile(release, "7");
+    QTRY_COMPARE_WITH_TIMEOUT(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 7"),
+                              10000);
+    QCOMPARE(fixture.waitForStarts(1).size(), 1);
+}
+
+void TestWindowActions::programFolderThatMovedIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("renamed, another folder put at its path") << true;
+    QTest::newRow("deleted and put back") << false;
+}
+
+// Case: the program folder the window opened is no longer at its path, and another is there:
+// nothing is laid out from either, and SAVE! writes into neither.
+void TestWindowActions::programFolderThatMovedIsLeftAlone()
+{
+    QFETCH(bool, renamed);
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    const QString program = fixture.env.programFolder();
+    if (renamed)
+        QVERIFY(QDir().rename(program, program + "-old"));
+    else
+        std::filesystem::remove_all(QFile::encodeName(program).toStdString());
+    // The new folder is made where the window does not look: its current folder stays.
+    const int current = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fixture.writeProgramFolder();
+    TestEnvironment::writeFile(program + "/cfg/efladr.txt", "their own table\n");
+    if (current >= 0) {
+        QCOMPARE(::fchdir(current), 0);
+        ::close(current);
+    }
+
+    const QString moved = QStringLiteral("Quorlin: NOT DONE! THE PROGRAM FOLDER HAS MOVED!");
+    for (TOffice97Button* button :
+         {form.Office97Button1, form.Office97Button7, form.Office97Button4, form.Office97Button3}) {
+        form.info->setText(QString());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.info->text(), moved);
+    }
+    QCOMPARE(TestEnvironment::readFile(program + "/cfg/efladr.txt"), QByteArray("their own table\n"));
+    QVERIFY(!QFileInfo::exists(fixture.driveC("nk_files")));
+    QVERIFY(fixture.desktop.starts.isEmpty());
 }
 
 void TestWindowActions::tableSavedAndLoadedAgain()

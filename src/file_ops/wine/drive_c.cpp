@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Drive C as a Wine prefix's drive_c, and the host's paths.
@@ -122,6 +123,22 @@ QString DriveCRoot()
     // No folder can be made under /proc, and no handle has a negative number.
     const Outcome<QString> driveC = FindDriveC();
     return driveC ? *driveC : QStringLiteral("/proc/self/fd/-1/drive_c");
+}
+
+QString DriveCMarksFolder()
+{
+    // Made with drive C, which a Wine prefix holds; without drive C, as DriveCRoot(), a path
+    // that names nothing.
+    return FindDriveC() ? WinePrefix() : QStringLiteral("/proc/self/fd/-1");
+}
+
+std::optional<FolderIdentity> IdentityOf(const QString& hostPath)
+{
+    // The true name, not an alias: an alias names the folder it opened whatever its name now.
+    struct stat status {};
+    if (::stat(NativePath(hostPath).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity{quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 QString HostPath(const QString& path)

@@ -175,13 +175,6 @@ QString shellQuoted(const QString& word)
 }
 } // namespace
 
-QString ToolOutputLog()
-{
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    return (state.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : state)
-        + QStringLiteral("/quorlin/tool-output.log");
-}
-
 namespace host {
 
 Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
@@ -193,7 +186,7 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     const QString inspected = laidOutFrom ? HostPath(kindFrom) : hostProgram;
 
     HostCommand command{
-        windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}, {}, {}};
+        windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}, {}, {}, {}, {}};
     const ProgramKind kind = kindOf(inspected, windowsProgram);
     switch (kind) {
     case ProgramKind::Missing:

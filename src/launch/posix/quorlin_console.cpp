@@ -2,6 +2,8 @@
 //
 //   quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT] [--wait]
 //                   [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
+//                   [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]
+//                    [--journal FILE --entry JSON]]
 //                   -- PROGRAM [ARGUMENT...]
 //
 // PROGRAM is started with exactly the ARGUMENTs given, each as one word: no shell ever reads
@@ -16,6 +18,16 @@
 // With --status-file, PROGRAM is DOSBox running a DOS tool: the tool's exit status is the number
 // our batch wrote to FILE, and without one its window was closed while it ran; FOLDER, the
 // run's own, goes when the run has ended.
+//
+// With --lock, drive C's lock FILE is taken before PROGRAM starts, and the tool-run lock FILE
+// with it, which PROGRAM inherits, so that a run is marked for exactly its life, however it
+// ends; the run's report (ID, PROGRAM's name, how it stands) is kept in the drive C lock.
+// PROGRAM is not started when another holds the lock, when its window gave the run up, or when
+// the workspace's manifest FILE is no longer the one the window saw (TOKEN): the workspace
+// changed since. With --journal, the start (JSON: the object of what was started, to which the
+// time and ID are added) and the end are appended to the flash journal FILE.
+
+#include "drive_c_lock_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -23,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,7 +50,25 @@
 
 namespace {
 
+// Tries of drive C's lock, 20 ms apart: the window that started the run may still be writing
+// the manifest of a large layout.
+constexpr int kWindowHoldAttempts = 500;
+
+// The run's hold of drive C and its journal (see --lock).
+struct DriveCRun {
+    std::string lock;
+    std::string runLock;
+    std::string run;
+    std::string manifest;
+    std::string expect;
+    std::string journal;
+    std::string entry;
+    int lockFile = -1;
+    int runLockFile = -1;
+};
+
 struct Options {
+    DriveCRun driveC;
     std::string report;
     std::string name;
     std::string note;
@@ -54,8 +85,27 @@ int usage()
     std::fprintf(stderr,
                  "usage: quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT]"
                  " [--wait] [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
+                 " [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]"
+                 " [--journal FILE --entry JSON]]"
                  " -- PROGRAM [ARGUMENT...]\n");
     return 2;
+}
+
+// Takes one option of the run's hold of drive C, with its value; false when word is none.
+bool takeDriveCOption(const std::string& word, const char* value, DriveCRun& driveC)
+{
+    std::string* const field = word == "--lock" ? &driveC.lock
+        : word == "--run-lock"                  ? &driveC.runLock
+        : word == "--run"                       ? &driveC.run
+        : word == "--manifest"                  ? &driveC.manifest
+        : word == "--expect"                    ? &driveC.expect
+        : word == "--journal"                   ? &driveC.journal
+        : word == "--entry"                     ? &driveC.entry
+                                                : nullptr;
+    if (!field || !value)
+        return false;
+    *field = value;
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -83,6 +133,8 @@ bool parse(int argc, char** argv, Options& options)
             options.statusFile = argv[++i];
         } else if (word == "--run-folder" && i + 1 < argc) {
             options.runFolder = argv[++i];
+        } else if (takeDriveCOption(word, i + 1 < argc ? argv[i + 1] : nullptr, options.driveC)) {
+            ++i;
         } else {
             return false;
         }
@@ -289,6 +341,110 @@ void removeRunFolder(const std::string& folder)
     ::rmdir(folder.c_str());
 }
 
+// Local time with its zone, as a journal record gives it: "2026-12-24 18:04:42 +0100".
+std::string localTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local));
+}
+
+// Appends one record, whole, in one write; never through a link or to another user's file.
+bool appendToJournal(const DriveCRun& driveC, const std::string& fields)
+{
+    if (driveC.journal.empty())
+        return true;
+    const int journal =
+        ::open(driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (journal < 0)
+        return false;
+    struct stat status {};
+    const bool ours =
+        ::fstat(journal, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+    const std::string record =
+        "{\"run\":\"" + driveC.run + "\",\"time\":\"" + localTime() + "\"," + fields + "}\n";
+    const bool written = ours && ::write(journal, record.data(), record.size()) == ssize_t(record.size());
+    ::close(journal);
+    return written;
+}
+
+// The journal's end record of a run: "exited 3", "signalled 9" or "failed <why>".
+void journalEnd(const DriveCRun& driveC, const std::string& how)
+{
+    std::string quoted;
+    for (const char c : how) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            quoted += c;
+    }
+    [[maybe_unused]] const bool written =
+        appendToJournal(driveC, "\"event\":\"end\",\"ended\":\"" + quoted + '"');
+}
+
+// Takes drive C's lock for the run; empty when the tool may start, else why not.
+std::string takeDriveC(DriveCRun& driveC, const char* program)
+{
+    if (driveC.lock.empty())
+        return {};
+    std::string why;
+    driveC.lockFile = drivec::OpenLockFile(driveC.lock, false, why);
+    if (driveC.lockFile < 0)
+        return "drive C's lock " + driveC.lock + " can't be used: " + why;
+    // The window that started this run holds drive C until the manifest of its layout is written.
+    if (!drivec::TakeLock(driveC.lockFile, false, kWindowHoldAttempts))
+        return "drive C is in use: another tool runs there, or a window changes its workspace";
+    // A window that stopped waiting (the console took too long to open) has told its user that
+    // the tool did not start: so it does not.
+    if (drivec::ReadReport(driveC.lockFile) == driveC.run + '\n' + program + "\nabandoned\n")
+        return "its Quorlin window stopped waiting for it";
+    if (!driveC.manifest.empty() && drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
+        return "the workspace changed before it started";
+    // Open across exec: the tool holds it as long as it, or anything it started, lives.
+    driveC.runLockFile = drivec::OpenLockFile(driveC.runLock, true, why);
+    if (driveC.runLockFile < 0 || !drivec::TakeLock(driveC.runLockFile, true))
+        return "the tool-run lock " + driveC.runLock
+            + " can't be used: " + (why.empty() ? "it is taken" : why);
+    return {};
+}
+
+// The run's start, in the lock's report and in the journal; empty when it is noted, else why not.
+std::string beginRun(const DriveCRun& driveC, const char* program)
+{
+    if (driveC.lockFile < 0)
+        return {};
+    drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
+    // The entry is an object; its fields follow the run's own, and the firmware image's digest
+    // as the manifest of the layout the tool runs on gives it.
+    const std::string firmware =
+        driveC.manifest.empty() ? std::string() : drivec::ManifestField(driveC.manifest, "firmwareSha256");
+    std::string fields = "\"event\":\"start\",\"firmwareSha256\":\"" + firmware + '"';
+    if (driveC.entry.size() > 2 && driveC.entry.front() == '{')
+        fields += ',' + driveC.entry.substr(1, driveC.entry.size() - 2);
+    if (!appendToJournal(driveC, fields))
+        return "the journal " + driveC.journal + " can't be written: " + std::strerror(errno);
+    return {};
+}
+
+// The run's end, in the lock's report and in the journal; then the console's own hold of the
+// lock goes (the tool's went with it).
+void endDriveCRun(DriveCRun& driveC, const char* program, const std::string& how, bool started)
+{
+    if (driveC.lockFile < 0)
+        return;
+    if (started) {
+        drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + '\n' + how + '\n');
+        journalEnd(driveC, how);
+    }
+    ::close(driveC.lockFile);
+    driveC.lockFile = -1;
+    if (driveC.runLockFile >= 0)
+        ::close(driveC.runLockFile);
+    driveC.runLockFile = -1;
+}
+
 void waitForEnter()
 {
     // Keys typed while the tool ran were meant for it, not for this question.
@@ -324,44 +480,55 @@ int main(int argc, char** argv)
     const char* name = options.name.empty() ? baseName(options.command[0]) : options.name.c_str();
     int exitCode = 127;
     int execError = 0;
-    std::string unmapped;
+    // The mappings are made under drive C's lock too: nothing of the run starts beside another.
+    std::string refused = takeDriveC(options.driveC, name);
     for (const std::string& port : options.winePorts) {
-        if (!mapWinePort(options.command[0], port)) {
-            unmapped = port.substr(0, port.find('='));
-            break;
-        }
+        if (refused.empty() && !mapWinePort(options.command[0], port))
+            refused = port.substr(0, port.find('=')) + " could not be mapped";
     }
     // A mapping the running Wine has not taken would leave the tool on another device.
-    if (unmapped.empty() && !options.winePorts.empty() && !portsLive(options.winePorts)
+    if (refused.empty() && !options.winePorts.empty() && !portsLive(options.winePorts)
         && !waitForWineServer(options.command[0]))
-        unmapped = "COM ports";
-    const int status = unmapped.empty() ? run(options.command, execError) : -1;
-    const int dosStatus = options.statusFile.empty() ? -1 : statusWritten(options.statusFile);
-    if (!unmapped.empty()) {
-        sendLine(report, "failed " + unmapped + " could not be mapped");
-        std::printf("%s was not started.\n", name);
-    } else if (status < 0) {
-        const std::string why = std::strerror(execError);
-        sendLine(report, "failed " + why);
-        std::printf("\n%s could not be started: %s.\n", name, why.c_str());
-    } else if (WIFSIGNALED(status)) {
-        sendLine(report, "signalled " + std::to_string(WTERMSIG(status)));
-        std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status), strsignal(WTERMSIG(status)));
-        exitCode = 128 + WTERMSIG(status);
-    } else if (!options.statusFile.empty() && dosStatus < 0) {
-        // DOSBox's own exit status is not the tool's: without our batch's word the tool did not end by itself.
-        if (WEXITSTATUS(status) == 0) {
-            sendLine(report, "closed");
-            std::printf("\n%s's window was closed while it ran.\n", name);
-        } else {
-            const std::string why = "DOSBox ended with exit status " + std::to_string(WEXITSTATUS(status));
-            sendLine(report, "failed " + why);
-            std::printf("\n%s could not be started: %s.\n", name, why.c_str());
-        }
+        refused = "COM ports could not be mapped";
+    if (refused.empty())
+        refused = beginRun(options.driveC, name);
+    if (!refused.empty()) {
+        endDriveCRun(options.driveC, name, {}, false);
+        sendLine(report, "failed " + refused);
+        std::printf("%s was not started: %s.\n", name, refused.c_str());
+        exitCode = 126;
     } else {
-        exitCode = options.statusFile.empty() ? WEXITSTATUS(status) : dosStatus;
-        sendLine(report, "exited " + std::to_string(exitCode));
-        std::printf("\n%s ended, exit status %d.\n", name, exitCode);
+        const int status = run(options.command, execError);
+        const int dosStatus = options.statusFile.empty() ? -1 : statusWritten(options.statusFile);
+        std::string how;
+        if (status < 0) {
+            const std::string why = std::strerror(execError);
+            how = "failed " + why;
+            std::printf("\n%s could not be started: %s.\n", name, why.c_str());
+        } else if (WIFSIGNALED(status)) {
+            how = "signalled " + std::to_string(WTERMSIG(status));
+            std::printf("\n%s ended by signal %d (%s).\n", name, WTERMSIG(status),
+                        strsignal(WTERMSIG(status)));
+            exitCode = 128 + WTERMSIG(status);
+        } else if (!options.statusFile.empty() && dosStatus < 0) {
+            // DOSBox's own exit status is not the tool's: without our batch's word the tool did not end by itself.
+            if (WEXITSTATUS(status) == 0) {
+                how = "closed";
+                std::printf("\n%s's window was closed while it ran.\n", name);
+            } else {
+                const std::string why =
+                    "DOSBox ended with exit status " + std::to_string(WEXITSTATUS(status));
+                how = "failed " + why;
+                std::printf("\n%s could not be started: %s.\n", name, why.c_str());
+            }
+        } else {
+            exitCode = options.statusFile.empty() ? WEXITSTATUS(status) : dosStatus;
+            how = "exited " + std::to_string(exitCode);
+            std::printf("\n%s ended, exit status %d.\n", name, exitCode);
+        }
+        // The lock's report first: a window that hears the end finds it there too.
+        endDriveCRun(options.driveC, name, how, true);
+        sendLine(report, how);
     }
     std::fflush(stdout);
     if (!options.runFolder.empty())

@@ -1,17 +1,27 @@
 #include "tool_launch.h"
 
 #include "dosbox_run.h"
+#include "drive_c_lock.h"
 #include "file_ops.h"
+#include "flash_journal.h"
 #include "port_mappings.h"
 #include "program_start.h"
+#include "state_files.h"
 #include "tool_watch.h"
+#include "wine/state_file_open.h"
 #include "wine/wine_prefix.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
 // window or, without one, with what it prints kept in ToolOutputLog(); a DOS tool in DOSBox,
@@ -22,6 +32,8 @@ using fileops::HostCommand;
 using fileops::ProgramEnd;
 
 namespace {
+
+const QString kToolOutputLogName = QStringLiteral("tool-output.log");
 
 // The console program a tool runs under: beside the executable in the build tree, or where
 // the installation puts it; QUORLIN_CONSOLE names another (the tests' build).
@@ -47,7 +59,22 @@ QString consoleTitle(const HostCommand& command)
     return words.join(u' ') + QStringLiteral(" - Quorlin");
 }
 
+// A run's id, unique among every window's on the machine: the window's process, the time, a count.
+QString newRunId()
+{
+    static int count = 0;
+    return QStringLiteral("%1-%2-%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(++count);
+}
+
 } // namespace
+
+QString ToolOutputLog()
+{
+    return fileops::StateFolderPath() + u'/' + kToolOutputLogName;
+}
 
 Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
                     QObject* watchParent)
@@ -55,6 +82,25 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     const QString console = consoleProgram();
     if (console.isEmpty())
         return Failure{QStringLiteral("its console program quorlin-console is missing")};
+    // The journal and the log live in the state folder: one that is not the user's alone stops
+    // the start, since what is written there could go where someone else chose.
+    const Outcome<QString> stateFolder = fileops::StateFolder();
+    if (!stateFolder)
+        return stateFolder.failure();
+    // Without a window to show it in, what the tool prints is kept where the user can read it.
+    // The log is opened here, checked, and handed on by its handle, never by its name again.
+    int log = -1;
+    if (command.terminal.isEmpty()) {
+        const Outcome<int> opened = fileops::OpenStateFileForAppend(kToolOutputLogName);
+        if (!opened)
+            return Failure{QStringLiteral("its log can't be written: ") + opened.reason()};
+        log = *opened;
+    }
+    const auto closeLog = qScopeGuard([log] {
+        if (log >= 0)
+            ::close(log);
+    });
+
     QStringList words{console};
     QStringList arguments = command.arguments;
     QString runFolder;
@@ -70,7 +116,8 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
         for (const QString& port : command.ports)
             words << QStringLiteral("--wine-port") << port;
     }
-    auto* watch = new ToolWatch(command.name, std::move(ended), watchParent);
+    const QString run = newRunId();
+    auto* watch = new ToolWatch(command.name, run, std::move(ended), watchParent);
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();
     words << QStringLiteral("--name") << command.name.section(u'\\', -1);
@@ -79,6 +126,14 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
         words << QStringLiteral("--note") << command.note;
     if (!command.terminal.isEmpty())
         words << QStringLiteral("--wait");
+    words << QStringLiteral("--lock") << DriveCLockPath() << QStringLiteral("--run-lock") << ToolRunLockPath()
+          << QStringLiteral("--run") << run;
+    if (!command.workspaceToken.isEmpty())
+        words << QStringLiteral("--manifest") << WorkspaceManifestPath() << QStringLiteral("--expect")
+              << command.workspaceToken;
+    if (!command.journalEntry.isEmpty())
+        words << QStringLiteral("--journal") << *stateFolder + u'/' + kFlashJournalName
+              << QStringLiteral("--entry") << QString::fromUtf8(command.journalEntry);
     words << QStringLiteral("--") << command.program << arguments;
 
     QProcess process;
@@ -88,12 +143,11 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(command.workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (command.terminal.isEmpty()) {
-        // No window to show it in: what it prints is kept where the user can read it.
-        const QString log = ToolOutputLog();
-        fileops::MakeUserFolders(QFileInfo(log).path());
-        process.setStandardOutputFile(log, QIODevice::Append);
-        process.setStandardErrorFile(log, QIODevice::Append);
+    if (log >= 0) {
+        // The started process opens the log's handle, which it holds until it execs.
+        const QString handle = QStringLiteral("/proc/self/fd/%1").arg(log);
+        process.setStandardOutputFile(handle, QIODevice::Append);
+        process.setStandardErrorFile(handle, QIODevice::Append);
         process.setProgram(words.takeFirst());
     } else {
         // The console and the tool reach the terminal as separate words after -e: a single
@@ -136,6 +190,18 @@ Outcome<> ForgetPortInPrefix(int number)
         return Failure{QStringLiteral("%1 could not be taken out of the Wine prefix: %2")
                            .arg(port, QString::fromLocal8Bit(reg.readAll()).trimmed())};
     return {};
+}
+
+bool RunWatched(const QString& run, const QObject* watchParent)
+{
+    const auto watches = watchParent->findChildren<ToolWatch*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(watches.begin(), watches.end(),
+                       [&run](const ToolWatch* watch) { return watch->run() == run; });
+}
+
+void WatchRun(const RunReport& running, std::function<void(const ProgramEnd&)> ended, QObject* watchParent)
+{
+    new ToolWatch(running, std::move(ended), watchParent);
 }
 
 } // namespace launch

@@ -20,7 +20,9 @@ namespace {
 
 // A terminal window opens in a second or two; one that has not run the console by then
 // never will.
-constexpr int kConsoleStartMs = 30'000;
+constexpr std::chrono::milliseconds kConsoleStart{30'000};
+// How often the lock is looked at: an end is told within this of the run's last process.
+constexpr std::chrono::milliseconds kLockLook{200};
 
 QString uniqueSocketPath()
 {
@@ -54,11 +56,49 @@ int listenAt(const QString& path)
     return socket;
 }
 
+// How a run ended, from the words of its console; a report still saying "running" once the
+// lock is gone means its console was ended before it, and nobody saw how it ended.
+ProgramEnd endFrom(const QString& name, const QString& how)
+{
+    const QString word = how.section(u' ', 0, 0);
+    const QString rest = how.section(u' ', 1);
+    if (word == u"exited")
+        return {name, ProgramEnd::How::Exited, rest.toInt(), QString()};
+    if (word == u"signalled")
+        return {name, ProgramEnd::How::Signalled, rest.toInt(), QString()};
+    if (word == u"closed")
+        return {name, ProgramEnd::How::ConsoleClosed, 0, QString()};
+    if (word == u"failed")
+        return {name, ProgramEnd::How::NotStarted, 0, rest.toLower()};
+    return {name, ProgramEnd::How::Untold, 0, QString()};
+}
+
 } // namespace
 
-ToolWatch::ToolWatch(const QString& name, std::function<void(const ProgramEnd&)> ended, QObject* parent)
-    : QObject(parent), m_name(name), m_ended(std::move(ended))
+std::chrono::milliseconds ToolWatch::ConsoleTimeout()
 {
+    bool given = false;
+    const int named = qEnvironmentVariableIntValue("QUORLIN_CONSOLE_TIMEOUT_MS", &given);
+    return given && named > 0 ? std::chrono::milliseconds(named) : kConsoleStart;
+}
+
+ToolWatch::ToolWatch(const QString& name, const QString& run, std::function<void(const ProgramEnd&)> ended,
+                     QObject* parent)
+    : QObject(parent), m_name(name), m_run(run), m_ended(std::move(ended))
+{
+    connect(&m_lockLook, &QTimer::timeout, this, &ToolWatch::lookAtLock);
+    m_lockLook.start(kLockLook);
+    m_consoleTimeout.setSingleShot(true);
+    connect(&m_consoleTimeout, &QTimer::timeout, this, [this] {
+        // Told so, the console does not start the tool when it opens at last; one that has
+        // drive C already came just in time, and is watched on.
+        DriveCHold hold;
+        if (!hold.take() && LookAtDriveCLock().report.run == m_run)
+            return;
+        hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
+        finish({m_name, ProgramEnd::How::NotStarted, 0, QStringLiteral("its console did not open")});
+    });
+    m_consoleTimeout.start(ConsoleTimeout());
     const QString path = uniqueSocketPath();
     m_listening = listenAt(path);
     if (m_listening < 0)
@@ -66,11 +106,13 @@ ToolWatch::ToolWatch(const QString& name, std::function<void(const ProgramEnd&)>
     m_address = path;
     m_listenNotifier = new QSocketNotifier(m_listening, QSocketNotifier::Read, this);
     connect(m_listenNotifier, &QSocketNotifier::activated, this, &ToolWatch::takeConnection);
-    m_connectTimeout.setSingleShot(true);
-    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
-        finish({m_name, ProgramEnd::How::NotStarted, 0, QStringLiteral("its console did not open")});
-    });
-    m_connectTimeout.start(kConsoleStartMs);
+}
+
+ToolWatch::ToolWatch(const RunReport& running, std::function<void(const ProgramEnd&)> ended, QObject* parent)
+    : QObject(parent), m_name(running.program), m_run(running.run), m_ended(std::move(ended))
+{
+    connect(&m_lockLook, &QTimer::timeout, this, &ToolWatch::lookAtLock);
+    m_lockLook.start(kLockLook);
 }
 
 ToolWatch::~ToolWatch()
@@ -78,17 +120,22 @@ ToolWatch::~ToolWatch()
     closeSockets();
 }
 
-void ToolWatch::closeSockets()
+void ToolWatch::closeListening()
 {
     delete m_listenNotifier;
     m_listenNotifier = nullptr;
-    delete m_consoleNotifier;
-    m_consoleNotifier = nullptr;
     if (m_listening >= 0) {
         ::close(m_listening);
         ::unlink(QFile::encodeName(m_address).constData());
         m_listening = -1;
     }
+}
+
+void ToolWatch::closeSockets()
+{
+    closeListening();
+    delete m_consoleNotifier;
+    m_consoleNotifier = nullptr;
     if (m_console >= 0) {
         ::close(m_console);
         m_console = -1;
@@ -100,13 +147,9 @@ void ToolWatch::takeConnection()
     const int console = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (console < 0)
         return;
-    m_connectTimeout.stop();
+    m_consoleTimeout.stop();
     // Nobody else is to report for this tool.
-    delete m_listenNotifier;
-    m_listenNotifier = nullptr;
-    ::close(m_listening);
-    ::unlink(QFile::encodeName(m_address).constData());
-    m_listening = -1;
+    closeListening();
     m_console = console;
     m_consoleNotifier = new QSocketNotifier(m_console, QSocketNotifier::Read, this);
     connect(m_consoleNotifier, &QSocketNotifier::activated, this, &ToolWatch::readReport);
@@ -121,23 +164,34 @@ void ToolWatch::readReport()
     if (got > 0) {
         m_received.append(buffer, got);
         const qsizetype end = m_received.indexOf('\n');
-        if (end < 0)
-            return;
-        const QString line = QString::fromUtf8(m_received.left(end)).trimmed();
-        const QString word = line.section(u' ', 0, 0);
-        const QString rest = line.section(u' ', 1);
-        if (word == u"exited")
-            finish({m_name, ProgramEnd::How::Exited, rest.toInt(), QString()});
-        else if (word == u"signalled")
-            finish({m_name, ProgramEnd::How::Signalled, rest.toInt(), QString()});
-        else if (word == u"closed")
-            finish({m_name, ProgramEnd::How::ConsoleClosed, 0, QString()});
-        else
-            finish({m_name, ProgramEnd::How::NotStarted, 0, rest.toLower()});
+        if (end >= 0)
+            finish(endFrom(m_name, QString::fromUtf8(m_received.left(end)).trimmed()));
         return;
     }
-    // The console went without a word: the tool went with it.
+    // The console went without a word. While the run still holds the lock the tool runs on,
+    // and its end comes when the lock goes; otherwise the tool went with the console.
+    const DriveCLockState lock = LookAtDriveCLock();
+    if (lock.toolRuns && lock.report.run == m_run) {
+        m_consoleGone = true;
+        closeSockets();
+        return;
+    }
     finish({m_name, ProgramEnd::How::ConsoleClosed, 0, QString()});
+}
+
+void ToolWatch::lookAtLock()
+{
+    const DriveCLockState lock = LookAtDriveCLock();
+    const bool ours = lock.report.run == m_run;
+    if (ours)
+        m_consoleTimeout.stop();
+    // The socket tells the end of a console that is connected; the lock, the rest.
+    if (m_console >= 0 || (!ours && m_consoleTimeout.isActive()))
+        return;
+    if (!ours)
+        return finish({m_name, ProgramEnd::How::Untold, 0, QString()});
+    if (!lock.toolRuns)
+        finish(endFrom(m_name, lock.report.running() ? QString() : lock.report.state));
 }
 
 void ToolWatch::finish(const ProgramEnd& end)
@@ -145,7 +199,8 @@ void ToolWatch::finish(const ProgramEnd& end)
     if (m_finished)
         return;
     m_finished = true;
-    m_connectTimeout.stop();
+    m_consoleTimeout.stop();
+    m_lockLook.stop();
     closeSockets();
     // No longer among the desktop's running programs, even before it is gone.
     setParent(nullptr);

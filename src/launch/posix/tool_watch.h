@@ -1,11 +1,13 @@
 #pragma once
 
 #include "desktop.h"
+#include "drive_c_lock.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 class QSocketNotifier;
@@ -14,29 +16,46 @@ namespace launch {
 
 using fileops::ProgramEnd;
 
-// Learns how one started tool ends, from the console it runs in: that console connects to a
-// local socket of the watch's and sends one line when the tool has ended ("exited 3",
-// "signalled 9", "closed" for its own window closed under it, "failed <why>"). A console that goes away without a word took the tool along;
-// one that never connects did not start it. The end is told once, and the watch then goes.
+// Learns how one tool's run ends. Whether it still runs comes from drive C's lock, which the
+// run holds for exactly its lifetime; how it ended, from its console: the console of a tool
+// this window starts connects to a local socket of the watch's and sends one line when the
+// tool has ended ("exited 3", "signalled 9", "closed" for its own window closed under it,
+// "failed <why>"), and leaves the same in the lock's report, which serves where there is no
+// socket, or where the console went without a word while the tool ran on. A console that
+// neither connects nor takes the lock within the console timeout did not start the tool (and
+// will not: the window leaves word in the lock that it gave the run up). The end is told once,
+// and the watch then goes.
 class ToolWatch : public QObject {
     Q_OBJECT
 
 public:
-    ToolWatch(const QString& name, std::function<void(const ProgramEnd&)> ended, QObject* parent);
+    // The time a terminal window has to run the console: QUORLIN_CONSOLE_TIMEOUT_MS, for the
+    // tests' sake, or 30 s.
+    static std::chrono::milliseconds ConsoleTimeout();
+
+    // A watch of a tool about to start as the run `run`.
+    ToolWatch(const QString& name, const QString& run, std::function<void(const ProgramEnd&)> ended,
+              QObject* parent);
+    // A watch of a run that already holds the lock, started by another window or an earlier run.
+    ToolWatch(const RunReport& running, std::function<void(const ProgramEnd&)> ended, QObject* parent);
     ~ToolWatch() override;
     ToolWatch(const ToolWatch&) = delete;
     ToolWatch& operator=(const ToolWatch&) = delete;
 
     // Where the console reports, or empty when no socket could be opened.
     QString reportAddress() const { return m_address; }
+    const QString& run() const { return m_run; }
 
 private:
     void takeConnection();
     void readReport();
+    void lookAtLock();
     void finish(const ProgramEnd& end);
     void closeSockets();
+    void closeListening();
 
     QString m_name;
+    QString m_run;
     std::function<void(const ProgramEnd&)> m_ended;
     QString m_address;
     int m_listening = -1;
@@ -44,7 +63,10 @@ private:
     QSocketNotifier* m_listenNotifier = nullptr;
     QSocketNotifier* m_consoleNotifier = nullptr;
     QByteArray m_received;
-    QTimer m_connectTimeout;
+    QTimer m_consoleTimeout;
+    QTimer m_lockLook;
+    // The console went without a word while the run held the lock: the tool runs on.
+    bool m_consoleGone = false;
     bool m_finished = false;
 };
 

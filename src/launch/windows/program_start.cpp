@@ -20,7 +20,8 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
 {
     if (!QFileInfo(windowsProgram).isFile())
         return Failure{QStringLiteral("can't start \"%1\": it is missing").arg(windowsProgram)};
-    return HostCommand{windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}, {}, {}};
+    return HostCommand{
+        windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}, {}, {}, {}, {}};
 }
 
 QString DescribeStart(const Outcome<HostCommand>&)

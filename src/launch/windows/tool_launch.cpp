@@ -39,6 +39,14 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     return {};
 }
 
+// A tool on Windows holds no lock, so no run is ever found running.
+bool RunWatched(const QString&, const QObject*)
+{
+    return false;
+}
+
+void WatchRun(const RunReport&, std::function<void(const ProgramEnd&)>, QObject*) {}
+
 // Windows's own COM ports are the tool's: there is nothing of ours to take out.
 Outcome<> ForgetPortInPrefix(int)
 {

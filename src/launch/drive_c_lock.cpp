@@ -1,0 +1,38 @@
+#include "drive_c_lock.h"
+
+#include "drive_paths.h"
+#include "fixed_folders.h"
+
+#include <QByteArrayList>
+
+namespace launch {
+
+RunReport RunReport::Parse(const QByteArray& text)
+{
+    const QByteArrayList lines = text.split('\n');
+    if (lines.size() < 4)
+        return {};
+    return {QString::fromUtf8(lines[0]), QString::fromUtf8(lines[1]), QString::fromUtf8(lines[2])};
+}
+
+QByteArray RunReport::text() const
+{
+    return run.toUtf8() + '\n' + program.toUtf8() + '\n' + state.toUtf8() + '\n';
+}
+
+QString DriveCLockPath()
+{
+    return fileops::DriveCMark(fileops::kDriveCLockName);
+}
+
+QString ToolRunLockPath()
+{
+    return fileops::DriveCMark(fileops::kToolRunLockName);
+}
+
+QString WorkspaceManifestPath()
+{
+    return fileops::DriveCMark(fileops::kWorkspaceManifestName);
+}
+
+} // namespace launch

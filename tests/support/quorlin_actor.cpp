@@ -1,0 +1,73 @@
+// A second Quorlin window for the tests, as a process of its own: on the drive C, home and
+// program folder of its environment, it does what one click would and prints the status line
+// it leaves, one line each:
+//
+//   quorlin_actor ACTION [MODEL VERSION] [--watch]
+//
+// ACTION is flash (with MODEL and VERSION, loader "normal" and "boot 1"), run, default or
+// backup. With --watch it then waits while a tool runs on drive C, and prints how it ended.
+#include "backup.h"
+#include "file_ops.h"
+#include "flashing.h"
+#include "qt_desktop.h"
+#include "run_state.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+void printStatus(const StatusUpdate& update)
+{
+    print(update.hasText() ? update.text() : QStringLiteral("(none)"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList words = QApplication::arguments().mid(1);
+    if (words.isEmpty())
+        return 2;
+    fileops::QtDesktop desktop;
+    RunState state;
+    state.SetStartDir(fileops::CurrentFolder());
+    state.SetStartDirIdentity(fileops::IdentityOf(state.StartDir()));
+    desktop.onProgramEnded([&state](const fileops::ProgramEnd& end) {
+        print(QStringLiteral("ended: ") + flashing::ToolEnded(state, end).text());
+        QApplication::quit();
+    });
+
+    const QString action = words.first();
+    if (action == u"flash" && words.size() >= 3) {
+        flashing::FlashChoice choice{words[1], words[2], {}, true};
+        choice.loaderSelected[0] = true;
+        printStatus(flashing::Flash(state, desktop, choice, {QStringLiteral("32105.31=00260000")}));
+    } else if (action == u"run") {
+        printStatus(flashing::RunTool(state, desktop));
+    } else if (action == u"default") {
+        printStatus(flashing::CreateDefaultWorkspace(state, desktop));
+    } else if (action == u"backup") {
+        printStatus(backup::BackupClick(state, desktop).status);
+    } else if (action != u"watch") {
+        return 2;
+    }
+    if (!words.contains(QStringLiteral("--watch")))
+        return 0;
+    const std::optional<QString> holder = desktop.driveCHolder();
+    if (!holder || holder->isEmpty()) {
+        print(QStringLiteral("no tool runs"));
+        return 0;
+    }
+    print(QStringLiteral("running: ") + *holder);
+    return QApplication::exec();
+}
