@@ -52,11 +52,22 @@ void SortInNtfsOrder(std::vector<Item>& items, NameOf nameOf)
     for (std::size_t i = 0; i < items.size(); ++i)
         keyed.emplace_back(NtfsSortKey(nameOf(items[i])), i);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto& [key, index] : keyed)
-        sorted.push_back(std::move(items[index]));
-    items = std::move(sorted);
+    // The items are moved into place where they are, one cycle of the order at a time, so that
+    // a long listing is not copied once more; a place done points at itself.
+    for (std::size_t start = 0; start < keyed.size(); ++start) {
+        if (keyed[start].second == start)
+            continue;
+        Item held = std::move(items[start]);
+        for (std::size_t at = start;;) {
+            const std::size_t from = std::exchange(keyed[at].second, at);
+            if (from == start) {
+                items[at] = std::move(held);
+                break;
+            }
+            items[at] = std::move(items[from]);
+            at = from;
+        }
+    }
 }
 
 } // namespace fileops
