@@ -1,4 +1,5 @@
 // Quorlin's own start, as its entry does it, from the current folder as the program folder.
+#include "catalogue/scan.h"
 #include "first_frame.h"
 #include "main/application_identity.h"
 #include "main/tform1.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    catalogue::BeginFirmwareScan();
     QApplication application(argc, argv);
     SetApplicationIdentity();
     platform::QtDesktop desktop;
