@@ -11,7 +11,7 @@
 #include "selection.h"
 #include "status_fit.h"
 #include "status_text.h"
-#include "table_file.h"
+#include "table_actions.h"
 #include "web_address.h"
 #include "widget_accessibility.h"
 #include "window_fonts.h"
@@ -217,11 +217,6 @@ QStringList TForm1::memoLines() const
     return addresstable::TableLines(memoText());
 }
 
-QString TForm1::tableFilePath() const
-{
-    return m_state.StartDir() + QStringLiteral("\\cfg\\efladr.txt");
-}
-
 void TForm1::FormCreate(QObject*)
 {
     m_state.SetFilesMissing(false);
@@ -234,14 +229,8 @@ void TForm1::FormCreate(QObject*)
         bar->header(i)->arrange();
     // The folder it was just read from; a flash checks again before it copies from there.
     (void)fileops::SetCurrentFolder(m_state.StartDir());
-    if (fileops::FilePresent(tableFilePath())) {
-        const Outcome<QString> load = addresstable::LoadTableFile(tableFilePath());
-        if (load)
-            Memo1->setPlainText(*load);
-        else
-            m_desktop.showError(load.reason());
-        m_tableUnread = !load;
-    }
+    if (const std::optional<QString> table = addresstable::LoadTableAtStart(m_state, m_desktop))
+        Memo1->setPlainText(*table);
 }
 
 void TForm1::FormActivate(QObject*)
@@ -250,11 +239,11 @@ void TForm1::FormActivate(QObject*)
     // its end told on the status line.
     (void)m_desktop.driveCHolder();
     Office97Button2->setText(backup::CaptionFromDisk());
-    if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
+    const auto filesMissing = catalogue::EnterFilesMissingMode(m_state, memoLines(), headerCaptions());
+    if (!filesMissing)
         return;
-    reportOutcome(StatusUpdate::Settled(catalogue::kMissingFilesStatus));
-    m_state.SetFilesMissing(true);
-    for (const catalogue::CatalogueButton& entry : catalogue::TableButtons(memoLines(), headerCaptions()))
+    reportOutcome(filesMissing->status);
+    for (const catalogue::CatalogueButton& entry : filesMissing->buttons)
         addbut(entry.caption, entry.headerIndex);
 }
 
@@ -354,19 +343,8 @@ void TForm1::Office97Button6Click(QObject*)
 
 void TForm1::Office97Button7Click(QObject*)
 {
-    if (!ActionAllowed(m_state))
-        return;
-    if (const auto moved = RefusedWhenProgramFolderMoved(m_state)) {
-        reportOutcome(*moved);
-        return;
-    }
-    // What could not be read is nowhere else: it is replaced only once the user says so.
-    if (m_tableUnread && !m_desktop.confirm(addresstable::ReplaceUnreadTableQuestion(tableFilePath())))
-        return;
-    if (const Outcome<> saved = addresstable::SaveTableFile(tableFilePath(), memoText()); !saved)
-        m_desktop.showError(saved.reason());
-    else
-        m_tableUnread = false;
+    if (const auto status = addresstable::SaveClick(m_state, m_desktop, memoText()))
+        reportOutcome(*status);
 }
 
 void TForm1::Office97Button5Click(QObject*)
@@ -376,6 +354,5 @@ void TForm1::Office97Button5Click(QObject*)
 
 void TForm1::HyperLabel1Click(QObject*)
 {
-    if (!m_desktop.openWebAddress(kWebAddress))
-        m_desktop.showError(QStringLiteral("Error"));
+    OpenWebLink(m_desktop);
 }

@@ -47,7 +47,6 @@ private:
     QStringList headerCaptions() const;
     QString memoText() const;
     QStringList memoLines() const;
-    QString tableFilePath() const;
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
     void toolEnded(const fileops::ProgramEnd& end);
@@ -55,8 +54,6 @@ private:
     fileops::Desktop& m_desktop;
     RunState m_state;
     StatusLine m_statusLine;
-    // The table file could not be read at start-up, so the memo does not show what it holds.
-    bool m_tableUnread = false;
     bool m_activated = false;
     bool m_scalableIcon = false;
 };

@@ -22,6 +22,11 @@ public:
     bool FilesMissing() const { return m_filesMissing; }
     void SetFilesMissing(bool missing) { m_filesMissing = missing; }
 
+    // The table file was there at start-up but could not be read, so the memo does not show
+    // what it holds; cleared once SAVE! has replaced it.
+    bool TableUnread() const { return m_tableUnread; }
+    void SetTableUnread(bool unread) { m_tableUnread = unread; }
+
     // Which folder StartDir named when the window opened it; none when it named none.
     const std::optional<fileops::FolderIdentity>& StartDirIdentity() const { return m_startDirIdentity; }
     void SetStartDirIdentity(const std::optional<fileops::FolderIdentity>& identity)
@@ -48,6 +53,7 @@ public:
 private:
     QString m_startDir;
     bool m_filesMissing = false;
+    bool m_tableUnread = false;
     std::optional<fileops::FolderIdentity> m_startDirIdentity;
     QString m_preparedKey;
     QString m_runningTool;

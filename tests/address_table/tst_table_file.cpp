@@ -1,4 +1,8 @@
+#include "default_table.h"
 #include "file_ops.h"
+#include "run_state.h"
+#include "scripted_desktop.h"
+#include "table_actions.h"
 #include "table_file.h"
 #include "test_environment.h"
 
@@ -15,6 +19,16 @@
 #endif
 
 using namespace addresstable;
+
+namespace {
+
+// The real desktop, with its error boxes noted instead of shown.
+struct NotingDesktop : ScriptedDesktop {
+    QStringList errors;
+    void showError(const QString& text) override { errors << text; }
+};
+
+} // namespace
 
 class TestTableFile : public QObject {
     Q_OBJECT
@@ -35,6 +49,7 @@ private slots:
     void saveRefused();
     void failedWriteLeavesTheOldFileWhole_data();
     void failedWriteLeavesTheOldFileWhole();
+    void saveAsksBeforeReplacingAnUnreadTable();
 
 private:
     static QString tablePath(const TestEnvironment& env)
@@ -303,6 +318,37 @@ void TestTableFile::failedWriteLeavesTheOldFileWhole()
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+// What could not be read at start-up is nowhere else: SAVE! replaces it only when the user
+// says so, and asks once for that.
+void TestTableFile::saveAsksBeforeReplacingAnUnreadTable()
+{
+    TestEnvironment env;
+    TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
+    QVERIFY(QFile::resize(hostTable(env), kTableFileLimit + 1));
+    NotingDesktop desktop;
+    RunState state;
+    state.SetStartDir(env.programFolder());
+    QVERIFY(!LoadTableAtStart(state, desktop));
+    QCOMPARE(desktop.errors.size(), 1);
+    const QString question = "The file " + hostTable(env)
+        + " could not be read when Quorlin started, so the table "
+          "shown is not the one it holds.\nReplace the file with the table shown?";
+
+    desktop.answer = false;
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    QCOMPARE(desktop.questions, QStringList{question});
+    QCOMPARE(QFileInfo(hostTable(env)).size(), kTableFileLimit + 1);
+
+    desktop.answer = true;
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    QCOMPARE(desktop.questions, QStringList({question, question}));
+    QCOMPARE(TestEnvironment::readFile(hostTable(env)), EncodeTableFile(DefaultTableText()));
+
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    QCOMPARE(desktop.questions.size(), 2);
+    QCOMPARE(desktop.errors.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTableFile)

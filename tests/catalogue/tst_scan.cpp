@@ -39,8 +39,8 @@ private slots:
     void scannedCaptionsSelectTheirImage();
     void defaultTableButtons();
     void userTableButtons();
-    void markerPresent_data();
-    void markerPresent();
+    void markerDecidesFilesMissingMode_data();
+    void markerDecidesFilesMissingMode();
 };
 
 void TestScan::imagesStandInListingOrder()
@@ -147,7 +147,7 @@ void TestScan::userTableButtons()
     QCOMPARE(TableButtons(table, kHeaders), (QList<CatalogueButton>{{0, "3210-5.31"}, {10, "8890-5.10"}}));
 }
 
-void TestScan::markerPresent_data()
+void TestScan::markerDecidesFilesMissingMode_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("isFolder");
@@ -159,7 +159,7 @@ void TestScan::markerPresent_data()
     QTest::newRow("other file only") << "cfg/efladr.txt" << false << false;
 }
 
-void TestScan::markerPresent()
+void TestScan::markerDecidesFilesMissingMode()
 {
     QFETCH(QString, entry);
     QFETCH(bool, isFolder);
@@ -171,6 +171,18 @@ void TestScan::markerPresent()
     else
         TestEnvironment::writeFile(hostEntry, "");
     QCOMPARE(MarkerPresent(env.programFolder()), present);
+
+    RunState state;
+    state.SetStartDir(env.programFolder());
+    const auto entered = EnterFilesMissingMode(state, addresstable::DefaultTableLines(), kHeaders);
+    QCOMPARE(entered.has_value(), !present);
+    QCOMPARE(state.FilesMissing(), !present);
+    if (entered) {
+        QCOMPARE(entered->status, StatusUpdate::Settled(kMissingFilesStatus));
+        QCOMPARE(entered->buttons, TableButtons(addresstable::DefaultTableLines(), kHeaders));
+    }
+    // The mode is entered once a run, or never.
+    QVERIFY(!EnterFilesMissingMode(state, addresstable::DefaultTableLines(), kHeaders));
 }
 
 QTEST_GUILESS_MAIN(TestScan)

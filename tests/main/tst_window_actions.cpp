@@ -75,7 +75,6 @@ class TestWindowActions : public QObject {
     Q_OBJECT
 
 private slots:
-    void saveAsksBeforeReplacingAnUnreadTable();
     void pointInAScannedVersion();
     void oddHostPaths_data();
     void oddHostPaths();
@@ -510,36 +509,6 @@ void TestWindowActions::tableFileErrors()
         QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
     else
         QCOMPARE(TestEnvironment::readFile(table), QByteArray("32105.31=00260000"));
-}
-
-// What could not be read at start-up is nowhere else: SAVE! replaces it only when the user
-// says so, and asks once for that.
-void TestWindowActions::saveAsksBeforeReplacingAnUnreadTable()
-{
-    WindowFixture fixture;
-    const QString table = fixture.program("cfg/efladr.txt");
-    TestEnvironment::writeFile(table, "32105.31=00260000\r\n");
-    QVERIFY(QFile::resize(table, addresstable::kTableFileLimit + 1));
-    MessageBoxCloser box;
-    TForm1& form = fixture.open();
-    QVERIFY(box.seen);
-    const QString question = "The file " + table
-        + " could not be read when Quorlin started, so the table "
-          "shown is not the one it holds.\nReplace the file with the table shown?";
-
-    fixture.desktop.answer = false;
-    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
-    QCOMPARE(fixture.desktop.questions, QStringList{question});
-    QCOMPARE(QFileInfo(table).size(), addresstable::kTableFileLimit + 1);
-
-    fixture.desktop.answer = true;
-    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
-    QCOMPARE(fixture.desktop.questions, QStringList({question, question}));
-    QCOMPARE(TestEnvironment::readFile(table),
-             addresstable::EncodeTableFile(addresstable::DefaultTableText()));
-
-    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
-    QCOMPARE(fixture.desktop.questions.size(), 2);
 }
 
 // A scanned image with a point in its version is chosen, named and laid out as it stands.
