@@ -29,10 +29,10 @@ constexpr int kTableLines = 100000;
 
 } // namespace
 
-void measureAddressTable(BenchWorld& world, int runs, Report& report)
+void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
 {
-    const QByteArray bytes = addressTableBytes(kTableLines);
-    const QString key = lastTableKey(kTableLines);
+    const QByteArray bytes = AddressTableBytes(kTableLines);
+    const QString key = LastTableKey(kTableLines);
     const QStringList lines = addresstable::TableLines(addresstable::DecodeTableFile(bytes));
     const QString expected = lines.last().section(u'=', 1);
     // The floor of a lookup: a plain search for the key's line in the file's bytes.
@@ -41,9 +41,9 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
     std::vector<double> ours, floor;
     for (int run = -1; run < runs; ++run) {
         QString found;
-        const double oursMs = timeMs([&] { found = addresstable::LookupAddress(lines, key); });
+        const double oursMs = TimeMs([&] { found = addresstable::LookupAddress(lines, key); });
         qsizetype at = -1;
-        const double floorMs = timeMs([&] { at = bytes.indexOf(keyLine); });
+        const double floorMs = TimeMs([&] { at = bytes.indexOf(keyLine); });
         if (found != expected || at < 0)
             fail("the last key was not found");
         if (run >= 0) {
@@ -51,7 +51,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
             floor.push_back(floorMs);
         }
     }
-    report.addLimit(QStringLiteral("lookup of the last key, 100,000 lines"), median(ours), median(floor), 10);
+    report.addLimit(QStringLiteral("lookup of the last key, 100,000 lines"), Median(ours), Median(floor), 10);
 
     // The real window, opened on a program folder of its own; the table file is written after
     // the window's creation, so only the timed loads read it.
@@ -64,7 +64,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the window was not shown");
     const QString tablePath = form.state().StartDir() + QStringLiteral("\\cfg\\efladr.txt");
-    writeTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
+    WriteTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
 
     // The floor of a load: the same bytes read and decoded as Latin-1 into a plain text edit of
     // the same size without word wrap, in the default font.
@@ -82,13 +82,13 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
         plain.clear();
         QApplication::processEvents();
         bool loaded = false;
-        const double oursMs = timeMs([&] {
+        const double oursMs = TimeMs([&] {
             const Outcome<QString> load = addresstable::LoadTableFile(tablePath);
             loaded = load.ok();
             if (load)
                 form.Memo1->setPlainText(*load);
         });
-        const double floorMs = timeMs([&] {
+        const double floorMs = TimeMs([&] {
             QFile file(program + QStringLiteral("/cfg/efladr.txt"));
             if (file.open(QIODevice::ReadOnly))
                 plain.setPlainText(QString::fromLatin1(file.readAll()));
@@ -100,7 +100,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
             floor.push_back(floorMs);
         }
     }
-    report.addLimit(QStringLiteral("load of the table into the memo"), median(ours), median(floor), 1000);
+    report.addLimit(QStringLiteral("load of the table into the memo"), Median(ours), Median(floor), 1000);
 }
 
 } // namespace bench

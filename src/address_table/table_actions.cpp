@@ -13,13 +13,13 @@ QString TableFilePath(const QString& startDir)
 std::optional<QString> LoadTableAtStart(RunState& state, fileops::Desktop& desktop)
 {
     const QString path = TableFilePath(state.StartDir());
-    state.SetTableUnread(false);
+    state.setTableUnread(false);
     if (!fileops::FilePresent(path))
         return std::nullopt;
     Outcome<QString> load = LoadTableFile(path);
     if (!load) {
         desktop.showError(load.reason());
-        state.SetTableUnread(true);
+        state.setTableUnread(true);
         return std::nullopt;
     }
     return *load;
@@ -33,12 +33,12 @@ std::optional<StatusUpdate> SaveClick(RunState& state, fileops::Desktop& desktop
         return moved;
     const QString path = TableFilePath(state.StartDir());
     // What could not be read is nowhere else: it is replaced only once the user says so.
-    if (state.TableUnread() && !desktop.confirm(ReplaceUnreadTableQuestion(path)))
+    if (state.tableUnread() && !desktop.confirm(ReplaceUnreadTableQuestion(path)))
         return std::nullopt;
     if (const Outcome<> saved = SaveTableFile(path, memoText); !saved)
         desktop.showError(saved.reason());
     else
-        state.SetTableUnread(false);
+        state.setTableUnread(false);
     return std::nullopt;
 }
 

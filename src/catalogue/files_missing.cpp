@@ -14,7 +14,7 @@ std::optional<FilesMissingEntry> EnterFilesMissingMode(RunState& state, const QS
 {
     if (MarkerPresent(state.StartDir()) || state.FilesMissing())
         return std::nullopt;
-    state.SetFilesMissing(true);
+    state.setFilesMissing(true);
     return FilesMissingEntry{StatusUpdate::Settled(kMissingFilesStatus),
                              TableButtons(tableLines, headerCaptions)};
 }

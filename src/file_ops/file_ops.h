@@ -8,8 +8,8 @@
 #include <future>
 #include <optional>
 
-// The single-file and folder operations every action rests on. Paths are in the system's
-// own notation (see HostPath); results say what happened and never raise.
+// The single-file and folder operations every action rests on. Paths are in the Windows
+// notation (see HostPath); results say what happened and never raise.
 namespace fileops {
 
 // Entry attributes of a folder listing.
@@ -46,7 +46,7 @@ using FileDigest = std::shared_future<QByteArray>;
 Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists);
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
 // in NTFS's order: "." and ".." first where they match, then the names as NtfsNameLess puts
-// them; on Windows in the system's own order. An entry that is hidden or a directory is left
+// them; on Windows in the order Windows lists them. An entry that is hidden or a directory is left
 // out unless attr admits it; on this side a name beginning with a dot counts as hidden.
 QStringList ListFolder(const QString& pattern, int attr);
 

@@ -40,7 +40,7 @@ Outcome<WorkspaceLayout> layOut(RunState& state, fileops::Desktop& desktop, cons
 {
     Outcome<WorkspaceLayout> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies);
     if (!laidOut)
-        state.SetPreparedKey(RunState::kForceLayout);
+        state.setPreparedKey(RunState::kForceLayout);
     return laidOut;
 }
 
@@ -49,7 +49,7 @@ Outcome<> record(RunState& state, WorkspaceLayout& layout)
 {
     const Outcome<WorkspaceManifest> recorded = RecordLayout(layout);
     if (!recorded) {
-        state.SetPreparedKey(RunState::kForceLayout);
+        state.setPreparedKey(RunState::kForceLayout);
         return recorded.failure();
     }
     return {};
@@ -82,7 +82,7 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
         layout = *laidOut;
         manifest = layout->manifest;
     }
-    state.SetPreparedKey(key);
+    state.setPreparedKey(key);
     const QString token = layout ? manifest->layout : launch::WorkspaceToken();
     const QString startAddress = addresstable::LookupAddress(tableLines, key);
     // The tool's console starts while the last hashes finish.
@@ -115,7 +115,7 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
     if (Outcome<> held = hold.take(); !held)
         return NotDone(held.reason());
     // Before any file is touched, so that it holds whatever becomes of the steps.
-    state.SetPreparedKey(RunState::kForceLayout);
+    state.setPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
     const Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
     if (!laidOut)
@@ -129,7 +129,7 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, fileops::Desktop& desktop)
 StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
 {
     using How = fileops::ProgramEnd::How;
-    state.ToolEnded(end.name);
+    state.toolEnded(end.name);
     const QString name = end.name.section(u'\\', -1).toUpper();
     switch (end.how) {
     case How::Exited:

@@ -32,7 +32,7 @@ namespace {
 
 // The 16 x 16 picture, read by Qt's own XPM reader: read from a file, it would first have
 // every image format plugin loaded to find its reader, a few milliseconds of each start.
-QPixmap SmallIcon()
+QPixmap smallIcon()
 {
     return QPixmap(quorlin);
 }
@@ -40,10 +40,10 @@ QPixmap SmallIcon()
 // The scalable icon, drawn by Qt's SVG icon engine at each size asked for, with the 16 x 16
 // picture for 16 x 16, where it is sharper than any drawing of the scalable one. Where the
 // engine is not installed, the picture serves alone.
-QIcon ScalableIcon()
+QIcon scalableIcon()
 {
     QIcon icon(QStringLiteral(":/icons/quorlin.svg"));
-    icon.addPixmap(SmallIcon());
+    icon.addPixmap(smallIcon());
     return icon;
 }
 
@@ -66,7 +66,7 @@ void sizeToText(QLabel* label)
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop), m_statusLine(QString())
 {
-    // Every colour the layout leaves to the system is the classic one its fixed colours were
+    // Every colour the layout leaves to the desktop is the classic one its fixed colours were
     // chosen beside. Only the window's controls take it: its message boxes, progress windows
     // and menus are windows of their own and follow the desktop.
     setPalette(ClassicPalette());
@@ -82,10 +82,10 @@ TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
     setFixedSize(569, 408);
     move(298, 111);
     // The scalable icon follows once the first frame is up (see event()).
-    setWindowIcon(QIcon(SmallIcon()));
+    setWindowIcon(QIcon(smallIcon()));
 
-    // The standard controls are drawn in one look, the classic one of the system the layout
-    // was made for: etched group frames with the caption set into their top edge, sunken
+    // The standard controls are drawn in one look, the classic one of Windows, which the
+    // layout was made for: etched group frames with the caption set into their top edge, sunken
     // round radio buttons, a raised 3-D scroll bar. The looks of the window's own kinds of
     // control stay, as they paint themselves. A style does not pass to children, so each
     // control gets it; every standard one is in the layout.
@@ -164,7 +164,7 @@ bool TForm1::event(QEvent* event)
         // for it, and the task bar's picture turns sharp right after.
         m_scalableIcon = true;
         const bool handled = QWidget::event(event);
-        QTimer::singleShot(0, this, [this] { setWindowIcon(ScalableIcon()); });
+        QTimer::singleShot(0, this, [this] { setWindowIcon(scalableIcon()); });
         return handled;
     }
     if (event->type() == QEvent::WindowActivate)
@@ -219,9 +219,9 @@ QStringList TForm1::memoLines() const
 
 void TForm1::FormCreate(QObject*)
 {
-    m_state.SetFilesMissing(false);
-    m_state.SetStartDir(fileops::CurrentFolder());
-    m_state.SetStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
+    m_state.setFilesMissing(false);
+    m_state.setStartDir(fileops::CurrentFolder());
+    m_state.setStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
     for (const catalogue::CatalogueButton& found :
          catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
         addbut(found.caption, found.headerIndex);

@@ -17,19 +17,19 @@ public:
 
     // The program folder: the current directory when the window was created.
     const QString& StartDir() const { return m_startDir; }
-    void SetStartDir(const QString& folder) { m_startDir = folder; }
+    void setStartDir(const QString& folder) { m_startDir = folder; }
 
     bool FilesMissing() const { return m_filesMissing; }
-    void SetFilesMissing(bool missing) { m_filesMissing = missing; }
+    void setFilesMissing(bool missing) { m_filesMissing = missing; }
 
     // The table file was there at start-up but could not be read, so the memo does not show
     // what it holds; cleared once SAVE! has replaced it.
-    bool TableUnread() const { return m_tableUnread; }
-    void SetTableUnread(bool unread) { m_tableUnread = unread; }
+    bool tableUnread() const { return m_tableUnread; }
+    void setTableUnread(bool unread) { m_tableUnread = unread; }
 
     // Which folder StartDir named when the window opened it; none when it named none.
-    const std::optional<fileops::FolderIdentity>& StartDirIdentity() const { return m_startDirIdentity; }
-    void SetStartDirIdentity(const std::optional<fileops::FolderIdentity>& identity)
+    const std::optional<fileops::FolderIdentity>& startDirIdentity() const { return m_startDirIdentity; }
+    void setStartDirIdentity(const std::optional<fileops::FolderIdentity>& identity)
     {
         m_startDirIdentity = identity;
     }
@@ -38,13 +38,13 @@ public:
     // workspace matches no key. Whether a flash may skip its layout is for the workspace's
     // manifest on disk to say, which every window and the user's own changes keep true.
     const QString& PreparedKey() const { return m_preparedKey; }
-    void SetPreparedKey(const QString& key) { m_preparedKey = key; }
+    void setPreparedKey(const QString& key) { m_preparedKey = key; }
 
     // The workspace program started by the window that has not ended yet
     // ("c:\flasher\flash.exe"), or empty.
-    const QString& RunningTool() const { return m_runningTool; }
-    void ToolStarted(const QString& program) { m_runningTool = program; }
-    void ToolEnded(const QString& program)
+    const QString& runningTool() const { return m_runningTool; }
+    void toolStarted(const QString& program) { m_runningTool = program; }
+    void toolEnded(const QString& program)
     {
         if (program == m_runningTool)
             m_runningTool.clear();
@@ -72,7 +72,7 @@ inline bool ActionAllowed(const RunState& state)
 // So are they while another window changes the workspace.
 inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, fileops::Desktop& desktop)
 {
-    QString running = state.RunningTool();
+    QString running = state.runningTool();
     if (running.isEmpty()) {
         const std::optional<QString> holder = desktop.driveCHolder();
         if (!holder)
@@ -89,7 +89,7 @@ inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, f
 // refused.
 inline std::optional<StatusUpdate> RefusedWhenProgramFolderMoved(const RunState& state)
 {
-    if (!state.StartDirIdentity() || fileops::IdentityOf(state.StartDir()) == state.StartDirIdentity())
+    if (!state.startDirIdentity() || fileops::IdentityOf(state.StartDir()) == state.startDirIdentity())
         return std::nullopt;
     return NotDone(QStringLiteral("the program folder has moved!"));
 }

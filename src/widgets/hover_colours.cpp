@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QWidget>
 
-void setTextColour(QWidget& widget, const QColor& colour)
+void SetTextColour(QWidget& widget, const QColor& colour)
 {
     QPalette colours = widget.palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -13,16 +13,19 @@ void setTextColour(QWidget& widget, const QColor& colour)
 
 void HoverColours::setLeave(QWidget& widget, const QColor& colour)
 {
+    // The palette may have changed since, so the colour shown counts too.
+    if (colour == m_leave && widget.palette().color(QPalette::WindowText) == colour)
+        return;
     m_leave = colour;
-    setTextColour(widget, colour);
+    SetTextColour(widget, colour);
 }
 
 void HoverColours::pointerEntered(QWidget& widget) const
 {
-    setTextColour(widget, m_enter);
+    SetTextColour(widget, m_enter);
 }
 
 void HoverColours::pointerLeft(QWidget& widget) const
 {
-    setTextColour(widget, m_leave);
+    SetTextColour(widget, m_leave);
 }

@@ -329,7 +329,7 @@ void TestTableFile::saveAsksBeforeReplacingAnUnreadTable()
     QVERIFY(QFile::resize(hostTable(env), kTableFileLimit + 1));
     NotingDesktop desktop;
     RunState state;
-    state.SetStartDir(env.programFolder());
+    state.setStartDir(env.programFolder());
     QVERIFY(!LoadTableAtStart(state, desktop));
     QCOMPARE(desktop.errors.size(), 1);
     const QString question = "The file " + hostTable(env)

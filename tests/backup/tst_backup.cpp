@@ -158,7 +158,7 @@ void TestBackup::backupButtonOverDiskStates()
     Disk disk;
     disk.fill(before);
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
+    state.setPreparedKey(kFlashedKey);
 
     QCOMPARE(backup::CaptionFromDisk(), action == Action::Restore ? "RESTORE!" : "CREATE!");
     const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
@@ -203,7 +203,7 @@ void TestBackup::createRestoreCreate()
 
     // A later flash lays the workspace out anew.
     TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
-    state.SetPreparedKey(kFlashedKey);
+    state.setPreparedKey(kFlashedKey);
 
     report = backup::BackupClick(state, disk.desktop);
     QCOMPARE(report.status, kRestored);
@@ -236,7 +236,7 @@ void TestBackup::deleteButton()
     Disk disk;
     disk.fill(backupFolders + QStringList{kNk, kFl});
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
+    state.setPreparedKey(kFlashedKey);
 
     const backup::BackupReport report = backup::DeleteClick(state, disk.desktop);
     QCOMPARE(report.status, kDeleted);
@@ -250,8 +250,8 @@ void TestBackup::filesMissingChangesNothing()
     Disk disk;
     disk.fill(kAllFolders);
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
-    state.SetFilesMissing(true);
+    state.setPreparedKey(kFlashedKey);
+    state.setFilesMissing(true);
 
     QVERIFY(refused(backup::BackupClick(state, disk.desktop)));
     QVERIFY(refused(backup::DeleteClick(state, disk.desktop)));
@@ -353,8 +353,8 @@ void TestBackup::refusedWhileToolRuns()
     Disk disk;
     disk.fill(kAllFolders);
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
-    state.ToolStarted(QStringLiteral("c:\\flasher\\flasher.com"));
+    state.setPreparedKey(kFlashedKey);
+    state.toolStarted(QStringLiteral("c:\\flasher\\flasher.com"));
     const StatusUpdate stillRunning =
         StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
 

@@ -173,7 +173,7 @@ void TestScan::markerDecidesFilesMissingMode()
     QCOMPARE(MarkerPresent(env.programFolder()), present);
 
     RunState state;
-    state.SetStartDir(env.programFolder());
+    state.setStartDir(env.programFolder());
     const auto entered = EnterFilesMissingMode(state, addresstable::DefaultTableLines(), kHeaders);
     QCOMPARE(entered.has_value(), !present);
     QCOMPARE(state.FilesMissing(), !present);

@@ -159,7 +159,7 @@ void TestFileOps::copyFileFailsWithoutCreating()
              QStringList());
 }
 
-// A file of the system's reports size 0 although it has content; the copy holds all of it.
+// A file of the kernel's reports size 0 although it has content; the copy holds all of it.
 void TestFileOps::copyFileReadsToTheEnd()
 {
     TestEnvironment env;

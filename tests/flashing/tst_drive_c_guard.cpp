@@ -520,7 +520,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     QCOMPARE(flashing::RunTool(app.state, app.desktop),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + named
                                    + state.toUpper() + why));
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
     QVERIFY(QDir(elsewhere).isEmpty());
     QVERIFY(!QFileInfo::exists(state + "/" + launch::kFlashJournalName));
 

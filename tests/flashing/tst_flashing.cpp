@@ -520,7 +520,7 @@ void TestFlashing::failedLayoutStartsNothing()
         QSKIP(kRunAsAnotherUser);
     Installation app;
     writeOldWorkspace(app);
-    app.state.SetPreparedKey(QStringLiteral("33104.02"));
+    app.state.setPreparedKey(QStringLiteral("33104.02"));
     fault.apply(app);
     const QStringList table = addresstable::DefaultTableLines();
 
@@ -578,7 +578,7 @@ void TestFlashing::failedStartIsReported()
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
 }
 
 // A start address with a NUL in it would reach the tool cut short: it is not passed at all.
@@ -591,7 +591,7 @@ void TestFlashing::addressThatCannotBePassedStartsNothing()
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS ARGUMENT "
                                    "HOLDS A NUL CHARACTER, WHICH NO PROGRAM CAN BE GIVEN!"));
     QVERIFY(app.desktop.starts.isEmpty());
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
 }
 
 void TestFlashing::runToolStartsFlasherCom()
@@ -634,7 +634,7 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     QCOMPARE(app.waitForStarts(1).size(), 1);
-    QCOMPARE(app.state.RunningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
+    QCOMPARE(app.state.runningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
@@ -650,7 +650,7 @@ void TestFlashing::oneToolAtATime()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, fileops::ProgramEnd::How::Exited);
     QCOMPARE(app.ends.first().code, 3);
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
              StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
@@ -682,9 +682,9 @@ void TestFlashing::toolEndTexts()
     QFETCH(fileops::ProgramEnd, end);
     QFETCH(StatusUpdate, status);
     RunState state;
-    state.ToolStarted(end.name);
+    state.toolStarted(end.name);
     QCOMPARE(flashing::ToolEnded(state, end), status);
-    QCOMPARE(state.RunningTool(), QString());
+    QCOMPARE(state.runningTool(), QString());
 }
 
 void TestFlashing::defaultWorkspace()
@@ -710,7 +710,7 @@ void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
 {
     Installation app;
     QFile::remove(app.program("cfg/flasher.cfg"));
-    app.state.SetPreparedKey(QStringLiteral("32105.31"));
+    app.state.setPreparedKey(QStringLiteral("32105.31"));
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop),
              StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\FLASHER.CFG\"!")));
@@ -773,9 +773,9 @@ void TestFlashing::refusedClicksDoNothing()
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "#!/bin/sh\n");
     QFile::setPermissions(app.driveC("flasher/flasher.com"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    app.state.SetFilesMissing(filesMissing);
-    app.state.SetPreparedKey(QStringLiteral("33104.02"));
-    app.state.ToolStarted(runningTool);
+    app.state.setFilesMissing(filesMissing);
+    app.state.setPreparedKey(QStringLiteral("33104.02"));
+    app.state.toolStarted(runningTool);
     const FlashChoice choice = choiceOf(model, version, kSt32, false);
 
     const StatusUpdate status = action == u"flash"
@@ -788,7 +788,7 @@ void TestFlashing::refusedClicksDoNothing()
     QCOMPARE(app.tree("flasher"), QStringList({"flash.exe", "flasher.com"}));
     QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("33104.02"));
-    QCOMPARE(app.state.RunningTool(), runningTool);
+    QCOMPARE(app.state.runningTool(), runningTool);
 }
 
 void TestFlashing::tooltipShowsTheCommand_data()

@@ -60,7 +60,7 @@ void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 
 const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
 
-// A file's bytes by the name the system has for it, whatever bytes that name holds.
+// A file's bytes by the name the kernel has for it, whatever bytes that name holds.
 QByteArray readNative(const QByteArray& path)
 {
     std::ifstream in(path.toStdString(), std::ios::binary);

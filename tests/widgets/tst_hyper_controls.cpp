@@ -79,9 +79,9 @@ void TestHyperControls::textColourFollowsThePointer()
     QCOMPARE(textColour(control), leave);
     QCOMPARE(control->property("ColorEnter").value<QColor>(), enter);
 
-    sendEnter(control);
+    SendEnter(control);
     QCOMPARE(textColour(control), enter);
-    sendLeave(control);
+    SendLeave(control);
     QCOMPARE(textColour(control), leave);
 }
 

@@ -93,7 +93,7 @@ QList<int> TestOutlookBar::headerTops() const
 void TestOutlookBar::listsHeadersByIndex()
 {
     TmxOutlookBar* bar = m_bar->bar;
-    QCOMPARE(bar->headerCount(), SideBarFixture::headerTotal);
+    QCOMPARE(bar->headerCount(), SideBarFixture::kHeaderTotal);
     QStringList captions;
     for (int i = 0; i < bar->headerCount(); ++i) {
         QCOMPARE(bar->header(i)->HeaderIndex(), i);
@@ -101,7 +101,7 @@ void TestOutlookBar::listsHeadersByIndex()
     }
     QCOMPARE(captions, SideBarFixture::captionsTopToBottom());
     QCOMPARE(bar->header(-1), nullptr);
-    QCOMPARE(bar->header(SideBarFixture::headerTotal), nullptr);
+    QCOMPARE(bar->header(SideBarFixture::kHeaderTotal), nullptr);
     QCOMPARE(bar->ActiveHeader(), header("3210"));
 }
 
@@ -433,7 +433,7 @@ void TestOutlookBar::versionButtonEdges()
     QImage image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft), body);
 
-    sendEnter(button);
+    SendEnter(button);
     image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft).rgb(), light.rgb());
     QCOMPARE(image.pixelColor(bottomRight).rgb(), dark.rgb());
