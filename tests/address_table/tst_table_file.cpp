@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 using namespace addresstable;
 
 namespace {
@@ -71,14 +73,14 @@ void TestTableFile::lineBreaksBecomeOne_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2") << "a=1\nb=2";
-    QTest::newRow("lone CR") << QByteArray("a=1\rb=2") << "a=1\nb=2";
-    QTest::newRow("lone LF") << QByteArray("a=1\nb=2") << "a=1\nb=2";
-    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\r\n") << "a\nb\nc\nd\n";
-    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb";
-    QTest::newRow("CR at the end") << QByteArray("a\r") << "a\n";
-    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2") << u"a=1\nb=2"_s;
+    QTest::newRow("lone CR") << QByteArray("a=1\rb=2") << u"a=1\nb=2"_s;
+    QTest::newRow("lone LF") << QByteArray("a=1\nb=2") << u"a=1\nb=2"_s;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\r\n") << u"a\nb\nc\nd\n"_s;
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << u"a\n\nb"_s;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << u"a\n\nb"_s;
+    QTest::newRow("CR at the end") << QByteArray("a\r") << u"a\n"_s;
+    QTest::newRow("empty file") << QByteArray() << u""_s;
 }
 
 void TestTableFile::lineBreaksBecomeOne()
@@ -92,9 +94,9 @@ void TestTableFile::encodeWritesCrLfAndWindows1252_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("breaks between lines only") << "a=1\n " << QByteArray("a=1\r\n ");
-    QTest::newRow("break after the last line kept as written") << "a=1\n" << QByteArray("a=1\r\n");
-    QTest::newRow("empty text") << "" << QByteArray();
+    QTest::newRow("breaks between lines only") << u"a=1\n "_s << QByteArray("a=1\r\n ");
+    QTest::newRow("break after the last line kept as written") << u"a=1\n"_s << QByteArray("a=1\r\n");
+    QTest::newRow("empty text") << u""_s << QByteArray();
     QTest::newRow("euro and Latin-1")
         << QString::fromUtf16(u"\u20ac\u00e9\u00ff") << QByteArray("\x80\xe9\xff");
     QTest::newRow("unassigned bytes as C1 controls")
@@ -166,18 +168,14 @@ void TestTableFile::loadOfAnUnreadableFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause"); // after "Cannot open file <path>"
     // Each is a present file to the caller's test, and none gives a table, even to root.
-    QTest::newRow("dangling link: open fails") << "dangling"
-                                               << ".";
-    QTest::newRow("read fails") << "/proc/self/mem"
-                                << ".";
-    QTest::newRow("a pipe, which would block for ever") << "fifo"
-                                                        << ": it is not a plain file.";
-    QTest::newRow("a link to /dev/zero, which never ends") << "/dev/zero"
-                                                           << ": it is not a plain file.";
-    QTest::newRow("over the limit") << "large"
-                                    << ": it is larger than the 16 MB an address table may have.";
-    QTest::newRow("no read permission") << "unreadable"
-                                        << ".";
+    QTest::newRow("dangling link: open fails") << u"dangling"_s << u"."_s;
+    QTest::newRow("read fails") << u"/proc/self/mem"_s << u"."_s;
+    QTest::newRow("a pipe, which would block for ever") << u"fifo"_s << u": it is not a plain file."_s;
+    QTest::newRow("a link to /dev/zero, which never ends")
+        << u"/dev/zero"_s << u": it is not a plain file."_s;
+    QTest::newRow("over the limit") << u"large"_s
+                                    << u": it is larger than the 16 MB an address table may have."_s;
+    QTest::newRow("no read permission") << u"unreadable"_s << u"."_s;
 }
 
 void TestTableFile::loadOfAnUnreadableFile()
@@ -239,11 +237,11 @@ void TestTableFile::saveReplacesAndKeepsPermissions()
 void TestTableFile::saveRefused_data()
 {
     QTest::addColumn<QString>("situation");
-    QTest::newRow("no cfg folder") << "no cfg";
-    QTest::newRow("cfg is a file") << "cfg file";
-    QTest::newRow("read-only table file") << "read-only";
-    QTest::newRow("table name is a folder") << "folder";
-    QTest::newRow("table a link to a pipe") << "pipe";
+    QTest::newRow("no cfg folder") << u"no cfg"_s;
+    QTest::newRow("cfg is a file") << u"cfg file"_s;
+    QTest::newRow("read-only table file") << u"read-only"_s;
+    QTest::newRow("table name is a folder") << u"folder"_s;
+    QTest::newRow("table a link to a pipe") << u"pipe"_s;
 }
 
 void TestTableFile::saveRefused()

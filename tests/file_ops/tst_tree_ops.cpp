@@ -21,6 +21,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace fileops;
 
 namespace {
@@ -174,14 +176,11 @@ void TestTreeOps::deleteTreeThatCannotBeTrashedStays_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("home trash a plain file") << "trash file"
-                                             << "the trash can't be made";
-    QTest::newRow("~/.local a plain file, an info folder of the user's beside") << "local file"
-                                                                                << "the trash can't be made";
-    QTest::newRow("trash's info a plain file") << "info file"
-                                               << "the trash can't be written";
-    QTest::newRow("trash's info not writable") << "info read-only"
-                                               << "the trash can't be written";
+    QTest::newRow("home trash a plain file") << u"trash file"_s << u"the trash can't be made"_s;
+    QTest::newRow("~/.local a plain file, an info folder of the user's beside")
+        << u"local file"_s << u"the trash can't be made"_s;
+    QTest::newRow("trash's info a plain file") << u"info file"_s << u"the trash can't be written"_s;
+    QTest::newRow("trash's info not writable") << u"info read-only"_s << u"the trash can't be written"_s;
 }
 
 void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
@@ -259,9 +258,9 @@ void TestTreeOps::deleteTreeOnAFullDiskFailsAtOnce()
 void TestTreeOps::deleteTreeOnADriveWithoutATrash_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("its own trash a plain file") << "own file";
-    QTest::newRow("its own trash a link to a folder of the user's") << "own link";
-    QTest::newRow("its shared trash a link, its own trash a plain file") << "shared link";
+    QTest::newRow("its own trash a plain file") << u"own file"_s;
+    QTest::newRow("its own trash a link to a folder of the user's") << u"own link"_s;
+    QTest::newRow("its shared trash a link, its own trash a plain file") << u"shared link"_s;
 }
 
 // An entry on a drive whose trash cannot be used stays where it is: it is never copied to
@@ -342,9 +341,9 @@ void TestTreeOps::deleteTreeWhenTheTrashHoldsEveryName()
 void TestTreeOps::trashedEntriesAreListedAndRestored_data()
 {
     QTest::addColumn<QString>("place");
-    QTest::newRow("home trash") << "home";
-    QTest::newRow("the drive's own trash") << "own";
-    QTest::newRow("the drive's shared trash") << "shared";
+    QTest::newRow("home trash") << u"home"_s;
+    QTest::newRow("the drive's own trash") << u"own"_s;
+    QTest::newRow("the drive's shared trash") << u"shared"_s;
 }
 
 // Every entry the trash takes is one trash-list shows and trash-restore brings back, also a

@@ -23,6 +23,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using flashing::FlashChoice;
 using How = fileops::ProgramEnd::How;
 
@@ -473,16 +475,11 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("why"); // after the path named
-    QTest::newRow("others may write to the state folder") << "others"
-                                                          << "\": OTHERS CAN WRITE TO IT!";
-    QTest::newRow("the state folder a link") << "folder link"
-                                             << "\": IT IS A LINK OR NO FOLDER!";
-    QTest::newRow("the log a link") << "log link"
-                                    << "/TOOL-OUTPUT.LOG\": IT IS A LINK!";
-    QTest::newRow("the log a folder") << "log folder"
-                                      << "/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!";
-    QTest::newRow("the state folder another user's") << "owner"
-                                                     << "\": IT BELONGS TO ANOTHER USER!";
+    QTest::newRow("others may write to the state folder") << u"others"_s << u"\": OTHERS CAN WRITE TO IT!"_s;
+    QTest::newRow("the state folder a link") << u"folder link"_s << u"\": IT IS A LINK OR NO FOLDER!"_s;
+    QTest::newRow("the log a link") << u"log link"_s << u"/TOOL-OUTPUT.LOG\": IT IS A LINK!"_s;
+    QTest::newRow("the log a folder") << u"log folder"_s << u"/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!"_s;
+    QTest::newRow("the state folder another user's") << u"owner"_s << u"\": IT BELONGS TO ANOTHER USER!"_s;
 }
 
 // The journal and the tool's log go only into a state folder of the user's alone, never through

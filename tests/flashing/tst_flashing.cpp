@@ -19,6 +19,8 @@
 #include <functional>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using flashing::FlashChoice;
 
 namespace {
@@ -164,15 +166,15 @@ void TestFlashing::loaderByButton_data()
 {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("expectedSource"); // empty: no f_loader.bin
-    QTest::newRow("normal") << QList<int>{0} << "cfg/l1.bin";
-    QTest::newRow("atmel 16") << QList<int>{1} << "cfg/l2.bin";
-    QTest::newRow("amd 8") << QList<int>{2} << "cfg/l3.bin";
-    QTest::newRow("st 32 takes l7") << QList<int>{3} << "cfg/l7.bin";
-    QTest::newRow("intel 16 takes l4") << QList<int>{4} << "cfg/l4.bin";
-    QTest::newRow("intel w 8 takes l5") << QList<int>{5} << "cfg/l5.bin";
-    QTest::newRow("intel w 16 takes l6") << QList<int>{6} << "cfg/l6.bin";
-    QTest::newRow("several: the last tested remains") << QList<int>{1, 3, 4} << "cfg/l4.bin";
-    QTest::newRow("none: no loader") << QList<int>{} << "";
+    QTest::newRow("normal") << QList<int>{0} << u"cfg/l1.bin"_s;
+    QTest::newRow("atmel 16") << QList<int>{1} << u"cfg/l2.bin"_s;
+    QTest::newRow("amd 8") << QList<int>{2} << u"cfg/l3.bin"_s;
+    QTest::newRow("st 32 takes l7") << QList<int>{3} << u"cfg/l7.bin"_s;
+    QTest::newRow("intel 16 takes l4") << QList<int>{4} << u"cfg/l4.bin"_s;
+    QTest::newRow("intel w 8 takes l5") << QList<int>{5} << u"cfg/l5.bin"_s;
+    QTest::newRow("intel w 16 takes l6") << QList<int>{6} << u"cfg/l6.bin"_s;
+    QTest::newRow("several: the last tested remains") << QList<int>{1, 3, 4} << u"cfg/l4.bin"_s;
+    QTest::newRow("none: no loader") << QList<int>{} << u""_s;
 }
 
 void TestFlashing::loaderByButton()
@@ -220,12 +222,9 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain_data()
     QTest::addColumn<bool>("boot1");
     QTest::addColumn<QString>("loaderSource");
     QTest::addColumn<QString>("bootSource");
-    QTest::newRow("loader normal") << kNormal << false << "cfg/l1.bin"
-                                   << "cfg/b2.bin";
-    QTest::newRow("boot 1") << kSt32 << true << "cfg/l7.bin"
-                            << "cfg/b1.bin";
-    QTest::newRow("both") << kNormal << true << "cfg/l1.bin"
-                          << "cfg/b1.bin";
+    QTest::newRow("loader normal") << kNormal << false << u"cfg/l1.bin"_s << u"cfg/b2.bin"_s;
+    QTest::newRow("boot 1") << kSt32 << true << u"cfg/l7.bin"_s << u"cfg/b1.bin"_s;
+    QTest::newRow("both") << kNormal << true << u"cfg/l1.bin"_s << u"cfg/b1.bin"_s;
 }
 
 void TestFlashing::otherLoaderOrBootLaysOutAgain()
@@ -253,10 +252,10 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
 void TestFlashing::forcedKeyLaysOutAgain_data()
 {
     QTest::addColumn<QString>("between");
-    QTest::newRow("default workspace") << "default";
-    QTest::newRow("a laid-out file changed by hand, the same choice") << "changed";
-    QTest::newRow("a backup made") << "backup";
-    QTest::newRow("another selection") << "8890";
+    QTest::newRow("default workspace") << u"default"_s;
+    QTest::newRow("a laid-out file changed by hand, the same choice") << u"changed"_s;
+    QTest::newRow("a backup made") << u"backup"_s;
+    QTest::newRow("another selection") << u"8890"_s;
 }
 
 void TestFlashing::forcedKeyLaysOutAgain()
@@ -320,17 +319,14 @@ void TestFlashing::startAddressFromTheMemoLines_data()
     const QStringList defaults = addresstable::DefaultTableLines();
     QStringList edited = defaults;
     edited.replace(edited.indexOf("32105.31=00260000"), "32105.31=00ABCDEF");
-    QTest::newRow("default table") << "3210"
-                                   << "5.31" << defaults << QStringList{"00260000"};
-    QTest::newRow("edited line, not saved") << "3210"
-                                            << "5.31" << edited << QStringList{"00ABCDEF"};
-    QTest::newRow("model without entries: no argument") << "8890"
-                                                        << "5.10" << defaults << QStringList{};
-    QTest::newRow("empty value: no argument") << "3210"
-                                              << "5.31" << QStringList{"32105.31="} << QStringList{};
+    QTest::newRow("default table") << u"3210"_s << u"5.31"_s << defaults << QStringList{"00260000"};
+    QTest::newRow("edited line, not saved") << u"3210"_s << u"5.31"_s << edited << QStringList{"00ABCDEF"};
+    QTest::newRow("model without entries: no argument")
+        << u"8890"_s << u"5.10"_s << defaults << QStringList{};
+    QTest::newRow("empty value: no argument")
+        << u"3210"_s << u"5.31"_s << QStringList{"32105.31="} << QStringList{};
     QTest::newRow("blanks stay inside the one argument")
-        << "3210"
-        << "5.31" << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
+        << u"3210"_s << u"5.31"_s << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
 }
 
 void TestFlashing::startAddressFromTheMemoLines()
@@ -729,33 +725,20 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::addColumn<StatusUpdate>("expected");
     const StatusUpdate none = StatusUpdate::None();
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
-    QTest::newRow("flash, files missing") << "flash" << true << "3210"
-                                          << "5.31"
-                                          << "" << none;
-    QTest::newRow("flash, no model") << "flash" << false << "none"
-                                     << "5.31"
-                                     << "" << none;
-    QTest::newRow("flash, no version") << "flash" << false << "3210"
-                                       << "none"
-                                       << "" << none;
-    QTest::newRow("run, files missing") << "run" << true << "3210"
-                                        << "5.31"
-                                        << "" << none;
-    QTest::newRow("default workspace, files missing") << "default" << true << "3210"
-                                                      << "5.31"
-                                                      << "" << none;
-    QTest::newRow("flash, the tool still running") << "flash" << false << "3210"
-                                                   << "5.31"
-                                                   << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("run, the tool still running") << "run" << false << "3210"
-                                                 << "5.31"
-                                                 << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("default workspace, the tool still running") << "default" << false << "3210"
-                                                               << "5.31"
-                                                               << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("files missing before the running tool") << "flash" << true << "3210"
-                                                           << "5.31"
-                                                           << "c:\\flasher\\flash.exe" << none;
+    QTest::newRow("flash, files missing") << u"flash"_s << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, no model") << u"flash"_s << false << u"none"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, no version") << u"flash"_s << false << u"3210"_s << u"none"_s << u""_s << none;
+    QTest::newRow("run, files missing") << u"run"_s << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("default workspace, files missing")
+        << u"default"_s << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, the tool still running")
+        << u"flash"_s << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+    QTest::newRow("run, the tool still running")
+        << u"run"_s << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+    QTest::newRow("default workspace, the tool still running")
+        << u"default"_s << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+    QTest::newRow("files missing before the running tool")
+        << u"flash"_s << true << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << none;
 }
 
 void TestFlashing::refusedClicksDoNothing()
@@ -796,15 +779,11 @@ void TestFlashing::tooltipShowsTheCommand_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("expected"); // <program>: the workspace's flash.exe on this host
-    QTest::newRow("address") << "3210"
-                             << "5.31"
-                             << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000";
-    QTest::newRow("no address") << "8890"
-                                << "5.10"
-                                << "c:\\flasher\\flash.exe\nruns here as: <program>";
-    QTest::newRow("nothing chosen") << "none"
-                                    << "none"
-                                    << "";
+    QTest::newRow("address") << u"3210"_s << u"5.31"_s
+                             << u"c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000"_s;
+    QTest::newRow("no address") << u"8890"_s << u"5.10"_s
+                                << u"c:\\flasher\\flash.exe\nruns here as: <program>"_s;
+    QTest::newRow("nothing chosen") << u"none"_s << u"none"_s << u""_s;
 }
 
 void TestFlashing::tooltipShowsTheCommand()

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using fileops::HostCommand;
 using fileops::ProgramEnd;
 using How = ProgramEnd::How;
@@ -71,13 +73,13 @@ void TestToolWatch::endIsTold_data()
     QTest::addColumn<How>("how");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("consoleSays");
-    QTest::newRow("exit status") << "exit 3" << How::Exited << 3 << "flash.exe ended, exit status 3.";
-    QTest::newRow("killed") << "kill tool" << How::Signalled << int(SIGTERM)
-                            << "flash.exe ended by signal 15";
+    QTest::newRow("exit status") << u"exit 3"_s << How::Exited << 3 << u"flash.exe ended, exit status 3."_s;
+    QTest::newRow("killed") << u"kill tool"_s << How::Signalled << int(SIGTERM)
+                            << u"flash.exe ended by signal 15"_s;
     // The tool holds drive C's lock on: its end is told when it goes, though nobody saw how.
-    QTest::newRow("console gone while the tool runs") << "kill console" << How::Untold << 0 << "";
-    QTest::newRow("nothing to start")
-        << "missing" << How::NotStarted << 0 << "flash.exe could not be started: No such file or directory.";
+    QTest::newRow("console gone while the tool runs") << u"kill console"_s << How::Untold << 0 << u""_s;
+    QTest::newRow("nothing to start") << u"missing"_s << How::NotStarted << 0
+                                      << u"flash.exe could not be started: No such file or directory."_s;
 }
 
 void TestToolWatch::endIsTold()
@@ -226,10 +228,10 @@ void TestToolWatch::dosToolEnd_data()
     QTest::addColumn<int>("dosboxStatus");
     QTest::addColumn<How>("how");
     QTest::addColumn<int>("code");
-    QTest::newRow("errorlevel 5") << "5" << 0 << How::Exited << 5;
-    QTest::newRow("errorlevel 0, DOSBox failing after") << "0" << 1 << How::Exited << 0;
-    QTest::newRow("window closed while it ran") << "" << 0 << How::ConsoleClosed << 0;
-    QTest::newRow("DOSBox could not run it") << "" << 134 << How::NotStarted << 0;
+    QTest::newRow("errorlevel 5") << u"5"_s << 0 << How::Exited << 5;
+    QTest::newRow("errorlevel 0, DOSBox failing after") << u"0"_s << 1 << How::Exited << 0;
+    QTest::newRow("window closed while it ran") << u""_s << 0 << How::ConsoleClosed << 0;
+    QTest::newRow("DOSBox could not run it") << u""_s << 134 << How::NotStarted << 0;
 }
 
 void TestToolWatch::dosToolEnd()

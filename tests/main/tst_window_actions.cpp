@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList captionsUnder(TmxOutlookBarHeader* header)
@@ -469,14 +471,12 @@ void TestWindowActions::tableFileErrors_data()
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("unreadable at start") << true << "Cannot open file %1."
-                                         << "dangling";
-    QTest::newRow("a pipe at start") << true << "Cannot open file %1: it is not a plain file."
-                                     << "fifo";
-    QTest::newRow("a link to /dev/zero at start") << true << "Cannot open file %1: it is not a plain file."
-                                                  << "/dev/zero";
-    QTest::newRow("read-only at save") << false << "Cannot create file %1."
-                                       << "read-only";
+    QTest::newRow("unreadable at start") << true << u"Cannot open file %1."_s << u"dangling"_s;
+    QTest::newRow("a pipe at start") << true << u"Cannot open file %1: it is not a plain file."_s
+                                     << u"fifo"_s;
+    QTest::newRow("a link to /dev/zero at start")
+        << true << u"Cannot open file %1: it is not a plain file."_s << u"/dev/zero"_s;
+    QTest::newRow("read-only at save") << false << u"Cannot create file %1."_s << u"read-only"_s;
 }
 
 void TestWindowActions::tableFileErrors()

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QColor textColour(const QWidget* widget)
@@ -38,8 +40,8 @@ void TestHyperControls::textColourFollowsThePointer_data()
     QTest::addColumn<QColor>("leave");
     QTest::addColumn<QColor>("enter");
 
-    QTest::newRow("web link") << "label" << QColor(0xD3, 0xE9, 0xFA) << QColor(Qt::white);
-    QTest::newRow("radio button") << "radio" << QColor(Qt::black) << QColor(0x00, 0x00, 0x80);
+    QTest::newRow("web link") << u"label"_s << QColor(0xD3, 0xE9, 0xFA) << QColor(Qt::white);
+    QTest::newRow("radio button") << u"radio"_s << QColor(Qt::black) << QColor(0x00, 0x00, 0x80);
 }
 
 void TestHyperControls::textColourFollowsThePointer()

@@ -13,6 +13,8 @@
 #include <limits>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 class TestOutlookBar : public QObject {
     Q_OBJECT
 
@@ -112,10 +114,10 @@ void TestOutlookBar::stacksHeadersAroundTheOpenOne_data()
 
     QTest::newRow("3210 open at start")
         << QString() << QList<int>{1, 185, 207, 229, 251, 273, 295, 317, 339, 361, 383};
-    QTest::newRow("5130 opened") << "5130" << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
+    QTest::newRow("5130 opened") << u"5130"_s << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
     QTest::newRow("6150, declared ninth, opened")
-        << "6150" << QList<int>{1, 23, 45, 67, 89, 111, 295, 317, 339, 361, 383};
-    QTest::newRow("8890 opened") << "8890" << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
+        << u"6150"_s << QList<int>{1, 23, 45, 67, 89, 111, 295, 317, 339, 361, 383};
+    QTest::newRow("8890 opened") << u"8890"_s << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
 }
 
 void TestOutlookBar::stacksHeadersAroundTheOpenOne()
