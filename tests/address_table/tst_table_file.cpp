@@ -1,3 +1,4 @@
+#include "bad_table_file.h"
 #include "default_table.h"
 #include "file_ops.h"
 #include "run_state.h"
@@ -30,7 +31,12 @@ struct NotingDesktop : ScriptedDesktop {
     void showError(const QString& text) override { errors << text; }
 };
 
+// What keeps a save from replacing the table file.
+enum class SaveObstacle { NoCfgFolder, CfgIsAFile, ReadOnlyTable, TableIsAFolder, LinkToAPipe };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SaveObstacle)
 
 class TestTableFile : public QObject {
     Q_OBJECT
@@ -165,41 +171,28 @@ void TestTableFile::loadFindsTheFileIgnoringLetterCase()
 
 void TestTableFile::loadOfAnUnreadableFile_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<BadTableFile>("kind");
     QTest::addColumn<QString>("cause"); // after "Cannot open file <path>"
     // Each is a present file to the caller's test, and none gives a table, even to root.
-    QTest::newRow("dangling link: open fails") << u"dangling"_s << u"."_s;
-    QTest::newRow("read fails") << u"/proc/self/mem"_s << u"."_s;
-    QTest::newRow("a pipe, which would block for ever") << u"fifo"_s << u": it is not a plain file."_s;
+    QTest::newRow("dangling link: open fails") << BadTableFile::DanglingLink << u"."_s;
+    QTest::newRow("read fails") << BadTableFile::ProcSelfMem << u"."_s;
+    QTest::newRow("a pipe, which would block for ever")
+        << BadTableFile::Fifo << u": it is not a plain file."_s;
     QTest::newRow("a link to /dev/zero, which never ends")
-        << u"/dev/zero"_s << u": it is not a plain file."_s;
-    QTest::newRow("over the limit") << u"large"_s
+        << BadTableFile::LinkToDevZero << u": it is not a plain file."_s;
+    QTest::newRow("over the limit") << BadTableFile::OverTheLimit
                                     << u": it is larger than the 16 MB an address table may have."_s;
-    QTest::newRow("no read permission") << u"unreadable"_s << u"."_s;
+    QTest::newRow("no read permission") << BadTableFile::NoReadPermission << u"."_s;
 }
 
 void TestTableFile::loadOfAnUnreadableFile()
 {
-    QFETCH(QString, kind);
+    QFETCH(BadTableFile, kind);
     QFETCH(QString, cause);
-    if (kind == "unreadable" && ::geteuid() == 0)
+    if (kind == BadTableFile::NoReadPermission && ::geteuid() == 0)
         QSKIP("root reads a file without read permission; run as nobody by tst_table_file_unprivileged");
     TestEnvironment env;
-    QVERIFY(QDir().mkpath(env.programFolder() + "/cfg"));
-    const QByteArray table = QFile::encodeName(hostTable(env));
-    if (kind == "dangling") {
-        QVERIFY(QFile::link(env.programFolder() + "/missing.txt", hostTable(env)));
-    } else if (kind == "fifo") {
-        QVERIFY(::mkfifo(table.constData(), 0600) == 0);
-    } else if (kind == "large") {
-        TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
-        QVERIFY(QFile::resize(hostTable(env), kTableFileLimit + 1));
-    } else if (kind == "unreadable") {
-        TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
-        QVERIFY(QFile::setPermissions(hostTable(env), QFileDevice::WriteOwner));
-    } else {
-        QVERIFY(QFile::link(kind, hostTable(env)));
-    }
+    QVERIFY(MakeBadTableFile(hostTable(env), kind));
     QVERIFY(fileops::FilePresent(tablePath(env)));
 
     const Outcome<QString> load = LoadTableFile(tablePath(env));
@@ -236,49 +229,58 @@ void TestTableFile::saveReplacesAndKeepsPermissions()
 
 void TestTableFile::saveRefused_data()
 {
-    QTest::addColumn<QString>("situation");
-    QTest::newRow("no cfg folder") << u"no cfg"_s;
-    QTest::newRow("cfg is a file") << u"cfg file"_s;
-    QTest::newRow("read-only table file") << u"read-only"_s;
-    QTest::newRow("table name is a folder") << u"folder"_s;
-    QTest::newRow("table a link to a pipe") << u"pipe"_s;
+    QTest::addColumn<SaveObstacle>("obstacle");
+    QTest::newRow("no cfg folder") << SaveObstacle::NoCfgFolder;
+    QTest::newRow("cfg is a file") << SaveObstacle::CfgIsAFile;
+    QTest::newRow("read-only table file") << SaveObstacle::ReadOnlyTable;
+    QTest::newRow("table name is a folder") << SaveObstacle::TableIsAFolder;
+    QTest::newRow("table a link to a pipe") << SaveObstacle::LinkToAPipe;
 }
 
 void TestTableFile::saveRefused()
 {
-    QFETCH(QString, situation);
+    QFETCH(SaveObstacle, obstacle);
     TestEnvironment env;
     const QString cfg = env.programFolder() + "/cfg";
-    QByteArray before;
-    if (situation == "cfg file") {
+    const QString pipe = env.root() + "/pipe";
+    switch (obstacle) {
+    case SaveObstacle::NoCfgFolder:
+        break;
+    case SaveObstacle::CfgIsAFile:
         TestEnvironment::writeFile(cfg, "not a folder");
-    } else if (situation == "read-only") {
-        before = "32105.31=00260000\r\n ";
-        TestEnvironment::writeFile(hostTable(env), before);
-        // No write bit at all: the read-only attribute, which root's write check ignores.
-        QVERIFY(QFile::setPermissions(
-            hostTable(env), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    } else if (situation == "folder") {
+        break;
+    case SaveObstacle::ReadOnlyTable:
+        QVERIFY(MakeBadTableFile(hostTable(env), BadTableFile::ReadOnly));
+        break;
+    case SaveObstacle::TableIsAFolder:
         QVERIFY(QDir().mkpath(hostTable(env)));
-    } else if (situation == "pipe") {
-        QVERIFY(::mkfifo(QFile::encodeName(env.root() + "/pipe").constData(), 0600) == 0);
+        break;
+    case SaveObstacle::LinkToAPipe:
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         QVERIFY(QDir().mkpath(cfg));
-        QVERIFY(QFile::link(env.root() + "/pipe", hostTable(env)));
+        QVERIFY(QFile::link(pipe, hostTable(env)));
+        break;
     }
 
     QCOMPARE(SaveTableFile(tablePath(env), "new=1").reason(),
              "Cannot create file " + QDir::toNativeSeparators(hostTable(env)) + ".");
-    if (situation == "read-only") {
-        QCOMPARE(TestEnvironment::readFile(hostTable(env)), before);
-        QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
-    } else if (situation == "cfg file") {
-        QCOMPARE(TestEnvironment::readFile(cfg), QByteArray("not a folder"));
-    } else if (situation == "folder") {
-        QVERIFY(QFileInfo(hostTable(env)).isDir());
-    } else if (situation == "pipe") {
-        QVERIFY(QFileInfo(env.root() + "/pipe").exists() && !fileops::IsPlainFile(env.root() + "/pipe"));
-    } else {
+    switch (obstacle) {
+    case SaveObstacle::NoCfgFolder:
         QVERIFY(!QFileInfo::exists(cfg));
+        break;
+    case SaveObstacle::CfgIsAFile:
+        QCOMPARE(TestEnvironment::readFile(cfg), QByteArray("not a folder"));
+        break;
+    case SaveObstacle::ReadOnlyTable:
+        QCOMPARE(TestEnvironment::readFile(hostTable(env)), kBadTableContent);
+        QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
+        break;
+    case SaveObstacle::TableIsAFolder:
+        QVERIFY(QFileInfo(hostTable(env)).isDir());
+        break;
+    case SaveObstacle::LinkToAPipe:
+        QVERIFY(QFileInfo(pipe).exists() && !fileops::IsPlainFile(pipe));
+        break;
     }
 }
 
@@ -323,8 +325,7 @@ void TestTableFile::failedWriteLeavesTheOldFileWhole()
 void TestTableFile::saveAsksBeforeReplacingAnUnreadTable()
 {
     TestEnvironment env;
-    TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
-    QVERIFY(QFile::resize(hostTable(env), kTableFileLimit + 1));
+    QVERIFY(MakeBadTableFile(hostTable(env), BadTableFile::OverTheLimit));
     NotingDesktop desktop;
     RunState state;
     state.setStartDir(env.programFolder());

@@ -1,7 +1,7 @@
+#include "bad_table_file.h"
 #include "default_table.h"
 #include "flashing.h"
 #include "status_printing.h"
-#include "table_file.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -19,7 +19,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -468,34 +467,25 @@ void TestWindowActions::tableSavedAndLoadedAgain()
 
 void TestWindowActions::tableFileErrors_data()
 {
-    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<BadTableFile>("kind");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("unreadable at start") << true << u"Cannot open file %1."_s << u"dangling"_s;
-    QTest::newRow("a pipe at start") << true << u"Cannot open file %1: it is not a plain file."_s
-                                     << u"fifo"_s;
+    QTest::newRow("unreadable at start") << BadTableFile::DanglingLink << u"Cannot open file %1."_s;
+    QTest::newRow("a pipe at start") << BadTableFile::Fifo
+                                     << u"Cannot open file %1: it is not a plain file."_s;
     QTest::newRow("a link to /dev/zero at start")
-        << true << u"Cannot open file %1: it is not a plain file."_s << u"/dev/zero"_s;
-    QTest::newRow("read-only at save") << false << u"Cannot create file %1."_s << u"read-only"_s;
+        << BadTableFile::LinkToDevZero << u"Cannot open file %1: it is not a plain file."_s;
+    QTest::newRow("read-only at save") << BadTableFile::ReadOnly << u"Cannot create file %1."_s;
 }
 
 void TestWindowActions::tableFileErrors()
 {
-    QFETCH(bool, atStart);
+    QFETCH(BadTableFile, kind);
     QFETCH(QString, message);
-    QFETCH(QString, kind);
+    // A read-only table loads; its error comes with SAVE!.
+    const bool atStart = kind != BadTableFile::ReadOnly;
     WindowFixture fixture;
     const QString table = fixture.program("cfg/efladr.txt");
-    if (kind == "dangling") {
-        QFile::link(fixture.program("cfg/gone.txt"), table);
-    } else if (kind == "fifo") {
-        QVERIFY(::mkfifo(QFile::encodeName(table).constData(), 0600) == 0);
-    } else if (kind == "/dev/zero") {
-        QFile::link(kind, table);
-    } else {
-        TestEnvironment::writeFile(table, "32105.31=00260000");
-        QFile::setPermissions(table, QFile::ReadOwner | QFile::ReadGroup);
-    }
+    QVERIFY(MakeBadTableFile(table, kind));
 
     MessageBoxCloser box;
     TForm1& form = atStart ? fixture.create() : fixture.open();
@@ -508,7 +498,7 @@ void TestWindowActions::tableFileErrors()
     if (atStart)
         QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
     else
-        QCOMPARE(TestEnvironment::readFile(table), QByteArray("32105.31=00260000"));
+        QCOMPARE(TestEnvironment::readFile(table), kBadTableContent);
 }
 
 // A scanned image with a point in its version is chosen, named and laid out as it stands.
