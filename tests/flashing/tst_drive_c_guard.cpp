@@ -138,7 +138,12 @@ QList<QJsonObject> journalRecords(const Installation& app)
     return records;
 }
 
+// What makes the state folder one the journal and the tool's log may not go into.
+enum class StateFault { OthersMayWrite, FolderIsALink, LogIsALink, LogIsAFolder, AnotherUsers };
+
 } // namespace
+
+Q_DECLARE_METATYPE(StateFault)
 
 // One tool at a time on a drive C, whichever window or run of Quorlin started it, and a layout
 // skipped only when the disk shows the workspace is what the window shows: with real consoles,
@@ -473,22 +478,26 @@ void TestDriveCGuard::journalRecordsEachStart()
 
 void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<StateFault>("fault");
     QTest::addColumn<QString>("why"); // after the path named
-    QTest::newRow("others may write to the state folder") << u"others"_s << u"\": OTHERS CAN WRITE TO IT!"_s;
-    QTest::newRow("the state folder a link") << u"folder link"_s << u"\": IT IS A LINK OR NO FOLDER!"_s;
-    QTest::newRow("the log a link") << u"log link"_s << u"/TOOL-OUTPUT.LOG\": IT IS A LINK!"_s;
-    QTest::newRow("the log a folder") << u"log folder"_s << u"/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!"_s;
-    QTest::newRow("the state folder another user's") << u"owner"_s << u"\": IT BELONGS TO ANOTHER USER!"_s;
+    QTest::newRow("others may write to the state folder")
+        << StateFault::OthersMayWrite << u"\": OTHERS CAN WRITE TO IT!"_s;
+    QTest::newRow("the state folder a link")
+        << StateFault::FolderIsALink << u"\": IT IS A LINK OR NO FOLDER!"_s;
+    QTest::newRow("the log a link") << StateFault::LogIsALink << u"/TOOL-OUTPUT.LOG\": IT IS A LINK!"_s;
+    QTest::newRow("the log a folder")
+        << StateFault::LogIsAFolder << u"/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!"_s;
+    QTest::newRow("the state folder another user's")
+        << StateFault::AnotherUsers << u"\": IT BELONGS TO ANOTHER USER!"_s;
 }
 
 // The journal and the tool's log go only into a state folder of the user's alone, never through
 // a link; otherwise nothing starts, the reason names the file, and no guard is left behind.
 void TestDriveCGuard::stateFolderNotOursStopsTheStart()
 {
-    QFETCH(QString, fault);
+    QFETCH(StateFault, fault);
     QFETCH(QString, why);
-    if (fault == u"owner" && ::geteuid() != 0)
+    if (fault == StateFault::AnotherUsers && ::geteuid() != 0)
         QSKIP("only root can give a folder to another user");
     Installation app;
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
@@ -497,23 +506,31 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     const QString state = base + "/quorlin";
     const QString elsewhere = app.env.root() + "/elsewhere";
     QDir().mkpath(elsewhere);
-    QDir().mkpath(fault == u"folder link" ? base : state);
+    QDir().mkpath(fault == StateFault::FolderIsALink ? base : state);
     const QFile::Permissions ours = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (fault == u"others")
+    switch (fault) {
+    case StateFault::OthersMayWrite:
         QFile::setPermissions(state, ours | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther);
-    else if (fault == u"folder link")
+        break;
+    case StateFault::FolderIsALink:
         QVERIFY(QFile::link(elsewhere, state));
-    else if (fault == u"log link")
+        break;
+    case StateFault::LogIsALink:
         QVERIFY(QFile::link(elsewhere + "/chosen-by-another", state + "/tool-output.log"));
-    else if (fault == u"log folder")
+        break;
+    case StateFault::LogIsAFolder:
         QDir().mkpath(state + "/tool-output.log");
-    else
+        break;
+    case StateFault::AnotherUsers:
         QCOMPARE(::chown(QFile::encodeName(state).constData(), 65534, 65534), 0);
+        break;
+    }
     qputenv("XDG_STATE_HOME", QFile::encodeName(base));
     const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
 
-    const QString named = fault.startsWith(u"log") ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")
-                                                   : QStringLiteral("CAN'T USE THE STATE FOLDER \"");
+    const bool logFault = fault == StateFault::LogIsALink || fault == StateFault::LogIsAFolder;
+    const QString named = logFault ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")
+                                   : QStringLiteral("CAN'T USE THE STATE FOLDER \"");
     QCOMPARE(flashing::RunTool(app.state, app.desktop),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + named
                                    + state.toUpper() + why));

@@ -101,9 +101,30 @@ struct Fault {
     bool onlyForUsers = false;
 };
 
+// One of the buttons that lay out the workspace or start a tool, pressed.
+struct Press {
+    std::function<StatusUpdate(Installation&, const FlashChoice&)> click;
+};
+
+const Press kFlashPress{[](Installation& app, const FlashChoice& choice) {
+    return flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines());
+}};
+const Press kRunPress{
+    [](Installation& app, const FlashChoice&) { return flashing::RunTool(app.state, app.desktop); }};
+const Press kDefaultPress{[](Installation& app, const FlashChoice&) {
+    return flashing::CreateDefaultWorkspace(app.state, app.desktop);
+}};
+
+// What happens to the workspace between two flashes.
+struct Between {
+    std::function<void(Installation&)> happen;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(Between)
 Q_DECLARE_METATYPE(fileops::ProgramEnd)
 
 class TestFlashing : public QObject {
@@ -251,30 +272,34 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
 
 void TestFlashing::forcedKeyLaysOutAgain_data()
 {
-    QTest::addColumn<QString>("between");
-    QTest::newRow("default workspace") << u"default"_s;
-    QTest::newRow("a laid-out file changed by hand, the same choice") << u"changed"_s;
-    QTest::newRow("a backup made") << u"backup"_s;
-    QTest::newRow("another selection") << u"8890"_s;
+    QTest::addColumn<Between>("between");
+    QTest::newRow("default workspace") << Between{[](Installation& app) {
+        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    }};
+    QTest::newRow("a laid-out file changed by hand, the same choice") << Between{[](Installation& app) {
+        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
+    }};
+    QTest::newRow("a backup made") << Between{[](Installation& app) {
+        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
+                 StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
+    }};
+    QTest::newRow("another selection") << Between{[](Installation& app) {
+        QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true),
+                                 addresstable::DefaultTableLines()),
+                 StatusUpdate::None());
+    }};
 }
 
 void TestFlashing::forcedKeyLaysOutAgain()
 {
-    QFETCH(QString, between);
+    QFETCH(Between, between);
     Installation app;
     const QStringList table = addresstable::DefaultTableLines();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
-    if (between == u"default")
-        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
-    else if (between == u"backup")
-        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
-                 StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
-    else if (between == u"changed")
-        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
-    else
-        QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-                 StatusUpdate::None());
+    between.happen(app);
+    if (QTest::currentTestFailed())
+        return;
     app.waitUntilToolsRead();
     TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
     const qsizetype trashedBefore = app.env.trashedFrom(app.driveC("nk_files")).size();
@@ -717,7 +742,7 @@ void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
 
 void TestFlashing::refusedClicksDoNothing_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<Press>("press");
     QTest::addColumn<bool>("filesMissing");
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
@@ -725,25 +750,25 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::addColumn<StatusUpdate>("expected");
     const StatusUpdate none = StatusUpdate::None();
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
-    QTest::newRow("flash, files missing") << u"flash"_s << true << u"3210"_s << u"5.31"_s << u""_s << none;
-    QTest::newRow("flash, no model") << u"flash"_s << false << u"none"_s << u"5.31"_s << u""_s << none;
-    QTest::newRow("flash, no version") << u"flash"_s << false << u"3210"_s << u"none"_s << u""_s << none;
-    QTest::newRow("run, files missing") << u"run"_s << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, files missing") << kFlashPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, no model") << kFlashPress << false << u"none"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, no version") << kFlashPress << false << u"3210"_s << u"none"_s << u""_s << none;
+    QTest::newRow("run, files missing") << kRunPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
     QTest::newRow("default workspace, files missing")
-        << u"default"_s << true << u"3210"_s << u"5.31"_s << u""_s << none;
+        << kDefaultPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
     QTest::newRow("flash, the tool still running")
-        << u"flash"_s << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+        << kFlashPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
     QTest::newRow("run, the tool still running")
-        << u"run"_s << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+        << kRunPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
     QTest::newRow("default workspace, the tool still running")
-        << u"default"_s << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+        << kDefaultPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
     QTest::newRow("files missing before the running tool")
-        << u"flash"_s << true << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << none;
+        << kFlashPress << true << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << none;
 }
 
 void TestFlashing::refusedClicksDoNothing()
 {
-    QFETCH(QString, action);
+    QFETCH(Press, press);
     QFETCH(bool, filesMissing);
     QFETCH(QString, model);
     QFETCH(QString, version);
@@ -761,10 +786,7 @@ void TestFlashing::refusedClicksDoNothing()
     app.state.toolStarted(runningTool);
     const FlashChoice choice = choiceOf(model, version, kSt32, false);
 
-    const StatusUpdate status = action == u"flash"
-        ? flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines())
-        : action == u"run" ? flashing::RunTool(app.state, app.desktop)
-                           : flashing::CreateDefaultWorkspace(app.state, app.desktop);
+    const StatusUpdate status = press.click(app, choice);
 
     QCOMPARE(status, expected);
     QVERIFY(app.desktop.starts.isEmpty());
