@@ -170,11 +170,12 @@ private slots:
 
 void TestDriveCGuard::otherWindowRefusedWhileToolRuns_data()
 {
-    QTest::addColumn<QStringList>("click");
-    QTest::newRow("FLASH! of another model") << QStringList{"flash", "8890", "5.10"};
-    QTest::newRow("the default CREATE!") << QStringList{"default"};
-    QTest::newRow("the backup's CREATE!") << QStringList{"backup"};
-    QTest::newRow("RUN!") << QStringList{"run"};
+    QTest::addColumn<QStringList>("click"); // the other window's words for it
+    QTest::addColumn<bool>("startsATool");
+    QTest::newRow("FLASH! of another model") << QStringList{"flash", "8890", "5.10"} << true;
+    QTest::newRow("the default CREATE!") << QStringList{"default"} << false;
+    QTest::newRow("the backup's CREATE!") << QStringList{"backup"} << false;
+    QTest::newRow("RUN!") << QStringList{"run"} << true;
 }
 
 // Case: two windows on one drive C; the second one's click changes nothing under the first
@@ -182,6 +183,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns_data()
 void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
 {
     QFETCH(QStringList, click);
+    QFETCH(bool, startsATool);
     Installation app;
     HeldTool held(app);
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableLines()),
@@ -199,7 +201,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
     QVERIFY(!clickInOtherWindow(click).contains("NOT DONE"));
-    app.waitForStarts(click.first() == u"flash" || click.first() == u"run" ? 2 : 1);
+    app.waitForStarts(startsATool ? 2 : 1);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
 }
 
