@@ -3,10 +3,25 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace {
+
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::ButtonText, QPalette::Text};
+
+bool showsTextColour(const QWidget& widget, const QColor& colour)
+{
+    for (QPalette::ColorRole role : kTextRoles) {
+        if (widget.palette().color(role) != colour)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void SetTextColour(QWidget& widget, const QColor& colour)
 {
     QPalette colours = widget.palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    for (QPalette::ColorRole role : kTextRoles)
         colours.setColor(role, colour);
     widget.setPalette(colours);
 }
@@ -14,7 +29,7 @@ void SetTextColour(QWidget& widget, const QColor& colour)
 void HoverColours::setLeave(QWidget& widget, const QColor& colour)
 {
     // The palette may have changed since, so the colour shown counts too.
-    if (colour == m_leave && widget.palette().color(QPalette::WindowText) == colour)
+    if (colour == m_leave && showsTextColour(widget, colour))
         return;
     m_leave = colour;
     SetTextColour(widget, colour);
