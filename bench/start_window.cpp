@@ -2,12 +2,14 @@
 #include "application_identity.h"
 #include "first_frame.h"
 #include "qt_desktop.h"
+#include "scan.h"
 #include "tform1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    catalogue::BeginFirmwareScan();
     QApplication application(argc, argv);
     SetApplicationIdentity();
     fileops::QtDesktop desktop;

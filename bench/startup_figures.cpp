@@ -71,8 +71,8 @@ void MeasureStartUp(BenchWorld& world, int runs, Report& report)
         oursMs[i] = Median(ours[i].ms);
     const QString startName = QStringLiteral("start-up to first frame, ");
     report.addPlain(startName + imagesName(0), oursMs[0], floorMs, QStringLiteral("ms"));
-    report.addRatio(startName + imagesName(1000), oursMs[1], floorMs, QStringLiteral("ms"), 1.5);
-    report.addRatio(startName + imagesName(10000), oursMs[2], floorMs, QStringLiteral("ms"), 4);
+    report.addRatio(startName + imagesName(1000), oursMs[1], floorMs, QStringLiteral("ms"), 1.3);
+    report.addRatio(startName + imagesName(10000), oursMs[2], floorMs, QStringLiteral("ms"), 1.4);
     // Ten times the images may take at most ten times the time.
     const double growth = oursMs[2] / oursMs[1];
     report.addCheck(QStringLiteral("  growth, 1,000 -> 10,000 images"), growth, QStringLiteral("<= 10 x"),
@@ -81,8 +81,8 @@ void MeasureStartUp(BenchWorld& world, int runs, Report& report)
                     (oursMs[2] - oursMs[0]) * 1000 / kImageCounts[2], 0, {});
     const double floorMiB = Median(floor.maxRssMiB);
     for (std::size_t i = 0; i < kImageCounts.size(); ++i)
-        report.addPlain(QStringLiteral("peak memory, ") + imagesName(kImageCounts[i]),
-                        Median(ours[i].maxRssMiB), floorMiB, QStringLiteral("MiB"));
+        report.addRatio(QStringLiteral("peak memory, ") + imagesName(kImageCounts[i]),
+                        Median(ours[i].maxRssMiB), floorMiB, QStringLiteral("MiB"), 1.2);
 }
 
 } // namespace bench

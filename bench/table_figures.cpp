@@ -33,25 +33,7 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
 {
     const QByteArray bytes = AddressTableBytes(kTableLines);
     const QString key = LastTableKey(kTableLines);
-    const QStringList lines = addresstable::TableLines(addresstable::DecodeTableFile(bytes));
-    const QString expected = lines.last().section(u'=', 1);
-    // The floor of a lookup: a plain search for the key's line in the file's bytes.
-    const QByteArray keyLine = "\n" + key.toLatin1() + '=';
-
-    std::vector<double> ours, floor;
-    for (int run = -1; run < runs; ++run) {
-        QString found;
-        const double oursMs = TimeMs([&] { found = addresstable::LookupAddress(lines, key); });
-        qsizetype at = -1;
-        const double floorMs = TimeMs([&] { at = bytes.indexOf(keyLine); });
-        if (found != expected || at < 0)
-            fail("the last key was not found");
-        if (run >= 0) {
-            ours.push_back(oursMs);
-            floor.push_back(floorMs);
-        }
-    }
-    report.addLimit(QStringLiteral("lookup of the last key, 100,000 lines"), Median(ours), Median(floor), 10);
+    const QString expected = addresstable::DecodeTableFile(bytes).section(u'\n', -2, -2).section(u'=', 1);
 
     // The real window, opened on a program folder of its own; the table file is written after
     // the window's creation, so only the timed loads read it.
@@ -65,6 +47,29 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
         fail("the window was not shown");
     const QString tablePath = form.state().StartDir() + QStringLiteral("\\cfg\\efladr.txt");
     WriteTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
+
+    // What a flash click waits for: the memo's table read out of the window, and the key looked
+    // up in it. Its floor: a plain search for the key's line in the file's bytes.
+    const Outcome<QString> table = addresstable::LoadTableFile(tablePath);
+    if (!table)
+        fail("the table was not loaded");
+    form.Memo1->setPlainText(*table);
+    const QByteArray keyLine = "\n" + key.toLatin1() + '=';
+    std::vector<double> ours, floor;
+    for (int run = -1; run < runs; ++run) {
+        QString found;
+        const double oursMs = TimeMs([&] { found = addresstable::LookupAddress(form.tableText(), key); });
+        qsizetype at = -1;
+        const double floorMs = TimeMs([&] { at = bytes.indexOf(keyLine); });
+        if (found != expected || at < 0)
+            fail("the last key was not found");
+        if (run >= 0) {
+            ours.push_back(oursMs);
+            floor.push_back(floorMs);
+        }
+    }
+    report.addLimit(QStringLiteral("flash's lookup in the memo, 100,000 lines"), Median(ours), Median(floor),
+                    10);
 
     // The floor of a load: the same bytes read and decoded as Latin-1 into a plain text edit of
     // the same size without word wrap, in the default font.

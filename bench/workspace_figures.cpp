@@ -132,7 +132,7 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
 
     flashing::FlashChoice choice{QStringLiteral("3210"), QStringLiteral("5.31"), {}, true};
     choice.loaderSelected[0] = true;
-    const QStringList table = {QStringLiteral("32105.31=00260000")};
+    const QString table = QStringLiteral("32105.31=00260000");
     // The floor copies the same files to the same places, one cp process each.
     std::vector<std::vector<std::string>> copies;
     for (const flashing::CopyStep& step : flashing::FlashWorkspaceFiles(choice))

@@ -13,6 +13,15 @@ mark="QUORLIN_TEST_RUN=$$-$(date +%s%N)"
 status=0
 env "$mark" ctest --test-dir "${QUORLIN_BUILD:-$top/build}" --output-on-failure -j"$(nproc)" || status=$?
 
+# The tests once more under the thread checker, in a build of its own. Left out: the end-to-end
+# tests, which drive the same code through the real program, and the Windows compile check.
+tsan_build="${QUORLIN_BUILD:-$top/build}-tsan"
+cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_SANITIZE=thread >/dev/null
+cmake --build "$tsan_build" -j"$(nproc)"
+env "$mark" TSAN_OPTIONS="suppressions=$top/scripts/tsan-suppressions.txt die_after_fork=0" \
+    ctest --test-dir "$tsan_build" --output-on-failure -j"$(nproc)" -E '^(e2e_|windows_sources_compile$)' \
+    || status=$?
+
 marked() {
     local environ pid
     for environ in /proc/[0-9]*/environ; do

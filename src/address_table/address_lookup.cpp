@@ -16,12 +16,30 @@ QString KeyOfLine(const QString& line)
     return equals < 0 ? QString() : line.left(equals);
 }
 
-QString LookupAddress(const QStringList& lines, const QString& key)
+namespace {
+
+bool endsLine(QChar unit)
 {
-    for (const QString& line : lines) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals >= 0 && QStringView(line).left(equals).compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(equals + 1);
+    return unit == u'\n' || unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator;
+}
+
+} // namespace
+
+QString LookupAddress(QStringView tableText, QStringView key)
+{
+    const qsizetype size = tableText.size();
+    for (qsizetype start = 0; start <= size;) {
+        qsizetype at = start;
+        while (at < size && tableText[at] != u'=' && !endsLine(tableText[at]))
+            ++at;
+        const bool hasKey = at < size && tableText[at] == u'=';
+        const qsizetype valueStart = at + 1;
+        while (at < size && !endsLine(tableText[at]))
+            ++at;
+        if (hasKey && valueStart - 1 - start == key.size()
+            && tableText.sliced(start, key.size()).compare(key, Qt::CaseInsensitive) == 0)
+            return tableText.sliced(valueStart, at - valueStart).toString();
+        start = at + 1;
     }
     return {};
 }

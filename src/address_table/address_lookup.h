@@ -14,8 +14,10 @@ QStringList TableLines(const QString& memoText);
 // The text before the first "=", or empty when the line has none.
 QString KeyOfLine(const QString& line);
 
-// The value of the first line whose key equals `key` ignoring letter case, nothing trimmed:
-// everything after that line's first "=", trailing blanks kept. Empty when no line matches.
-QString LookupAddress(const QStringList& lines, const QString& key);
+// The value of the first hard line of the table's text whose key equals `key` ignoring letter
+// case, nothing trimmed: everything after that line's first "=", trailing blanks kept. Empty
+// when no line matches. A line ends at '\n', or at the paragraph or line separator that a text
+// document keeps a break as, so the memo's own text serves as it stands: no line is made.
+QString LookupAddress(QStringView tableText, QStringView key);
 
 } // namespace addresstable

@@ -3,43 +3,16 @@
 #include "drive_paths.h"
 #include "file_ops.h"
 #include "host_roots.h"
+#include "windows_1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <array>
-
 namespace addresstable {
 
 namespace {
-
-// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves unassigned map to the
-// C1 controls of the same value, so that they survive a load and a save.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QChar decodeByte(uchar byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F)
-        return QChar(kHighControls[byte - 0x80]);
-    return QChar(byte); // the rest of the code page is Latin-1
-}
-
-char encodeCharacter(char16_t unit)
-{
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return char(unit);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == unit)
-            return char(0x80 + i);
-    }
-    return '?';
-}
 
 QString displayPath(const QString& hostPath)
 {
@@ -79,7 +52,7 @@ QString DecodeTableFile(const QByteArray& bytes)
                 ++i;
             text += u'\n';
         } else {
-            text += decodeByte(byte);
+            text += fileops::Windows1252Char(byte);
         }
     }
     return text;
@@ -98,7 +71,7 @@ QByteArray EncodeTableFile(const QString& memoText)
             bytes += '?'; // one character outside the code page, one question mark
             ++i;
         } else {
-            bytes += encodeCharacter(character.unicode());
+            bytes += fileops::Windows1252Byte(character.unicode());
         }
     }
     return bytes;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -58,6 +59,14 @@ struct ProgramEnd {
     QString reason;
 };
 
+class Desktop;
+
+// How far a long piece of work has come, told from the work's own thread; false once the work
+// has been called off.
+using WorkProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// Work run on a thread of its own: it reaches the desktop only through the one it is handed.
+using LongWork = std::function<Outcome<>(Desktop& desktop, const WorkProgress& progress)>;
+
 // What the logic needs from the desktop. The application uses QtDesktop; a test may
 // replace the modal question or the browser with a scripted answer.
 class Desktop {
@@ -72,6 +81,12 @@ public:
     // The standard modal yes-or-no question, titled with the application title; "no" is the
     // answer unless the user says yes.
     virtual bool confirm(const QString& question) = 0;
+    // Runs work on a thread of its own and returns its outcome once the work has ended; the
+    // window's events go on meanwhile (its handlers must refuse what would clash with the work).
+    // The desktop the work is handed does each thing on the window's thread. Once the work has
+    // taken about half a second, a progress window shows how far it has come, with a Cancel that
+    // makes its progress answer false from then on; the application quitting does the same.
+    virtual Outcome<> runLongWork(const LongWork& work) = 0;
     // The application-wide busy cursor; switching it off clears every override.
     virtual void setBusyCursor(bool busy) = 0;
     // Starts a program without waiting for it, in its console.

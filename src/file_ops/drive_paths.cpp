@@ -6,15 +6,34 @@ namespace fileops {
 
 namespace {
 
-// Letters compare ignoring case; plain ASCII, as nearly every file name is, without the
-// Unicode case tables.
+// Letters compare ignoring case, as their case-folded units; plain ASCII, as nearly every
+// file name is, without the Unicode case tables.
+char16_t foldedUnit(QChar unit)
+{
+    const char16_t code = unit.unicode();
+    if (code < 0x80)
+        return code >= u'A' && code <= u'Z' ? char16_t(code + 32) : code;
+    return unit.toCaseFolded().unicode();
+}
+
 bool sameIgnoringCase(QChar a, QChar b)
 {
-    if (a.unicode() < 0x80 && b.unicode() < 0x80) {
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        return lower(a.unicode()) == lower(b.unicode());
+    return foldedUnit(a) == foldedUnit(b);
+}
+
+// Whether name's units from `at` on begin with the case-folded units of `folded`.
+bool foldedAt(const QString& name, qsizetype at, const QString& folded)
+{
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        if (foldedUnit(name[at + i]) != folded[i].unicode())
+            return false;
     }
-    return a.toCaseFolded() == b.toCaseFolded();
+    return true;
+}
+
+bool hasWildcard(QStringView text)
+{
+    return text.contains(u'*') || text.contains(u'?');
 }
 
 } // namespace
@@ -60,6 +79,43 @@ bool WildcardMatch(const QString& pattern, const QString& name)
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
     return p == pattern.size();
+}
+
+WildcardMask::WildcardMask(const QString& pattern) : m_pattern(pattern)
+{
+    const QStringView view(pattern);
+    if (view == u"*") {
+        m_form = Form::Everything;
+    } else if (!hasWildcard(view)) {
+        m_form = Form::Exact;
+        m_folded = pattern;
+    } else if (view.startsWith(u'*') && !hasWildcard(view.mid(1))) {
+        m_form = Form::Suffix;
+        m_folded = pattern.mid(1);
+    } else if (view.endsWith(u'*') && !hasWildcard(view.chopped(1))) {
+        m_form = Form::Prefix;
+        m_folded = pattern.chopped(1);
+    }
+    for (QChar& unit : m_folded)
+        unit = QChar(foldedUnit(unit));
+}
+
+bool WildcardMask::matches(const QString& name) const
+{
+    const qsizetype literal = m_folded.size();
+    switch (m_form) {
+    case Form::Everything:
+        return true;
+    case Form::Exact:
+        return name.size() == literal && foldedAt(name, 0, m_folded);
+    case Form::Suffix:
+        return name.size() >= literal && foldedAt(name, name.size() - literal, m_folded);
+    case Form::Prefix:
+        return name.size() >= literal && foldedAt(name, 0, m_folded);
+    case Form::General:
+        break;
+    }
+    return WildcardMatch(m_pattern, name);
 }
 
 } // namespace fileops

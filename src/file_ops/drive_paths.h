@@ -36,12 +36,30 @@ Outcome<> DriveCReachableFor(const QString& path);
 // Turns a path in the Windows notation (drive C, backslashes, any letter case) into
 // the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the
 // host separator, and a component that does not exist as written is replaced by the one
-// entry of its folder whose name matches it ignoring case. A host root at its start (the
-// program folder as CurrentFolder() gave it) never holds a backslash, so only the parts in the
-// Windows notation are converted.
+// entry of its folder whose name matches it ignoring case, as listings show the name (one whose
+// bytes are not UTF-8 by their Windows-1252 reading, reached through its alias). A host root at
+// its start (the program folder as CurrentFolder() gave it) never holds a backslash, so only the
+// parts in the Windows notation are converted.
 QString HostPath(const QString& path);
 
 // Windows wildcard match of one name ('*' any run, '?' one character), ignoring case.
 bool WildcardMatch(const QString& pattern, const QString& name);
+
+// A wildcard pattern looked at once, for matching many names as WildcardMatch would: the
+// common forms ("*", "*.fls", a plain name, "name*") are compared directly, every other goes
+// through WildcardMatch.
+class WildcardMask {
+public:
+    explicit WildcardMask(const QString& pattern);
+    bool matches(const QString& name) const;
+
+private:
+    enum class Form { Everything, Suffix, Exact, Prefix, General };
+
+    Form m_form = Form::General;
+    QString m_pattern;
+    // The pattern's literal part, case-folded as names are compared.
+    QString m_folded;
+};
 
 } // namespace fileops

@@ -157,7 +157,8 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
-Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists)
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists,
+                                   const CopyProgress& progress)
 {
     for (const QString& path : {existing, newName}) {
         if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
@@ -187,7 +188,7 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
     // until the end, not to the size reported. Each chunk goes on to be hashed while the next
     // is read and written, and the hash may go on after the copy.
     ChunkHasher hasher;
-    for (;;) {
+    for (qint64 copied = 0;;) {
         QByteArray chunk = hasher.buffer();
         const qint64 got = input.read(chunk.data(), chunk.size());
         if (got < 0)
@@ -202,6 +203,10 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
             written += now;
         }
         hasher.add(std::move(chunk), got);
+        copied += got;
+        // The temporary goes with `output`: a copy called off leaves nothing behind.
+        if (progress && !progress(copied))
+            return Failure{kCopyCancelled};
     }
     if (!output.flush())
         return Failure{CauseOf(output)};
@@ -216,9 +221,10 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
     return hasher.finish();
 }
 
-Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists)
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
+                    const CopyProgress& progress)
 {
-    if (Outcome<FileDigest> copied = CopyFileDigest(existing, newName, failIfExists); !copied)
+    if (Outcome<FileDigest> copied = CopyFileDigest(existing, newName, failIfExists, progress); !copied)
         return copied.failure();
     return {};
 }
@@ -227,27 +233,31 @@ QStringList ListFolder(const QString& pattern, int attr)
 {
     const qsizetype cut = pattern.lastIndexOf(u'\\');
     const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut);
-    const QString mask = pattern.mid(cut + 1);
-    const QString hostFolder = HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder);
+    return ListHostFolder(HostPath(folder.isEmpty() ? QStringLiteral("\\") : folder), pattern.mid(cut + 1),
+                          attr);
+}
+
+QStringList ListHostFolder(const QString& hostFolder, const QString& mask, int attr)
+{
+    const bool admitsDirectories = attr & Directory;
+    const WildcardMask matching(mask);
+    QStringList names;
+    // "." and ".." come first, whatever the names after them.
+    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
+        if (admitsDirectories && matching.matches(special))
+            names << special;
+    }
     if (!QFileInfo(hostFolder).isDir())
         return {};
 
-    const bool admitsDirectories = attr & Directory;
-    QStringList entries;
-    const auto listed =
-        host::ListEntries(hostFolder, [&mask](const QString& name) { return WildcardMatch(mask, name); });
-    for (const host::ListedEntry& entry : listed) {
+    std::vector<host::ListedEntry> listed =
+        host::ListEntries(hostFolder, [&matching](const QString& name) { return matching.matches(name); });
+    names.reserve(names.size() + qsizetype(listed.size()));
+    for (host::ListedEntry& entry : listed) {
         if ((admitsDirectories || !entry.isFolder) && ((attr & Hidden) || !entry.isHidden))
-            entries << entry.name;
+            names << std::move(entry.name);
     }
-
-    // "." and ".." come first, whatever the names after them.
-    QStringList names;
-    for (const QString& special : {QStringLiteral("."), QStringLiteral("..")}) {
-        if (admitsDirectories && WildcardMatch(mask, special))
-            names << special;
-    }
-    return names + entries;
+    return names;
 }
 
 bool IsPlainFile(const QString& hostPath)

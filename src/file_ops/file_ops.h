@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -33,22 +34,35 @@ Outcome<> MakeFolder(const QString& dir);
 // The process's current directory as a host path; empty when it cannot be read.
 QString CurrentFolder();
 Outcome<> SetCurrentFolder(const QString& dir);
+// Why a copy that was called off did not happen.
+inline const QString kCopyCancelled = QStringLiteral("the copy was cancelled");
+
+// Told the bytes of a file copied so far, after each part of it; false calls the copy off.
+using CopyProgress = std::function<bool(qint64 bytesCopied)>;
+
 // Copies one regular file, keeping its permissions: every byte it reads up to its end, whatever
 // size it reports. With failIfExists false an existing target is replaced, only once the copy
 // is whole. A missing source or target folder, or a source that is no regular file, fails and
-// creates nothing.
-Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists);
+// creates nothing; so does a copy that `progress` calls off (kCopyCancelled).
+Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
+                    const CopyProgress& progress = {});
 // The SHA-256 of a file's bytes (64 hexadecimal digits), which may still be computing.
 using FileDigest = std::shared_future<QByteArray>;
 // The same as CopyFileA, giving the SHA-256 of the bytes copied, computed from the bytes as
 // they pass (the file is read once) on a thread of its own, which may still be at it when the
 // copy is done.
-Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists);
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists,
+                                   const CopyProgress& progress = {});
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
-// in NTFS's order: "." and ".." first where they match, then the names as NtfsNameLess puts
+// in NTFS's order: "." and ".." first where they match, then the names as NtfsSortKey puts
 // them; on Windows in the order Windows lists them. An entry that is hidden or a directory is left
-// out unless attr admits it; on this side a name beginning with a dot counts as hidden.
+// out unless attr admits it; on this side a name beginning with a dot counts as hidden. A name
+// whose bytes are not UTF-8 is listed as their Windows-1252 reading, and a path that holds it
+// leads to that entry again.
 QStringList ListFolder(const QString& pattern, int attr);
+// The same for a folder already turned into its host path (HostPath) and a mask: it touches
+// nothing but that folder, so it may run on any thread.
+QStringList ListHostFolder(const QString& hostFolder, const QString& mask, int attr);
 
 // Whether a host path leads, links followed, to a plain file: not a folder, a pipe or a device
 // (Qt counts a device such as /dev/zero as a file, whose reading would never end).

@@ -1,6 +1,7 @@
 #include "tree_copy.h"
 
 #include "file_errors.h"
+#include "file_ops.h"
 
 #include <filesystem>
 #include <system_error>
@@ -60,8 +61,6 @@ std::error_code copyEntry(const fs::path& from, const fs::path& to, const TreeEn
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
     return error;
 }
-
-const QString kCopyCancelled = QStringLiteral("the copy was cancelled");
 
 // Folders get their permissions last, so that a read-only folder can still be filled.
 void copyFolderPermissions(const fs::path& source, const fs::path& destination,

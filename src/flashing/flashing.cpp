@@ -11,6 +11,8 @@
 #include "workspace_layout.h"
 #include "workspace_manifest.h"
 
+#include <optional>
+
 namespace flashing {
 
 namespace {
@@ -34,11 +36,20 @@ std::optional<StatusUpdate> refused(const RunState& state, fileops::Desktop& des
     return RefusedWhenProgramFolderMoved(state);
 }
 
-// A layout makes the workspace match the choice, or on failure leaves it matching none.
+// A layout makes the workspace match the choice, or on failure leaves it matching none. It runs
+// beside the window's events, which meanwhile find the run busy.
 Outcome<WorkspaceLayout> layOut(RunState& state, fileops::Desktop& desktop, const QString& sourceRoot,
                                 const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
-    Outcome<WorkspaceLayout> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies);
+    std::optional<Outcome<WorkspaceLayout>> layout;
+    state.setBusy(true);
+    const Outcome<> ran = desktop.runLongWork(
+        [&](fileops::Desktop& workDesktop, const fileops::WorkProgress& progress) -> Outcome<> {
+            layout.emplace(LayOutWorkspace(workDesktop, sourceRoot, choice, copies, progress));
+            return *layout ? Outcome<>() : layout->failure();
+        });
+    state.setBusy(false);
+    Outcome<WorkspaceLayout> laidOut = layout ? std::move(*layout) : Outcome<WorkspaceLayout>(ran.failure());
     if (!laidOut)
         state.setPreparedKey(RunState::kForceLayout);
     return laidOut;
@@ -58,7 +69,7 @@ Outcome<> record(RunState& state, WorkspaceLayout& layout)
 } // namespace
 
 StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice& choice,
-                   const QStringList& tableLines)
+                   const QString& tableText)
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
         return StatusUpdate::None();
@@ -84,7 +95,7 @@ StatusUpdate Flash(RunState& state, fileops::Desktop& desktop, const FlashChoice
     }
     state.setPreparedKey(key);
     const QString token = layout ? manifest->layout : launch::WorkspaceToken();
-    const QString startAddress = addresstable::LookupAddress(tableLines, key);
+    const QString startAddress = addresstable::LookupAddress(tableText, key);
     // The tool's console starts while the last hashes finish.
     const Outcome<> started =
         StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), token, manifest});
@@ -150,12 +161,12 @@ StatusUpdate ToolEnded(RunState& state, const fileops::ProgramEnd& end)
     return StatusUpdate::None();
 }
 
-QString FlashCommandTooltip(const FlashChoice& choice, const QStringList& tableLines)
+QString FlashCommandTooltip(const FlashChoice& choice, const QString& tableText)
 {
     if (!sidesChosen(choice))
         return {};
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
-    const QString startAddress = addresstable::LookupAddress(tableLines, key);
+    const QString startAddress = addresstable::LookupAddress(tableText, key);
     // Before its first layout the workspace holds no flash.exe yet; the one that a layout
     // copies there says how it will start.
     const QString sourceRoot = fileops::CurrentFolder();

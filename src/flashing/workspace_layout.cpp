@@ -1,8 +1,13 @@
 #include "workspace_layout.h"
 
+#include "drive_paths.h"
 #include "file_ops.h"
 #include "host_roots.h"
 #include "tree_ops.h"
+
+#include <QFileInfo>
+
+#include <cstdint>
 
 namespace flashing {
 
@@ -16,10 +21,22 @@ Failure copyFailure(const QString& sourceRoot, const CopyStep& copy, const Failu
                       copied.reason);
 }
 
+std::uint64_t bytesToCopy(const QString& sourceRoot, const std::vector<CopyStep>& copies)
+{
+    std::uint64_t total = 0;
+    for (const CopyStep& copy : copies) {
+        const QFileInfo source(fileops::HostPath(sourceRoot + copy.source));
+        if (source.isFile())
+            total += std::uint64_t(source.size());
+    }
+    return total;
+}
+
 } // namespace
 
 Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
+                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies,
+                                         const fileops::WorkProgress& progress)
 {
     const Failure noProgramFolder = StepFailed(QStringLiteral("can't open the program folder"));
     if (sourceRoot.isEmpty())
@@ -38,16 +55,33 @@ Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QStrin
     if (!fileops::SetCurrentFolder(sourceRoot))
         return noProgramFolder;
 
+    const std::uint64_t total = progress ? bytesToCopy(sourceRoot, copies) : 0;
+    // Bytes of the copies done, and of the one at hand.
+    std::uint64_t done = 0;
+    std::uint64_t atHand = 0;
+    bool calledOff = false;
+    const fileops::CopyProgress copyProgress = [&](qint64 bytesCopied) {
+        atHand = std::uint64_t(bytesCopied);
+        calledOff = calledOff || (progress && !progress(done + atHand, total));
+        return !calledOff;
+    };
     Outcome<> firstFailure;
     std::vector<fileops::FileDigest> digests;
     for (const CopyStep& copy : copies) {
+        if (!copyProgress(0))
+            break;
         const Outcome<fileops::FileDigest> copied =
-            fileops::CopyFileDigest(sourceRoot + copy.source, copy.target, false);
+            fileops::CopyFileDigest(sourceRoot + copy.source, copy.target, false, copyProgress);
+        if (calledOff)
+            break;
         if (!copied && firstFailure)
             firstFailure = copyFailure(sourceRoot, copy, copied.failure());
         if (copied)
             digests.push_back(*copied);
+        done += atHand;
     }
+    if (calledOff)
+        return StepFailed(fileops::kCopyCancelled);
     if (!firstFailure)
         return firstFailure.failure();
     // The digests come as the hashes finish, which go on beside what follows the copies.

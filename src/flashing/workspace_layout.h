@@ -38,8 +38,11 @@ struct WorkspaceLayout {
 // layout (for `choice`), whose manifest RecordLayout writes. The failure names the first step
 // that failed ("can't find \"\cfg\3210.cfg\"!"). Without a source root nothing is touched,
 // since the sources would then name the host's own root.
+// The copies tell `progress` the bytes copied of all they copy; when it answers false, the copy
+// at hand is dropped whole and none follows ("the copy was cancelled!").
 Outcome<WorkspaceLayout> LayOutWorkspace(fileops::Desktop& desktop, const QString& sourceRoot,
-                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies);
+                                         const WorkspaceChoice& choice, const std::vector<CopyStep>& copies,
+                                         const fileops::WorkProgress& progress = {});
 
 // Writes the manifest of a complete layout once its digests are in, and gives it.
 Outcome<WorkspaceManifest> RecordLayout(WorkspaceLayout& layout);

@@ -3,6 +3,7 @@
 #include "menu_start.h"
 #include "qt_desktop.h"
 #include "qt_translations.h"
+#include "scan.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@ int main(int argc, char* argv[])
     std::fputs(outcome.error.toLocal8Bit().constData(), stderr);
     if (outcome.exitStatus && outcome.errorForBox.isEmpty())
         return *outcome.exitStatus;
+    // Where the program folder is known already, its images are read while the rest starts.
+    const bool folderToAsk = outcome.fromMenu && !outcome.folderEntered;
+    if (!outcome.exitStatus && !folderToAsk)
+        catalogue::BeginFirmwareScan();
 
     // Every argument has been read above, so Qt is shown the program name alone: a folder
     // named like one of Qt's options (-reverse) stays a folder.
@@ -38,7 +43,7 @@ int main(int argc, char* argv[])
     }
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quorlin"),
                        QStringLiteral("quorlin"));
-    if (outcome.fromMenu && !outcome.folderEntered) {
+    if (folderToAsk) {
         if (const Outcome<> entered = menustart::EnterFolderFromMenu(desktop, settings); !entered) {
             std::fputs(QStringLiteral("quorlin: %1\n").arg(entered.reason()).toLocal8Bit().constData(),
                        stderr);

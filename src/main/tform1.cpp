@@ -17,6 +17,7 @@
 #include "window_fonts.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
@@ -24,6 +25,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 // The icon, the same XPM file that is installed for the desktop entry.
 #include "icons/quorlin.xpm"
@@ -64,7 +67,8 @@ void sizeToText(QLabel* label)
 } // namespace
 
 TForm1::TForm1(fileops::Desktop& desktop, QWidget* parent)
-    : QWidget(parent), m_desktop(desktop), m_statusLine(QString())
+    : QWidget(parent), m_desktop(desktop),
+      m_firmwareScan(catalogue::TakeFirmwareScan(fileops::CurrentFolder())), m_statusLine(QString())
 {
     // Every colour the layout leaves to the desktop is the classic one its fixed colours were
     // chosen beside. Only the window's controls take it: its message boxes, progress windows
@@ -185,12 +189,14 @@ void TForm1::activateOnce()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        if (watched == Office97Button1)
-            Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), memoLines()));
-        else if (watched == Office97Button4)
-            Office97Button4->setToolTip(flashing::RunCommandTooltip());
-    }
+    // While the choice is held this sees every event of the application, those that other
+    // threads post among them: an event is looked at only once its receiver is one of ours.
+    if (m_choiceHeld && m_state.busy() && isChoiceInput(watched, event))
+        return true;
+    if (watched == Office97Button1 && event->type() == QEvent::ToolTip)
+        Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
+    else if (watched == Office97Button4 && event->type() == QEvent::ToolTip)
+        Office97Button4->setToolTip(flashing::RunCommandTooltip());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -212,6 +218,11 @@ QString TForm1::memoText() const
     return text;
 }
 
+QString TForm1::tableText() const
+{
+    return Memo1->document()->toRawText();
+}
+
 QStringList TForm1::memoLines() const
 {
     return addresstable::TableLines(memoText());
@@ -220,11 +231,14 @@ QStringList TForm1::memoLines() const
 void TForm1::FormCreate(QObject*)
 {
     m_state.setFilesMissing(false);
-    m_state.setStartDir(fileops::CurrentFolder());
+    // The current directory as the window was created, when the scan of its images began.
+    m_state.setStartDir(m_firmwareScan->startDir());
     m_state.setStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
-    for (const catalogue::CatalogueButton& found :
-         catalogue::ScanFirmware(m_state.StartDir(), headerCaptions()))
-        addbut(found.caption, found.headerIndex);
+    for (catalogue::FirmwareScan::HeaderButtons& header : m_firmwareScan->takeButtons(headerCaptions())) {
+        for (QString& caption : header.captions)
+            addbut(std::move(caption), header.headerIndex);
+    }
+    m_firmwareScan.reset();
     for (int i = 0; i < bar->headerCount(); ++i)
         bar->header(i)->arrange();
     // The folder it was just read from; a flash checks again before it copies from there.
@@ -247,12 +261,12 @@ void TForm1::FormActivate(QObject*)
         addbut(entry.caption, entry.headerIndex);
 }
 
-void TForm1::addbut(const QString& caption, int headerIndex)
+void TForm1::addbut(QString caption, int headerIndex)
 {
     // The header makes the button's widget when it first comes into sight, and then these
     // settings; a catalogue of thousands of images makes only the few an open header shows.
     const int width = bar->width() - 40;
-    bar->header(headerIndex)->addButton(caption, [this, width](TOutlookButton* button) {
+    bar->header(headerIndex)->addButton(std::move(caption), [this, width](TOutlookButton* button) {
         button->setButtonStyle(TOutlookButton::Large);
         button->setCursor(Qt::PointingHandCursor);
         button->setImageIndex(-1);
@@ -312,7 +326,46 @@ void TForm1::toolEnded(const fileops::ProgramEnd& end)
 
 void TForm1::Office97Button1Click(QObject*)
 {
-    reportOutcome(flashing::Flash(m_state, m_desktop, flashChoice(), memoLines()));
+    // The window's events go on while the layout copies: the choice must keep showing what is
+    // laid out and started, so the user's input to it is held back until the flash is done.
+    const bool holding = !m_choiceHeld;
+    if (holding)
+        qApp->installEventFilter(this);
+    m_choiceHeld = true;
+    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), tableText());
+    if (holding) {
+        qApp->removeEventFilter(this);
+        m_choiceHeld = false;
+    }
+    reportOutcome(flashed);
+}
+
+bool TForm1::isChoiceInput(QObject* watched, QEvent* event) const
+{
+    if (!watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    const std::initializer_list<const QWidget*> choices{bar, GroupBox3, GroupBox4, Memo1};
+    if (std::none_of(choices.begin(), choices.end(), [widget](const QWidget* choice) {
+            return widget == choice || choice->isAncestorOf(widget);
+        }))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TForm1::Office97Button4Click(QObject*)

@@ -9,6 +9,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+namespace catalogue {
+class FirmwareScan;
+}
+
 // The one window. Its controls come from the stored layout and are held under their own
 // names; its handlers read them, call the logic and write the results back.
 class TForm1 : public QWidget, public Ui::TForm1 {
@@ -21,6 +27,9 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     const RunState& state() const { return m_state; }
+    // The address table as the memo holds it now, as a flash reads it: its text as it stands,
+    // hard lines kept apart as the memo's document keeps them.
+    QString tableText() const;
 
     void Office97Button1Click(QObject* Sender);
     void Office97Button5Click(QObject* Sender);
@@ -31,7 +40,7 @@ public:
     void HyperLabel1Click(QObject* Sender);
     void Office97Button6Click(QObject* Sender);
     void FormCreate(QObject* Sender);
-    void addbut(const QString& caption, int headerIndex);
+    void addbut(QString caption, int headerIndex);
     void clickbut(QObject* Sender);
     void Office97Button7Click(QObject* Sender);
 
@@ -50,10 +59,17 @@ private:
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
     void toolEnded(const fileops::ProgramEnd& end);
+    // Whether an event is the user's input to a control a flash reads: the side bar, the loader
+    // and boot groups, the memo. While a flash's layout copies, such input is held back.
+    bool isChoiceInput(QObject* watched, QEvent* event) const;
 
     fileops::Desktop& m_desktop;
+    // Begun as the window is created, and read while its fonts and controls are made; done
+    // with once the start-up has added the buttons.
+    std::unique_ptr<catalogue::FirmwareScan> m_firmwareScan;
     RunState m_state;
     StatusLine m_statusLine;
     bool m_activated = false;
     bool m_scalableIcon = false;
+    bool m_choiceHeld = false;
 };

@@ -4,6 +4,8 @@
 #include "drive_c_lock.h"
 #include "file_ops.h"
 #include "host_roots.h"
+#include "long_work.h"
+#include "progress_window.h"
 #include "tool_launch.h"
 #include "trash.h"
 #include "tree_copy.h"
@@ -36,22 +38,18 @@ Outcome<> QtDesktop::moveToTrash(const QString& hostPath)
 
 Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDestination)
 {
-    QProgressDialog dialog(QObject::tr("Copying files..."), QObject::tr("Cancel"), 0, 1, m_owner);
-    dialog.setWindowTitle(kApplicationTitle);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(300);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
+    const std::unique_ptr<QProgressDialog> dialog = MakeCopyProgressWindow(m_owner);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setMinimumDuration(300);
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
     const auto showProgress = [&](const TreeCopyProgress& progress) {
         if (sinceUpdate.elapsed() < 30 && progress.entriesDone < progress.entriesTotal)
             return true;
         sinceUpdate.restart();
-        // The dialog counts in KiB so that large trees stay within its int range.
-        dialog.setMaximum(int(progress.bytesTotal / 1024) + progress.entriesTotal + 1);
-        dialog.setValue(int(progress.bytesDone / 1024) + progress.entriesDone);
-        return !dialog.wasCanceled();
+        ShowCopyProgress(*dialog, progress.bytesDone, progress.bytesTotal, progress.entriesDone,
+                         progress.entriesTotal);
+        return !dialog->wasCanceled();
     };
     const auto confirmReplace = [&](int count) {
         const QString files = count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
@@ -59,6 +57,11 @@ Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& host
                            .arg(files, QDir::toNativeSeparators(DisplayPath(hostDestination))));
     };
     return CopyTreeOnto(hostSource, hostDestination, confirmReplace, showProgress);
+}
+
+Outcome<> QtDesktop::runLongWork(const LongWork& work)
+{
+    return RunLongWork(*this, work, m_owner);
 }
 
 bool QtDesktop::confirm(const QString& question)

@@ -22,6 +22,8 @@ public:
 
     Outcome<> moveToTrash(const QString& hostPath) override;
     Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override;
+    // The work's progress window is one of its own, beside the window, which stays in use.
+    Outcome<> runLongWork(const LongWork& work) override;
     // Before a copy replaces files, the user is asked once how many and where.
     bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;

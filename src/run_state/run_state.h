@@ -50,6 +50,11 @@ public:
             m_runningTool.clear();
     }
 
+    // A workspace layout is copying, beside the window's events: until it ends, the actions
+    // that change the workspace or start a tool are refused, as while a tool runs.
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
+
 private:
     QString m_startDir;
     bool m_filesMissing = false;
@@ -57,6 +62,7 @@ private:
     std::optional<fileops::FolderIdentity> m_startDirIdentity;
     QString m_preparedKey;
     QString m_runningTool;
+    bool m_busy = false;
 };
 
 // Every handler that changes files or starts a program runs only while this holds;
@@ -69,9 +75,11 @@ inline bool ActionAllowed(const RunState& state)
 // A tool that still reads its workspace must not have it rewritten under it, nor another
 // started beside it: while one runs on this drive C (started by this window, another one or an
 // earlier run: drive C's lock says so), the workspace actions and the starts are refused so.
-// So are they while another window changes the workspace.
+// So are they while another window changes the workspace, or this one still copies it.
 inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, fileops::Desktop& desktop)
 {
+    if (state.busy())
+        return NotDone(QStringLiteral("a copy is still running!"));
     QString running = state.runningTool();
     if (running.isEmpty()) {
         const std::optional<QString> holder = desktop.driveCHolder();

@@ -202,9 +202,9 @@ QAbstractButton* TmxOutlookBarHeader::scrollDownArrow() const
     return m_downArrow;
 }
 
-void TmxOutlookBarHeader::addButton(const QString& caption, ButtonSetUp setUp)
+void TmxOutlookBarHeader::addButton(QString caption, ButtonSetUp setUp)
 {
-    m_entries.push_back({caption, std::move(setUp), nullptr});
+    m_entries.push_back({std::move(caption), std::move(setUp), nullptr});
     const QScopedValueRollback placing(m_placing, true);
 
     // Only the newest place is worked out: the earlier buttons stand where
@@ -225,7 +225,11 @@ void TmxOutlookBarHeader::addButton(const QString& caption, ButtonSetUp setUp)
             m_lastButtonTop = top;
         }
     }
-    updateArrows();
+    // Behind a button that already waits unmade below the body, a new one changes no arrow:
+    // the down arrow stands for both, and the scroll position is within the buttons before it.
+    const bool behindUnmade = m_made < newest && m_scrollPosition < newest;
+    if (!behindUnmade)
+        updateArrows();
 }
 
 TOutlookButton* TmxOutlookBarHeader::addButton(const QString& caption)

@@ -59,7 +59,7 @@ public:
     // Appends a version button after the existing ones. Its widget is made (with its
     // caption, then setUp) only when it first comes into sight or button() asks for it: a
     // catalogue of thousands then costs no more widgets than the open header shows.
-    void addButton(const QString& caption, ButtonSetUp setUp);
+    void addButton(QString caption, ButtonSetUp setUp);
     // Appends a version button, makes its widget at once and places it, for the caller to
     // set up.
     TOutlookButton* addButton(const QString& caption);

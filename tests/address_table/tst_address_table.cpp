@@ -137,7 +137,10 @@ void TestAddressTable::lookup()
     QFETCH(QStringList, lines);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QCOMPARE(LookupAddress(lines, key), value);
+    // As text with plain line breaks, and as a text document keeps its lines.
+    QCOMPARE(LookupAddress(lines.join(u'\n'), key), value);
+    QCOMPARE(LookupAddress(lines.join(QChar::ParagraphSeparator), key), value);
+    QCOMPARE(LookupAddress(lines.join(QChar::LineSeparator), key), value);
 }
 
 void TestAddressTable::keyOfLine_data()

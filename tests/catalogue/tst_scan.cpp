@@ -38,6 +38,7 @@ private slots:
     void whatTheScanLists();
     void hiddenEntriesAreAdmitted();
     void missingFlasheFolderListsNothing();
+    void scanBegunEarlyServesItsOwnFolderOnly();
     void scannedCaptionsSelectTheirImage();
     void defaultTableButtons();
     void userTableButtons();
@@ -110,6 +111,33 @@ void TestScan::missingFlasheFolderListsNothing()
 {
     TestEnvironment env;
     QCOMPARE(ScanFirmware(env.programFolder(), kHeaders), QList<CatalogueButton>{});
+}
+
+// The entry begins the scan of the current folder; the window takes it only for that folder.
+void TestScan::scanBegunEarlyServesItsOwnFolderOnly()
+{
+    TestEnvironment env;
+    const QString other = env.root() + "/other";
+    TestEnvironment::writeFile(env.programFolder() + "/flashe/3210-531.fls", "image");
+    TestEnvironment::writeFile(other + "/flashe/8890-510.fls", "image");
+    const auto captions = [](catalogue::FirmwareScan& scan) {
+        QStringList found;
+        for (const FirmwareScan::HeaderButtons& header : scan.takeButtons(kHeaders))
+            found << header.captions;
+        return found;
+    };
+
+    QDir::setCurrent(env.programFolder());
+    BeginFirmwareScan();
+    const QString programFolder = fileops::CurrentFolder();
+    const std::unique_ptr<FirmwareScan> taken = TakeFirmwareScan(programFolder);
+    QCOMPARE(taken->startDir(), programFolder);
+    QCOMPARE(captions(*taken), QStringList{"3210-531"});
+
+    BeginFirmwareScan();
+    const std::unique_ptr<FirmwareScan> elsewhere = TakeFirmwareScan(other);
+    QCOMPARE(elsewhere->startDir(), other);
+    QCOMPARE(captions(*elsewhere), QStringList{"8890-510"});
 }
 
 void TestScan::scannedCaptionsSelectTheirImage()

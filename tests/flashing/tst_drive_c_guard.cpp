@@ -186,7 +186,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
     QFETCH(bool, startsATool);
     Installation app;
     HeldTool held(app);
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -210,7 +210,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
 void TestDriveCGuard::otherWindowsLayoutIsNotSkipped()
 {
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), QStringLiteral("(none)"));
@@ -250,7 +250,7 @@ void TestDriveCGuard::restartedWindowSeesTheRunningTool()
         // The first run of Quorlin, closed while its tool runs.
         ScriptedDesktop firstRun;
         RunState firstState;
-        QCOMPARE(flashing::Flash(firstState, firstRun, k3210, addresstable::DefaultTableLines()),
+        QCOMPARE(flashing::Flash(firstState, firstRun, k3210, addresstable::DefaultTableText()),
                  StatusUpdate::None());
         held.startsDone();
         QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -270,7 +270,7 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
 {
     Installation app;
     HeldTool held(app);
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
@@ -299,7 +299,7 @@ void TestDriveCGuard::toolRunningPastTheConsoleTimeout()
     const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
     Installation app;
     HeldTool held(app, "5");
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -340,7 +340,7 @@ void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
         qunsetenv("DISPLAY");
     });
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(flashing::ToolEnded(app.state, app.ends.first()),
@@ -366,7 +366,7 @@ void TestDriveCGuard::noReportSocket()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     const auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
     HeldTool held(app, "3");
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -384,7 +384,7 @@ void TestDriveCGuard::noReportSocket()
 void TestDriveCGuard::workspaceDeletedByHandIsLaidOutAgain()
 {
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     std::filesystem::remove_all(QFile::encodeName(app.driveC("flasher")).toStdString());
@@ -399,7 +399,7 @@ void TestDriveCGuard::workspaceDeletedByHandIsLaidOutAgain()
 void TestDriveCGuard::workspaceChangedBeforeTheConsoleStarts()
 {
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     const QString staleToken = launch::WorkspaceToken();
@@ -419,7 +419,7 @@ void TestDriveCGuard::workspaceChangedBeforeTheConsoleStarts()
 void TestDriveCGuard::journalRecordsEachStart()
 {
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     {
         HeldTool held(app, "2");
         FlashChoice choice = choiceOf("3210", "5.31");
@@ -542,7 +542,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
 
     // Mended, the next start goes: the failed one left no tool noted as running.
     std::filesystem::remove_all(QFile::encodeName(state).toStdString());
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(QFileInfo(state).permissions() & 0x0077, QFile::Permissions());

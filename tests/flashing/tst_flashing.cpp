@@ -4,7 +4,9 @@
 #include "flashing.h"
 #include "installation.h"
 #include "run_state.h"
+#include "scan.h"
 #include "scripted_desktop.h"
+#include "selection.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
@@ -15,8 +17,12 @@
 #include <QMap>
 #include <QTest>
 
+#include <QTimer>
+
 #include <climits>
 #include <functional>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -107,7 +113,7 @@ struct Press {
 };
 
 const Press kFlashPress{[](Installation& app, const FlashChoice& choice) {
-    return flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines());
+    return flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText());
 }};
 const Press kRunPress{
     [](Installation& app, const FlashChoice&) { return flashing::RunTool(app.state, app.desktop); }};
@@ -158,13 +164,17 @@ private slots:
     void refusedClicksDoNothing();
     void tooltipShowsTheCommand_data();
     void tooltipShowsTheCommand();
+    void cancelledCopyLeavesNoPartialFile_data();
+    void cancelledCopyLeavesNoPartialFile();
+    void longCopyKeepsTheEventsGoing();
+    void imageNamedInAnotherCodePageFlashes();
 };
 
 void TestFlashing::firstFlashLaysOutTheWorkspace()
 {
     Installation app;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -207,7 +217,7 @@ void TestFlashing::loaderByButton()
     for (int button : selected)
         choice.loaderSelected[std::size_t(button)] = true;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
     if (expectedSource.isEmpty())
@@ -220,7 +230,7 @@ void TestFlashing::loaderByButton()
 void TestFlashing::sameSelectionOnlyStartsAgain()
 {
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     // Left in the workspace by hand: a layout would take it away.
@@ -255,7 +265,7 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
     QFETCH(QString, loaderSource);
     QFETCH(QString, bootSource);
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
 
@@ -285,7 +295,7 @@ void TestFlashing::forcedKeyLaysOutAgain_data()
     }};
     QTest::newRow("another selection") << Between{[](Installation& app) {
         QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true),
-                                 addresstable::DefaultTableLines()),
+                                 addresstable::DefaultTableText()),
                  StatusUpdate::None());
     }};
 }
@@ -294,7 +304,7 @@ void TestFlashing::forcedKeyLaysOutAgain()
 {
     QFETCH(Between, between);
     Installation app;
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     between.happen(app);
@@ -319,7 +329,7 @@ void TestFlashing::oldWorkspaceGoesToTheTrash()
     TestEnvironment::writeFile(app.driveC("nk_files/3310-402.fls"), "another version");
     TestEnvironment::writeFile(app.driveC("flasher/notes/old.txt"), "old");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -362,8 +372,9 @@ void TestFlashing::startAddressFromTheMemoLines()
     QFETCH(QStringList, expectedArguments);
     Installation app;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table),
-             StatusUpdate::None());
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table.join(u'\n')),
+        StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart(expectedArguments)});
 }
 
@@ -543,7 +554,7 @@ void TestFlashing::failedLayoutStartsNothing()
     writeOldWorkspace(app);
     app.state.setPreparedKey(QStringLiteral("33104.02"));
     fault.apply(app);
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
              StatusUpdate::Passing(expectedStatus));
@@ -570,7 +581,7 @@ void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
     QDir().mkpath(app.env.driveC());
     QVERIFY(QFile::link(elsewhere, app.driveC("flasher")));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QVERIFY(!QFileInfo(app.driveC("flasher")).isSymLink());
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -592,7 +603,7 @@ void TestFlashing::failedStartIsReported()
     qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
     const StatusUpdate status =
-        flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines());
+        flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText());
     qputenv("PATH", path);
     QCOMPARE(status,
              StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE NEEDS WINE: WINE IS NOT INSTALLED!"));
@@ -606,7 +617,7 @@ void TestFlashing::failedStartIsReported()
 void TestFlashing::addressThatCannotBePassedStartsNothing()
 {
     Installation app;
-    const QStringList table{QStringLiteral("32105.31=0026") + QChar(0) + QStringLiteral("0000")};
+    const QString table = QStringLiteral("32105.31=0026") + QChar(0) + QStringLiteral("0000");
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS ARGUMENT "
@@ -651,7 +662,7 @@ void TestFlashing::oneToolAtATime()
     Installation app;
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
-    const QStringList table = addresstable::DefaultTableLines();
+    const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -711,7 +722,7 @@ void TestFlashing::toolEndTexts()
 void TestFlashing::defaultWorkspace()
 {
     Installation app;
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableLines()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
              StatusUpdate::None());
     app.waitUntilToolsRead();
 
@@ -818,15 +829,111 @@ void TestFlashing::tooltipShowsTheCommand()
     const FlashChoice choice = choiceOf(model, version, kNormal, true);
     // The command's two lines; the third says where it shows.
     const auto command = [&choice] {
-        return flashing::FlashCommandTooltip(choice, addresstable::DefaultTableLines()).section(u'\n', 0, 1);
+        return flashing::FlashCommandTooltip(choice, addresstable::DefaultTableText()).section(u'\n', 0, 1);
     };
 
     // Before the first layout, and after it.
     QCOMPARE(command(), expected);
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true),
-                             addresstable::DefaultTableLines()),
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(command(), expected);
+}
+
+void TestFlashing::cancelledCopyLeavesNoPartialFile_data()
+{
+    QTest::addColumn<bool>("flash");
+    QTest::addColumn<QStringList>("nkFiles");
+    // The flash is called off in the middle of its 12 MiB image, the default workspace in the
+    // middle of its second file; each copy done before stays whole.
+    QTest::newRow("flash") << true << QStringList{"boot.bin", "f_loader.bin"};
+    QTest::newRow("default workspace") << false << QStringList{"f_loader.bin"};
+}
+
+void TestFlashing::cancelledCopyLeavesNoPartialFile()
+{
+    QFETCH(bool, flash);
+    QFETCH(QStringList, nkFiles);
+    Installation app;
+    TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(12 << 20, 'i'));
+    const qint64 loaderBytes = QFileInfo(app.program("cfg/l1.bin")).size();
+    app.desktop.callOffAfterBytes = flash ? std::uint64_t(6 << 20) : std::uint64_t(loaderBytes + 1);
+    const QString table = addresstable::DefaultTableText();
+
+    const StatusUpdate cancelled = StatusUpdate::Passing("Quorlin: NOT DONE! THE COPY WAS CANCELLED!");
+    QCOMPARE(flash ? flashing::Flash(app.state, app.desktop, k3210St32Boot2, table)
+                   : flashing::CreateDefaultWorkspace(app.state, app.desktop),
+             cancelled);
+    // Hidden entries are listed too: no temporary of a copy is left beside its target.
+    QCOMPARE(app.tree("nk_files"), nkFiles);
+    QCOMPARE(app.tree("flasher"), QStringList{});
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    QVERIFY(!app.state.busy());
+    QCOMPARE(app.desktop.starts.size(), 0);
+
+    // Unprepared, the workspace is laid out whole by the next flash.
+    app.desktop.callOffAfterBytes.reset();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+// While a large image copies, the events go on; what would clash with the copy is refused.
+void TestFlashing::longCopyKeepsTheEventsGoing()
+{
+    Installation app;
+    TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
+    const QString table = addresstable::DefaultTableText();
+    int firedWhileCopying = 0;
+    QList<StatusUpdate> refusals;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!app.state.busy() || firedWhileCopying++ > 0)
+            return;
+        refusals << flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table)
+                 << flashing::RunTool(app.state, app.desktop)
+                 << flashing::CreateDefaultWorkspace(app.state, app.desktop);
+    });
+    ticks.start(0);
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    ticks.stop();
+    QVERIFY(firedWhileCopying > 0);
+    const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
+    QCOMPARE(refusals, (QList<StatusUpdate>{busy, busy, busy}));
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+// A name from an old archive, in Windows-1252 bytes that are not UTF-8: listed as the code page
+// reads it, and found again by the flash, which lays it out under the name the window shows.
+void TestFlashing::imageNamedInAnotherCodePageFlashes()
+{
+    Installation app;
+    TestEnvironment::writeFile(app.program("cfg/3310.cfg"), "[3310]\n");
+    const QByteArray image = QFile::encodeName(app.program("flashe/"))
+        + "3310-\xe9"
+          "1a.fls";
+    const int handle = ::open(image.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(handle >= 0);
+    QCOMPARE(::write(handle, "latin-1 image", 13), ssize_t(13));
+    ::close(handle);
+
+    const QString caption = QStringLiteral("3310-\u00e91a");
+    QVERIFY(catalogue::ScanFirmware(app.env.programFolder(), {"3210", "3310"})
+                .contains(catalogue::CatalogueButton{1, caption}));
+    const catalogue::Selection selection = catalogue::SelectionFromCaption(caption);
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop,
+                             choiceOf(selection.model, selection.version, kNormal, true),
+                             addresstable::DefaultTableText()),
+             StatusUpdate::None());
+    QCOMPARE(app.tree("nk_files"), (QStringList{"3310-\u00e91a.fls", "boot.bin", "f_loader.bin"}));
+    QCOMPARE(app.workspaceFile("nk_files/3310-\u00e91a.fls"), QByteArray("latin-1 image"));
+    QCOMPARE(app.waitForStarts(1).size(), 1);
 }
 
 QTEST_MAIN(TestFlashing)

@@ -82,6 +82,7 @@ private slots:
     void catalogueAndSelection();
     void versionChosenWithTheKeys();
     void flashThroughTheWindow();
+    void choiceHeldWhileTheLayoutCopies();
     void workspaceButtonsThroughTheWindow();
     void failureThenSuccessThroughTheWindow();
     void longFailureFitsTheStatusLine();
@@ -202,6 +203,48 @@ void TestWindowActions::flashThroughTheWindow()
     QCOMPARE(form.info->text(), kReady);
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB 0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
+}
+
+// The window stays alive while a large image copies, and what it shows of the choice stays
+// what is laid out: the choice takes no input, and FLASH! is refused.
+void TestWindowActions::choiceHeldWhileTheLayoutCopies()
+{
+    WindowFixture fixture;
+    TestEnvironment::writeFile(fixture.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
+    TestEnvironment::writeFile(fixture.program("flashe/3210-600.fls"), "image");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    const QString table = form.tableText();
+    bool sawCopy = false;
+    QString refusal;
+    QTimer duringCopy;
+    QObject::connect(&duringCopy, &QTimer::timeout, [&] {
+        if (!form.state().busy() || sawCopy)
+            return;
+        sawCopy = true;
+        QTest::mouseClick(form.HyperRadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
+        choose(form.Header1, "3210-600");
+        form.Memo1->setFocus();
+        QTest::keyClicks(form.Memo1, "9");
+        QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+        refusal = form.info->text();
+    });
+    duringCopy.start(0);
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    duringCopy.stop();
+    QVERIFY(sawCopy);
+    QCOMPARE(refusal, QStringLiteral("Quorlin: NOT DONE! A COPY IS STILL RUNNING!"));
+    QCOMPARE(form.info->text(), kReady);
+    QVERIFY(form.HyperRadioButton1->isChecked());
+    QCOMPARE(form.Label4->text(), QStringLiteral("5.31"));
+    QCOMPARE(form.tableText(), table);
+    QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l1.bin"));
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+
+    // Once the flash is done, the choice takes input again.
+    QTest::mouseClick(form.HyperRadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
+    QVERIFY(form.HyperRadioButton2->isChecked());
 }
 
 void TestWindowActions::workspaceButtonsThroughTheWindow()
@@ -387,7 +430,7 @@ void TestWindowActions::windowOpenedWhileAToolRuns()
         ScriptedDesktop earlierRun;
         RunState earlierState;
         flashing::FlashChoice choice{"3210", "5.31", {true}, true};
-        QCOMPARE(flashing::Flash(earlierState, earlierRun, choice, addresstable::DefaultTableLines()),
+        QCOMPARE(flashing::Flash(earlierState, earlierRun, choice, addresstable::DefaultTableText()),
                  StatusUpdate::None());
         QCOMPARE(fixture.waitForStarts(1).size(), 1);
     }

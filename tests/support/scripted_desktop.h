@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The real desktop, with its questions, the browser and the folder chooser answered by the
 // test.
 class ScriptedDesktop : public fileops::QtDesktop {
@@ -31,5 +33,19 @@ public:
     {
         folderChoosers << title;
         return chosenFolder;
+    }
+    // Long work called off, as the user's Cancel would, once it has done this many bytes.
+    std::optional<std::uint64_t> callOffAfterBytes;
+
+    Outcome<> runLongWork(const fileops::LongWork& work) override
+    {
+        if (!callOffAfterBytes)
+            return QtDesktop::runLongWork(work);
+        const std::uint64_t limit = *callOffAfterBytes;
+        return QtDesktop::runLongWork([&](fileops::Desktop& desktop, const fileops::WorkProgress& progress) {
+            return work(desktop, [&](std::uint64_t done, std::uint64_t total) {
+                return done < limit && progress(done, total);
+            });
+        });
     }
 };

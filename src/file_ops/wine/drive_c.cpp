@@ -1,4 +1,5 @@
 #include "drive_paths.h"
+#include "entry_names.h"
 #include "file_errors.h"
 #include "file_ops.h"
 #include "host_roots.h"
@@ -10,10 +11,12 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,15 +25,31 @@ namespace fileops {
 
 namespace {
 
+// The entry of a host folder that a name leads to when none is called exactly so: the one that
+// is, ignoring letter case, as it is seen in listings (NameAsSeen); one whose name is not its
+// bytes' UTF-8 form is reached through its alias. The name itself when there is none.
 QString matchingEntry(const QString& folder, const QString& name)
 {
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+    const QByteArray nativeFolder = NativePath(folder);
+    DIR* listing = ::opendir(nativeFolder.constData());
+    if (!listing)
+        return name;
+    QString found = name;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView raw(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        if (raw == "." || raw == ".." || host::NameAsSeen(raw).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (host::NamedAsItStands(raw)) {
+            found = QString::fromUtf8(raw);
+        } else {
+            const QString alias = HostRoot(nativeFolder + '/' + raw.toByteArray());
+            if (!alias.isEmpty())
+                found = alias;
+        }
+        break;
     }
-    return name;
+    ::closedir(listing);
+    return found;
 }
 
 QString resolveLetterCase(const QString& path)
@@ -47,7 +66,8 @@ QString resolveLetterCase(const QString& path)
         if (parentExists && part != u"." && part != u".." && !QFileInfo::exists(asWritten)) {
             const QString folder = resolved.isEmpty() ? QStringLiteral(".") : resolved;
             const QString entry = matchingEntry(folder, part);
-            resolved = asWritten.left(asWritten.size() - part.size()) + entry;
+            resolved =
+                entry.startsWith(u'/') ? entry : asWritten.left(asWritten.size() - part.size()) + entry;
         } else {
             resolved = asWritten;
         }

@@ -1,9 +1,9 @@
+#include "entry_names.h"
 #include "host.h"
 #include "ntfs_name_order.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cstring>
 
 #include <dirent.h>
@@ -32,22 +32,26 @@ std::vector<ListedEntry> ListEntries(const QString& hostFolder,
     DIR* folder = opendir(QFile::encodeName(hostFolder).constData());
     if (!folder)
         return entries;
+    // Room for every entry the folder's size could hold, so that the list is never moved while
+    // it grows; the room no entry takes is never touched.
+    struct stat folderInfo {};
+    if (fstat(dirfd(folder), &folderInfo) == 0)
+        entries.reserve(std::size_t(folderInfo.st_size / 16 + 16));
     while (const dirent* entry = readdir(folder)) {
         const char* raw = entry->d_name;
         if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
             continue;
-        const QString name = QFile::decodeName(raw);
+        QString name = NameAsSeen(QByteArrayView(raw, qsizetype(std::strlen(raw))));
         if (!wanted(name))
             continue;
         // On this side a name beginning with a dot is a hidden one.
-        entries.push_back({name, isFolderEntry(folder, *entry), raw[0] == '.'});
+        entries.push_back({std::move(name), isFolderEntry(folder, *entry), raw[0] == '.'});
     }
     closedir(folder);
     // The host file system lists in an order of its own (ext4 by a hash of the names, which
     // shuffles a model's versions and differs from machine to machine); the folder is listed in
     // the order its users saw on NTFS instead.
-    std::sort(entries.begin(), entries.end(),
-              [](const ListedEntry& a, const ListedEntry& b) { return NtfsNameLess(a.name, b.name); });
+    SortInNtfsOrder(entries, [](const ListedEntry& entry) -> const QString& { return entry.name; });
     return entries;
 }
 
