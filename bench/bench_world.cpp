@@ -34,7 +34,7 @@ BenchWorld::BenchWorld()
     qunsetenv("WAYLAND_DISPLAY");
 }
 
-void writeSizedFile(const QString& hostPath, qint64 size)
+void WriteSizedFile(const QString& hostPath, qint64 size)
 {
     static quint32 seed = 1;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -50,7 +50,7 @@ void writeSizedFile(const QString& hostPath, qint64 size)
         file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
 }
 
-void writeTextFile(const QString& hostPath, const QByteArray& content)
+void WriteTextFile(const QString& hostPath, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(hostPath).path());
     QFile file(hostPath);
@@ -58,29 +58,29 @@ void writeTextFile(const QString& hostPath, const QByteArray& content)
         qFatal("cannot write %s", qPrintable(hostPath));
 }
 
-void writeCatalogueFolder(const QString& hostFolder, int imageCount)
+void WriteCatalogueFolder(const QString& hostFolder, int imageCount)
 {
-    writeTextFile(hostFolder + QStringLiteral("/cfg/info.txt"), {});
+    WriteTextFile(hostFolder + QStringLiteral("/cfg/info.txt"), {});
     QDir().mkpath(hostFolder + QStringLiteral("/flashe"));
     for (int i = 0; i < imageCount; ++i) {
         const QString name = QStringLiteral("%1-%2.fls")
                                  .arg(kModels[i % kModels.size()])
                                  .arg(i / kModels.size(), 3, 10, QLatin1Char('0'));
-        writeTextFile(hostFolder + QStringLiteral("/flashe/") + name, name.toLatin1() + '\n');
+        WriteTextFile(hostFolder + QStringLiteral("/flashe/") + name, name.toLatin1() + '\n');
     }
 }
 
-void writeTree(const QString& hostFolder, int fileCount, qint64 totalBytes)
+void WriteTree(const QString& hostFolder, int fileCount, qint64 totalBytes)
 {
     const qint64 each = totalBytes / fileCount;
     const qint64 remainder = totalBytes % fileCount;
     for (int i = 0; i < fileCount; ++i) {
         const QString file = QStringLiteral("%1/part%2/file%3.bin").arg(hostFolder).arg(i / 100).arg(i);
-        writeSizedFile(file, each + (i < remainder ? 1 : 0));
+        WriteSizedFile(file, each + (i < remainder ? 1 : 0));
     }
 }
 
-QByteArray addressTableBytes(int lineCount)
+QByteArray AddressTableBytes(int lineCount)
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(lineCount) * 19);
@@ -92,7 +92,7 @@ QByteArray addressTableBytes(int lineCount)
     return bytes;
 }
 
-QString lastTableKey(int lineCount)
+QString LastTableKey(int lineCount)
 {
     return tableKey(lineCount - 1);
 }

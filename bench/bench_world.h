@@ -32,19 +32,19 @@ inline const QStringList kModels = {
 };
 
 // Writes `size` bytes of a pattern that differs from file to file, making the folders.
-void writeSizedFile(const QString& hostPath, qint64 size);
-void writeTextFile(const QString& hostPath, const QByteArray& content);
+void WriteSizedFile(const QString& hostPath, qint64 size);
+void WriteTextFile(const QString& hostPath, const QByteArray& content);
 
 // A complete program folder (marker file present) whose "flashe" folder holds imageCount
 // firmware images MMMM-VVV.fls, dealt over the eleven models in turn.
-void writeCatalogueFolder(const QString& hostFolder, int imageCount);
+void WriteCatalogueFolder(const QString& hostFolder, int imageCount);
 
 // A tree of fileCount files adding up to totalBytes, in folders of 100 files.
-void writeTree(const QString& hostFolder, int fileCount, qint64 totalBytes);
+void WriteTree(const QString& hostFolder, int fileCount, qint64 totalBytes);
 
 // An address table file of lineCount distinct KEY=VALUE lines, CR LF between them.
-QByteArray addressTableBytes(int lineCount);
+QByteArray AddressTableBytes(int lineCount);
 // The key of its last line.
-QString lastTableKey(int lineCount);
+QString LastTableKey(int lineCount);
 
 } // namespace bench

@@ -10,15 +10,15 @@ namespace bench {
 // Fresh processes from spawn to the first whole frame of the window, on program folders
 // with 0, 1,000 and 10,000 firmware images, against a bare Qt window with one label;
 // and the peak memory of each.
-void measureStartUp(BenchWorld& world, int runs, Report& report);
+void MeasureStartUp(BenchWorld& world, int runs, Report& report);
 
 // The flash click's layout of a workspace, against cp of the same files.
-void measureFlashLayout(BenchWorld& world, int runs, Report& report);
+void MeasureFlashLayout(BenchWorld& world, int runs, Report& report);
 
 // The backup's tree copy with its progress window, against cp -r.
-void measureTreeCopy(int runs, Report& report);
+void MeasureTreeCopy(int runs, Report& report);
 
 // Lookup in, and load of, a 100,000-line address table.
-void measureAddressTable(BenchWorld& world, int runs, Report& report);
+void MeasureAddressTable(BenchWorld& world, int runs, Report& report);
 
 } // namespace bench

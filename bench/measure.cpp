@@ -14,14 +14,14 @@ extern char** environ;
 
 namespace bench {
 
-double nowMs()
+double NowMs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-double median(std::vector<double> values)
+double Median(std::vector<double> values)
 {
     if (values.empty())
         return 0;
@@ -30,7 +30,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-ChildRun runChild(const std::vector<std::string>& argv, const std::string& workingFolder, bool awaitLine)
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& workingFolder, bool awaitLine)
 {
     ChildRun run;
     std::vector<char*> arguments;
@@ -49,7 +49,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& worki
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 
     pid_t child = -1;
-    const double start = nowMs();
+    const double start = NowMs();
     const int spawned = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (awaitLine)
@@ -66,7 +66,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& worki
         ssize_t got = 0;
         while ((got = read(lineFds[0], &byte, 1)) == 1 || (got < 0 && errno == EINTR)) {
             if (got == 1 && byte == '\n') {
-                run.signalMs = nowMs() - start;
+                run.signalMs = NowMs() - start;
                 sawLine = true;
                 break;
             }
@@ -77,7 +77,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& worki
     int status = 0;
     rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
-    run.totalMs = nowMs() - start;
+    run.totalMs = NowMs() - start;
     if (!awaitLine)
         run.signalMs = run.totalMs;
     run.maxRssMiB = double(usage.ru_maxrss) / 1024.0;

@@ -8,9 +8,9 @@
 namespace bench {
 
 // Monotonic time in milliseconds.
-double nowMs();
+double NowMs();
 
-double median(std::vector<double> values);
+double Median(std::vector<double> values);
 
 // One finished child process.
 struct ChildRun {
@@ -23,15 +23,15 @@ struct ChildRun {
 // Spawns argv[0] (looked up in PATH) in workingFolder ("" keeps ours) and waits for its end.
 // With awaitLine, its stdout is read up to the first line and signalMs is taken then;
 // otherwise its stdout is ours.
-ChildRun runChild(const std::vector<std::string>& argv, const std::string& workingFolder, bool awaitLine);
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& workingFolder, bool awaitLine);
 
 // Times one call of `work` in milliseconds.
 template <typename Work>
-double timeMs(Work&& work)
+double TimeMs(Work&& work)
 {
-    const double start = nowMs();
+    const double start = NowMs();
     work();
-    return nowMs() - start;
+    return NowMs() - start;
 }
 
 } // namespace bench

@@ -33,10 +33,10 @@ int main(int argc, char* argv[])
     std::printf("Quorlin benchmark: medians of %d runs of ours and of the floor each\n", runs);
     std::fflush(stdout);
     bench::Report report;
-    bench::measureStartUp(world, runs, report);
-    bench::measureFlashLayout(world, runs, report);
-    bench::measureTreeCopy(runs, report);
-    bench::measureAddressTable(world, runs, report);
+    bench::MeasureStartUp(world, runs, report);
+    bench::MeasureFlashLayout(world, runs, report);
+    bench::MeasureTreeCopy(runs, report);
+    bench::MeasureAddressTable(world, runs, report);
     report.print();
     return report.allHold() ? 0 : 1;
 }

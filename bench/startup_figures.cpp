@@ -25,7 +25,7 @@ struct StartSamples {
 
 ChildRun startOnce(const std::string& helper, const std::string& folder)
 {
-    const ChildRun run = runChild({helper}, folder, true);
+    const ChildRun run = RunChild({helper}, folder, true);
     if (!run.ok) {
         std::fprintf(stderr, "%s did not show its first frame in %s\n", helper.c_str(), folder.c_str());
         std::exit(2);
@@ -40,7 +40,7 @@ QString imagesName(int count)
 
 } // namespace
 
-void measureStartUp(BenchWorld& world, int runs, Report& report)
+void MeasureStartUp(BenchWorld& world, int runs, Report& report)
 {
     const QString helpers = QCoreApplication::applicationDirPath();
     const std::string bare = (helpers + QStringLiteral("/bench_start_bare")).toStdString();
@@ -48,7 +48,7 @@ void measureStartUp(BenchWorld& world, int runs, Report& report)
     std::array<std::string, kImageCounts.size()> folders;
     for (std::size_t i = 0; i < kImageCounts.size(); ++i) {
         const QString folder = world.path(QStringLiteral("start-%1").arg(kImageCounts[i]));
-        writeCatalogueFolder(folder, kImageCounts[i]);
+        WriteCatalogueFolder(folder, kImageCounts[i]);
         folders[i] = folder.toStdString();
     }
 
@@ -65,10 +65,10 @@ void measureStartUp(BenchWorld& world, int runs, Report& report)
         }
     }
 
-    const double floorMs = median(floor.ms);
+    const double floorMs = Median(floor.ms);
     std::array<double, kImageCounts.size()> oursMs{};
     for (std::size_t i = 0; i < kImageCounts.size(); ++i)
-        oursMs[i] = median(ours[i].ms);
+        oursMs[i] = Median(ours[i].ms);
     const QString startName = QStringLiteral("start-up to first frame, ");
     report.addPlain(startName + imagesName(0), oursMs[0], floorMs, QStringLiteral("ms"));
     report.addRatio(startName + imagesName(1000), oursMs[1], floorMs, QStringLiteral("ms"), 1.3);
@@ -79,10 +79,10 @@ void measureStartUp(BenchWorld& world, int runs, Report& report)
                     growth <= 10);
     report.addPlain(QStringLiteral("  added per image, 10,000 images (us)"),
                     (oursMs[2] - oursMs[0]) * 1000 / kImageCounts[2], 0, {});
-    const double floorMiB = median(floor.maxRssMiB);
+    const double floorMiB = Median(floor.maxRssMiB);
     for (std::size_t i = 0; i < kImageCounts.size(); ++i)
         report.addRatio(QStringLiteral("peak memory, ") + imagesName(kImageCounts[i]),
-                        median(ours[i].maxRssMiB), floorMiB, QStringLiteral("MiB"), 1.2);
+                        Median(ours[i].maxRssMiB), floorMiB, QStringLiteral("MiB"), 1.2);
 }
 
 } // namespace bench

@@ -29,10 +29,10 @@ constexpr int kTableLines = 100000;
 
 } // namespace
 
-void measureAddressTable(BenchWorld& world, int runs, Report& report)
+void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
 {
-    const QByteArray bytes = addressTableBytes(kTableLines);
-    const QString key = lastTableKey(kTableLines);
+    const QByteArray bytes = AddressTableBytes(kTableLines);
+    const QString key = LastTableKey(kTableLines);
     const QString expected = addresstable::DecodeTableFile(bytes).section(u'\n', -2, -2).section(u'=', 1);
 
     // The real window, opened on a program folder of its own; the table file is written after
@@ -46,7 +46,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the window was not shown");
     const QString tablePath = form.state().StartDir() + QStringLiteral("\\cfg\\efladr.txt");
-    writeTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
+    WriteTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
 
     // What a flash click waits for: the memo's table read out of the window, and the key looked
     // up in it. Its floor: a plain search for the key's line in the file's bytes.
@@ -58,9 +58,9 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
     std::vector<double> ours, floor;
     for (int run = -1; run < runs; ++run) {
         QString found;
-        const double oursMs = timeMs([&] { found = addresstable::LookupAddress(form.tableText(), key); });
+        const double oursMs = TimeMs([&] { found = addresstable::LookupAddress(form.tableText(), key); });
         qsizetype at = -1;
-        const double floorMs = timeMs([&] { at = bytes.indexOf(keyLine); });
+        const double floorMs = TimeMs([&] { at = bytes.indexOf(keyLine); });
         if (found != expected || at < 0)
             fail("the last key was not found");
         if (run >= 0) {
@@ -68,7 +68,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
             floor.push_back(floorMs);
         }
     }
-    report.addLimit(QStringLiteral("flash's lookup in the memo, 100,000 lines"), median(ours), median(floor),
+    report.addLimit(QStringLiteral("flash's lookup in the memo, 100,000 lines"), Median(ours), Median(floor),
                     10);
 
     // The floor of a load: the same bytes read and decoded as Latin-1 into a plain text edit of
@@ -87,13 +87,13 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
         plain.clear();
         QApplication::processEvents();
         bool loaded = false;
-        const double oursMs = timeMs([&] {
+        const double oursMs = TimeMs([&] {
             const Outcome<QString> load = addresstable::LoadTableFile(tablePath);
             loaded = load.ok();
             if (load)
                 form.Memo1->setPlainText(*load);
         });
-        const double floorMs = timeMs([&] {
+        const double floorMs = TimeMs([&] {
             QFile file(program + QStringLiteral("/cfg/efladr.txt"));
             if (file.open(QIODevice::ReadOnly))
                 plain.setPlainText(QString::fromLatin1(file.readAll()));
@@ -105,7 +105,7 @@ void measureAddressTable(BenchWorld& world, int runs, Report& report)
             floor.push_back(floorMs);
         }
     }
-    report.addLimit(QStringLiteral("load of the table into the memo"), median(ours), median(floor), 1000);
+    report.addLimit(QStringLiteral("load of the table into the memo"), Median(ours), Median(floor), 1000);
 }
 
 } // namespace bench

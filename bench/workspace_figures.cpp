@@ -92,7 +92,7 @@ void writeStandInTool(const QString& hostPath)
     QByteArray script = source.readAll() + "exit 0\n";
     while (script.size() < kMiB)
         script += QByteArray(79, '#') + '\n';
-    writeTextFile(hostPath, script);
+    WriteTextFile(hostPath, script);
     QFile::setPermissions(hostPath, QFile::permissions(hostPath) | QFile::ExeOwner);
 }
 
@@ -116,16 +116,16 @@ void waitForStarts(const QString& recordPath, int count)
 
 } // namespace
 
-void measureFlashLayout(BenchWorld& world, int runs, Report& report)
+void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
 {
     const QString program = world.path(QStringLiteral("flash-program"));
-    writeSizedFile(program + QStringLiteral("/flashe/3210-531.fls"), 16 * kMiB);
-    writeSizedFile(program + QStringLiteral("/cfg/l1.bin"), kMiB);
-    writeSizedFile(program + QStringLiteral("/cfg/b1.bin"), kMiB);
-    writeSizedFile(program + QStringLiteral("/flasher/alias.id"), kMiB);
+    WriteSizedFile(program + QStringLiteral("/flashe/3210-531.fls"), 16 * kMiB);
+    WriteSizedFile(program + QStringLiteral("/cfg/l1.bin"), kMiB);
+    WriteSizedFile(program + QStringLiteral("/cfg/b1.bin"), kMiB);
+    WriteSizedFile(program + QStringLiteral("/flasher/alias.id"), kMiB);
     writeStandInTool(program + QStringLiteral("/flasher/flasher.com"));
     writeStandInTool(program + QStringLiteral("/flasher/flash.exe"));
-    writeTextFile(program + QStringLiteral("/cfg/3210.cfg"), "[3210]\n");
+    WriteTextFile(program + QStringLiteral("/cfg/3210.cfg"), "[3210]\n");
     const QString record = world.path(QStringLiteral("stand-in-starts.txt"));
     qputenv("QUORLIN_STAND_IN_RECORD", record.toLocal8Bit());
     QDir::setCurrent(program);
@@ -150,7 +150,7 @@ void measureFlashLayout(BenchWorld& world, int runs, Report& report)
         emptyTrash(world);
         RunState state;
         StatusUpdate status;
-        const double oursMs = timeMs([&] { status = flashing::Flash(state, desktop, choice, table); });
+        const double oursMs = TimeMs([&] { status = flashing::Flash(state, desktop, choice, table); });
         if (status.hasText())
             fail(status.text());
         waitForStarts(record, ++starts);
@@ -162,9 +162,9 @@ void measureFlashLayout(BenchWorld& world, int runs, Report& report)
         const auto steps = flashing::FlashWorkspaceFiles(choice);
         for (std::size_t i = 0; i < steps.size(); ++i)
             copies[i][2] = host(steps[i].target);
-        const double floorMs = timeMs([&] {
+        const double floorMs = TimeMs([&] {
             for (const auto& copy : copies) {
-                if (!runChild(copy, {}, false).ok)
+                if (!RunChild(copy, {}, false).ok)
                     fail(QStringLiteral("cp failed"));
             }
         });
@@ -177,17 +177,17 @@ void measureFlashLayout(BenchWorld& world, int runs, Report& report)
         removeTree(folder);
     emptyTrash(world);
     qunsetenv("QUORLIN_STAND_IN_RECORD");
-    report.addRatio(QStringLiteral("flash layout, 16 MiB image + 6 files"), median(ours), median(floor),
+    report.addRatio(QStringLiteral("flash layout, 16 MiB image + 6 files"), Median(ours), Median(floor),
                     QStringLiteral("ms"), 1.2);
 }
 
-void measureTreeCopy(int runs, Report& report)
+void MeasureTreeCopy(int runs, Report& report)
 {
     constexpr int kFiles = 2000;
     const QString source = fileops::kFlasherFolder;
     const QString target = fileops::kFlasherBackupFolder;
     removeTree(source);
-    writeTree(QString::fromStdString(host(source)), kFiles, 64 * kMiB);
+    WriteTree(QString::fromStdString(host(source)), kFiles, 64 * kMiB);
     const std::string hostSource = host(source);
 
     platform::QtDesktop desktop;
@@ -195,14 +195,14 @@ void measureTreeCopy(int runs, Report& report)
     for (int run = -1; run < runs; ++run) {
         removeTree(target);
         bool copied = false;
-        const double oursMs = timeMs([&] { copied = bool(fileops::CopyTree(desktop, source, target)); });
+        const double oursMs = TimeMs([&] { copied = bool(fileops::CopyTree(desktop, source, target)); });
         if (!copied || countFiles(QString::fromStdString(host(target))) != kFiles)
             fail(QStringLiteral("CopyTree did not copy the tree"));
 
         removeTree(target);
         const std::string hostTarget = host(target);
-        const double floorMs = timeMs([&] {
-            if (!runChild({"cp", "-r", hostSource, hostTarget}, {}, false).ok)
+        const double floorMs = TimeMs([&] {
+            if (!RunChild({"cp", "-r", hostSource, hostTarget}, {}, false).ok)
                 fail(QStringLiteral("cp -r failed"));
         });
         if (run >= 0) {
@@ -212,7 +212,7 @@ void measureTreeCopy(int runs, Report& report)
     }
     removeTree(target);
     removeTree(source);
-    report.addRatio(QStringLiteral("CopyTree, 2,000 files, 64 MiB"), median(ours), median(floor),
+    report.addRatio(QStringLiteral("CopyTree, 2,000 files, 64 MiB"), Median(ours), Median(floor),
                     QStringLiteral("ms"), 1.5);
 }
 

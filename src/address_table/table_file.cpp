@@ -29,7 +29,7 @@ QString cannotCreate(const QString& hostPath)
     return QStringLiteral("Cannot create file %1.").arg(displayPath(hostPath));
 }
 
-// The read-only attribute of the system's file system is, here, a file without any write
+// The read-only attribute of a Windows file system is, here, a file without any write
 // permission bit. Root passes the kernel's own write check on such a file, and QSaveFile
 // would then replace it, so the bits are looked at as well.
 bool isReadOnly(const QFileInfo& existing)
@@ -95,7 +95,7 @@ Outcome<QString> LoadTableFile(const QString& path)
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly))
         return Failure{cannotOpen(hostPath)};
-    // A file of the system's reports no size, so the limit holds for what is read too.
+    // A file of the kernel's reports no size, so the limit holds for what is read too.
     const QByteArray bytes = file.read(kTableFileLimit + 1);
     if (file.error() != QFileDevice::NoError)
         return Failure{cannotOpen(hostPath)};

@@ -21,7 +21,7 @@ QByteArray EncodeTableFile(const QString& memoText);
 // would take minutes over the million lines of a file that is not one.
 inline constexpr qint64 kTableFileLimit = 16 * 1024 * 1024;
 
-// Reads the table file at `path` (the system's notation, e.g. StartDir + "\cfg\efladr.txt"):
+// Reads the table file at `path` (the Windows notation, e.g. StartDir + "\cfg\efladr.txt"):
 // the memo text, or the error box's text ("Cannot open file <path>.", with the cause where the
 // file is no plain file or is larger than kTableFileLimit). Called when the file is present;
 // never waits on a pipe or reads on without end.

@@ -21,19 +21,19 @@ using fileops::kNkFilesFolder;
 
 using fileops::RemoveFolders;
 
-bool BothPresent(const QString& first, const QString& second)
+bool bothPresent(const QString& first, const QString& second)
 {
     return fileops::FolderPresent(first) && fileops::FolderPresent(second);
 }
 
-bool BackupPresent()
+bool backupPresent()
 {
-    return BothPresent(kNkFilesBackupFolder, kFlasherBackupFolder);
+    return bothPresent(kNkFilesBackupFolder, kFlasherBackupFolder);
 }
 
 // Copies each source folder to its target, in the order given, and stops at the first
 // copy that fails.
-Outcome<> CopyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
+Outcome<> copyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
 {
     for (const auto& [source, target] : copies) {
         if (Outcome<> copied = fileops::CopyTree(desktop, source, target); !copied)
@@ -46,11 +46,11 @@ Outcome<> CopyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QS
 // The old workspace goes first, and nothing is copied while a part of it is still in
 // place, since the copy would land inside it. The backup goes only once both copies
 // are back.
-Outcome<> Restore(base::Desktop& desktop)
+Outcome<> restore(base::Desktop& desktop)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
-    if (Outcome<> copied = CopyFolders(
+    if (Outcome<> copied = copyFolders(
             desktop, {{kNkFilesBackupFolder, kNkFilesFolder}, {kFlasherBackupFolder, kFlasherFolder}});
         !copied)
         return copied;
@@ -61,11 +61,11 @@ Outcome<> Restore(base::Desktop& desktop)
 // backup folder's name rather than nested inside an old one. When a copy fails, what
 // this click made goes to the trash, so that no half backup passes for a whole one;
 // the workspace it was copied from is untouched.
-Outcome<> Create(base::Desktop& desktop)
+Outcome<> create(base::Desktop& desktop)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}); !removed)
         return removed;
-    Outcome<> copied = CopyFolders(
+    Outcome<> copied = copyFolders(
         desktop, {{kNkFilesFolder, kNkFilesBackupFolder}, {kFlasherFolder, kFlasherBackupFolder}});
     if (!copied)
         (void)RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
@@ -73,7 +73,7 @@ Outcome<> Create(base::Desktop& desktop)
 }
 
 // After any outcome the caption tells what the disk now holds.
-BackupReport Report(const Outcome<>& outcome, const QString& doneStatus)
+BackupReport report(const Outcome<>& outcome, const QString& doneStatus)
 {
     return {outcome ? StatusUpdate::Settled(doneStatus) : NotDone(outcome.reason()), CaptionFromDisk()};
 }
@@ -82,7 +82,7 @@ BackupReport Report(const Outcome<>& outcome, const QString& doneStatus)
 
 QString CaptionFromDisk()
 {
-    return BackupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
+    return backupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
 }
 
 BackupReport BackupClick(RunState& state, base::Desktop& desktop)
@@ -96,13 +96,13 @@ BackupReport BackupClick(RunState& state, base::Desktop& desktop)
     if (Outcome<> held = hold.take(); !held)
         return BackupReport{NotDone(held.reason()), std::nullopt};
     // The next flash lays the workspace out again: a restored one is not what any layout made.
-    state.SetPreparedKey(RunState::kForceLayout);
+    state.setPreparedKey(RunState::kForceLayout);
     if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
         return BackupReport{NotDone(forgotten.reason()), std::nullopt};
-    if (BackupPresent())
-        return Report(Restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
-    if (BothPresent(kNkFilesFolder, kFlasherFolder))
-        return Report(Create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
+    if (backupPresent())
+        return report(restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
+    if (bothPresent(kNkFilesFolder, kFlasherFolder))
+        return report(create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
     return BackupReport{
         NotDone(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
         QStringLiteral("N/A")};
@@ -117,7 +117,7 @@ BackupReport DeleteClick(const RunState& state, base::Desktop& desktop)
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)
         return BackupReport{NotDone(held.reason()), std::nullopt};
-    return Report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
+    return report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }
 

@@ -26,7 +26,7 @@ struct DosBoxRun {
 
 // A program start as the host runs it: no shell ever sees it.
 struct HostCommand {
-    QString name;          // the program as the system names it: "c:\flasher\flash.exe"
+    QString name;          // the program in the Windows notation: "c:\flasher\flash.exe"
     QString program;       // what the host runs: the program itself, or wine
     QStringList arguments; // each passed as one word
     QString workingDirectory;

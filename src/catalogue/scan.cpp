@@ -12,7 +12,7 @@ namespace catalogue {
 
 namespace {
 
-// Names the system's own file system could have returned: not "." or "..", and a single
+// Names a Windows file system could have returned: not "." or "..", and a single
 // path component (a backslash inside a host name would otherwise become a separator).
 bool isImageName(const QString& name)
 {

@@ -26,20 +26,20 @@ QString DriveCMarksFolder();
 // A host path in DriveCMarksFolder().
 QString DriveCMark(const QString& name);
 
-// Whether a path in the system's notation is on drive C ("c:\flasher").
+// Whether a path in the Windows notation is on drive C ("c:\flasher").
 bool IsDriveCPath(const QString& path);
 
 // Done unless the path is on a drive C that cannot be had; then why (FindDriveC's failure).
 // Checked by the operations that change the disk, before they touch it.
 Outcome<> DriveCReachableFor(const QString& path);
 
-// Turns a path in the system's own notation (drive C, backslashes, any letter case) into
+// Turns a path in the Windows notation (drive C, backslashes, any letter case) into
 // the host path to touch: "c:\..." is placed under DriveCRoot(), backslashes become the
 // host separator, and a component that does not exist as written is replaced by the one
 // entry of its folder whose name matches it ignoring case, as listings show the name (one whose
-// bytes are not UTF-8 by their Windows-1252 reading, reached through its alias). A host root at its start (the
-// program folder as CurrentFolder() gave it) never holds a backslash, so only the system's
-// own parts are converted.
+// bytes are not UTF-8 by their Windows-1252 reading, reached through its alias). A host root at
+// its start (the program folder as CurrentFolder() gave it) never holds a backslash, so only the
+// parts in the Windows notation are converted.
 QString HostPath(const QString& path);
 
 // Windows wildcard match of one name ('*' any run, '?' one character), ignoring case.

@@ -22,7 +22,7 @@ bool quotaExceeded(const std::error_code& error)
 #endif
 }
 
-// Qt gives a file's failure as its kind and the system's message; the message is the one
+// Qt gives a file's failure as its kind and the kernel's message; the message is the one
 // strerror gives for the error, so it leads back to the error itself.
 std::error_code systemErrorOf(const QFileDevice& file)
 {

@@ -9,9 +9,9 @@ namespace fileops {
 
 // The short cause of a failed file operation, in the status line's words ("the disk is
 // full"): every system error a file call may give maps here, and only here; an error with no
-// words of its own keeps the system's message.
+// words of its own keeps the kernel's message.
 QString CauseOf(const std::error_code& error);
-// The same for the last failure of a Qt file, from the system error behind it where Qt keeps
+// The same for the last failure of a Qt file, from the kernel's error behind it where Qt keeps
 // one (a full disk, a name too long) and from Qt's own error kind otherwise.
 QString CauseOf(const QFileDevice& file);
 

@@ -184,7 +184,7 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
     QTemporaryFile output(QFileInfo(hostTarget).absolutePath() + QStringLiteral("/.quorlin-copy-XXXXXX"));
     if (!output.open())
         return Failure{CauseOf(output)};
-    // A file of the system's (one under /proc, say) reports no size but has content: read
+    // A file of the kernel's (one under /proc, say) reports no size but has content: read
     // until the end, not to the size reported. Each chunk goes on to be hashed while the next
     // is read and written, and the hash may go on after the copy.
     ChunkHasher hasher;

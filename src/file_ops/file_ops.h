@@ -9,8 +9,8 @@
 #include <future>
 #include <optional>
 
-// The single-file and folder operations every action rests on. Paths are in the system's
-// own notation (see HostPath); results say what happened and never raise.
+// The single-file and folder operations every action rests on. Paths are in the Windows
+// notation (see HostPath); results say what happened and never raise.
 namespace fileops {
 
 // Entry attributes of a folder listing.
@@ -55,7 +55,7 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
                                    const CopyProgress& progress = {});
 // Names of the entries of one folder that match "folder\pattern" (wildcards, case ignored),
 // in NTFS's order: "." and ".." first where they match, then the names as NtfsSortKey puts
-// them; on Windows in the system's own order. An entry that is hidden or a directory is left
+// them; on Windows in the order Windows lists them. An entry that is hidden or a directory is left
 // out unless attr admits it; on this side a name beginning with a dot counts as hidden. A name
 // whose bytes are not UTF-8 is listed as their Windows-1252 reading, and a path that holds it
 // leads to that entry again.

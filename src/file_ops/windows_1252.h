@@ -4,7 +4,7 @@
 #include <QChar>
 #include <QString>
 
-// Windows-1252, the code page of the system's 8-bit names and texts. Every byte has a
+// Windows-1252, the code page of Windows' 8-bit names and texts. Every byte has a
 // character: 0x80-0x9F as the code page has them (its five unassigned bytes as the C1
 // controls of the same value), the rest as in Latin-1, so bytes read this way come back whole.
 namespace fileops {

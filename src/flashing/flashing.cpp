@@ -42,16 +42,16 @@ Outcome<WorkspaceLayout> layOut(RunState& state, base::Desktop& desktop, const Q
                                 const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
 {
     std::optional<Outcome<WorkspaceLayout>> layout;
-    state.SetBusy(true);
+    state.setBusy(true);
     const Outcome<> ran =
         desktop.runLongWork([&](base::Desktop& workDesktop, const base::WorkProgress& progress) -> Outcome<> {
             layout.emplace(LayOutWorkspace(workDesktop, sourceRoot, choice, copies, progress));
             return *layout ? Outcome<>() : layout->failure();
         });
-    state.SetBusy(false);
+    state.setBusy(false);
     Outcome<WorkspaceLayout> laidOut = layout ? std::move(*layout) : Outcome<WorkspaceLayout>(ran.failure());
     if (!laidOut)
-        state.SetPreparedKey(RunState::kForceLayout);
+        state.setPreparedKey(RunState::kForceLayout);
     return laidOut;
 }
 
@@ -60,7 +60,7 @@ Outcome<> record(RunState& state, WorkspaceLayout& layout)
 {
     const Outcome<WorkspaceManifest> recorded = RecordLayout(layout);
     if (!recorded) {
-        state.SetPreparedKey(RunState::kForceLayout);
+        state.setPreparedKey(RunState::kForceLayout);
         return recorded.failure();
     }
     return {};
@@ -93,7 +93,7 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
         layout = *laidOut;
         manifest = layout->manifest;
     }
-    state.SetPreparedKey(key);
+    state.setPreparedKey(key);
     const QString token = layout ? manifest->layout : launch::WorkspaceToken();
     const QString startAddress = addresstable::LookupAddress(tableText, key);
     // The tool's console starts while the last hashes finish.
@@ -126,7 +126,7 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
     if (Outcome<> held = hold.take(); !held)
         return NotDone(held.reason());
     // Before any file is touched, so that it holds whatever becomes of the steps.
-    state.SetPreparedKey(RunState::kForceLayout);
+    state.setPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
     const Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
     if (!laidOut)
@@ -140,7 +140,7 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
 StatusUpdate ToolEnded(RunState& state, const base::ProgramEnd& end)
 {
     using How = base::ProgramEnd::How;
-    state.ToolEnded(end.name);
+    state.toolEnded(end.name);
     const QString name = end.name.section(u'\\', -1).toUpper();
     switch (end.how) {
     case How::Exited:

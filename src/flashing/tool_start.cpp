@@ -42,7 +42,7 @@ Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& st
     if (Outcome<> started = desktop.startProgram(command); !started)
         return StepFailed(what, started.reason());
     // Only now: a start that failed leaves nothing running.
-    state.ToolStarted(start.program);
+    state.toolStarted(start.program);
     return {};
 }
 

@@ -7,7 +7,7 @@
 
 namespace launch {
 
-RunReport RunReport::Parse(const QByteArray& text)
+RunReport RunReport::parse(const QByteArray& text)
 {
     const QByteArrayList lines = text.split('\n');
     if (lines.size() < 4)

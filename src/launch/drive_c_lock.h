@@ -11,7 +11,7 @@
 // holder ends.
 namespace launch {
 
-// What the lock's last holder wrote of its run: its id, the program as the system names it
+// What the lock's last holder wrote of its run: its id, the program in the Windows notation
 // ("c:\flasher\flash.exe"), and how it stands ("running", "exited 3", "signalled 9",
 // "failed <why>"). All empty when nothing was written.
 struct RunReport {
@@ -20,7 +20,7 @@ struct RunReport {
     QString state;
 
     bool running() const { return state == u"running"; }
-    static RunReport Parse(const QByteArray& text);
+    static RunReport parse(const QByteArray& text);
     QByteArray text() const;
 };
 

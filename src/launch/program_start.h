@@ -8,7 +8,7 @@
 
 namespace launch {
 
-// How the host starts a program given in the system's notation ("c:\flasher\flash.exe"),
+// How the host starts a program given in the Windows notation ("c:\flasher\flash.exe"),
 // each argument passed as it stands and no shell involved.
 //
 // On Windows the path is used as it is (the desktop opens a new console for it). Elsewhere

@@ -2,6 +2,7 @@
 
 #include "address_table/address_lookup.h"
 #include "address_table/default_table.h"
+#include "address_table/table_actions.h"
 #include "address_table/table_file.h"
 #include "backup/backup.h"
 #include "catalogue/files_missing.h"
@@ -35,7 +36,7 @@ namespace {
 
 // The 16 x 16 picture, read by Qt's own XPM reader: read from a file, it would first have
 // every image format plugin loaded to find its reader, a few milliseconds of each start.
-QPixmap SmallIcon()
+QPixmap smallIcon()
 {
     return QPixmap(quorlin);
 }
@@ -43,10 +44,10 @@ QPixmap SmallIcon()
 // The scalable icon, drawn by Qt's SVG icon engine at each size asked for, with the 16 x 16
 // picture for 16 x 16, where it is sharper than any drawing of the scalable one. Where the
 // engine is not installed, the picture serves alone.
-QIcon ScalableIcon()
+QIcon scalableIcon()
 {
     QIcon icon(QStringLiteral(":/icons/quorlin.svg"));
-    icon.addPixmap(SmallIcon());
+    icon.addPixmap(smallIcon());
     return icon;
 }
 
@@ -70,7 +71,7 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
     : QWidget(parent), m_desktop(desktop),
       m_firmwareScan(catalogue::TakeFirmwareScan(fileops::CurrentFolder())), m_statusLine(QString())
 {
-    // Every colour the layout leaves to the system is the classic one its fixed colours were
+    // Every colour the layout leaves to the desktop is the classic one its fixed colours were
     // chosen beside. Only the window's controls take it: its message boxes, progress windows
     // and menus are windows of their own and follow the desktop.
     setPalette(ClassicPalette());
@@ -86,10 +87,10 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
     setFixedSize(569, 408);
     move(298, 111);
     // The scalable icon follows once the first frame is up (see event()).
-    setWindowIcon(QIcon(SmallIcon()));
+    setWindowIcon(QIcon(smallIcon()));
 
-    // The standard controls are drawn in one look, the classic one of the system the layout
-    // was made for: etched group frames with the caption set into their top edge, sunken
+    // The standard controls are drawn in one look, the classic one of Windows, which the
+    // layout was made for: etched group frames with the caption set into their top edge, sunken
     // round radio buttons, a raised 3-D scroll bar. The looks of the window's own kinds of
     // control stay, as they paint themselves. A style does not pass to children, so each
     // control gets it; every standard one is in the layout.
@@ -168,7 +169,7 @@ bool TForm1::event(QEvent* event)
         // for it, and the task bar's picture turns sharp right after.
         m_scalableIcon = true;
         const bool handled = QWidget::event(event);
-        QTimer::singleShot(0, this, [this] { setWindowIcon(ScalableIcon()); });
+        QTimer::singleShot(0, this, [this] { setWindowIcon(scalableIcon()); });
         return handled;
     }
     if (event->type() == QEvent::WindowActivate)
@@ -191,7 +192,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // While the choice is held this sees every event of the application, those that other
     // threads post among them: an event is looked at only once its receiver is one of ours.
-    if (m_choiceHeld && m_state.Busy() && isChoiceInput(watched, event))
+    if (m_choiceHeld && m_state.busy() && isChoiceInput(watched, event))
         return true;
     if (watched == Office97Button1 && event->type() == QEvent::ToolTip)
         Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
@@ -228,17 +229,12 @@ QStringList TForm1::memoLines() const
     return addresstable::TableLines(memoText());
 }
 
-QString TForm1::tableFilePath() const
-{
-    return m_state.StartDir() + QStringLiteral("\\cfg\\efladr.txt");
-}
-
 void TForm1::FormCreate(QObject*)
 {
-    m_state.SetFilesMissing(false);
+    m_state.setFilesMissing(false);
     // The current directory as the window was created, when the scan of its images began.
-    m_state.SetStartDir(m_firmwareScan->startDir());
-    m_state.SetStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
+    m_state.setStartDir(m_firmwareScan->startDir());
+    m_state.setStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
     for (catalogue::FirmwareScan::HeaderButtons& header : m_firmwareScan->takeButtons(headerCaptions())) {
         for (QString& caption : header.captions)
             addbut(std::move(caption), header.headerIndex);
@@ -248,14 +244,8 @@ void TForm1::FormCreate(QObject*)
         bar->header(i)->arrange();
     // The folder it was just read from; a flash checks again before it copies from there.
     (void)fileops::SetCurrentFolder(m_state.StartDir());
-    if (fileops::FilePresent(tableFilePath())) {
-        const Outcome<QString> load = addresstable::LoadTableFile(tableFilePath());
-        if (load)
-            Memo1->setPlainText(*load);
-        else
-            m_desktop.showError(load.reason());
-        m_tableUnread = !load;
-    }
+    if (const std::optional<QString> table = addresstable::LoadTableAtStart(m_state, m_desktop))
+        Memo1->setPlainText(*table);
 }
 
 void TForm1::FormActivate(QObject*)
@@ -264,11 +254,11 @@ void TForm1::FormActivate(QObject*)
     // its end told on the status line.
     (void)m_desktop.driveCHolder();
     Office97Button2->setText(backup::CaptionFromDisk());
-    if (catalogue::MarkerPresent(m_state.StartDir()) || m_state.FilesMissing())
+    const auto filesMissing = catalogue::EnterFilesMissingMode(m_state, memoLines(), headerCaptions());
+    if (!filesMissing)
         return;
-    reportOutcome(StatusUpdate::Settled(catalogue::kMissingFilesStatus));
-    m_state.SetFilesMissing(true);
-    for (const catalogue::CatalogueButton& entry : catalogue::TableButtons(memoLines(), headerCaptions()))
+    reportOutcome(filesMissing->status);
+    for (const catalogue::CatalogueButton& entry : filesMissing->buttons)
         addbut(entry.caption, entry.headerIndex);
 }
 
@@ -407,19 +397,8 @@ void TForm1::Office97Button6Click(QObject*)
 
 void TForm1::Office97Button7Click(QObject*)
 {
-    if (!ActionAllowed(m_state))
-        return;
-    if (const auto moved = RefusedWhenProgramFolderMoved(m_state)) {
-        reportOutcome(*moved);
-        return;
-    }
-    // What could not be read is nowhere else: it is replaced only once the user says so.
-    if (m_tableUnread && !m_desktop.confirm(addresstable::ReplaceUnreadTableQuestion(tableFilePath())))
-        return;
-    if (const Outcome<> saved = addresstable::SaveTableFile(tableFilePath(), memoText()); !saved)
-        m_desktop.showError(saved.reason());
-    else
-        m_tableUnread = false;
+    if (const auto status = addresstable::SaveClick(m_state, m_desktop, memoText()))
+        reportOutcome(*status);
 }
 
 void TForm1::Office97Button5Click(QObject*)
@@ -429,6 +408,5 @@ void TForm1::Office97Button5Click(QObject*)
 
 void TForm1::HyperLabel1Click(QObject*)
 {
-    if (!m_desktop.openWebAddress(kWebAddress))
-        m_desktop.showError(QStringLiteral("Error"));
+    OpenWebLink(m_desktop);
 }

@@ -56,7 +56,6 @@ private:
     QStringList headerCaptions() const;
     QString memoText() const;
     QStringList memoLines() const;
-    QString tableFilePath() const;
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
     void toolEnded(const base::ProgramEnd& end);
@@ -70,8 +69,6 @@ private:
     std::unique_ptr<catalogue::FirmwareScan> m_firmwareScan;
     RunState m_state;
     StatusLine m_statusLine;
-    // The table file could not be read at start-up, so the memo does not show what it holds.
-    bool m_tableUnread = false;
     bool m_activated = false;
     bool m_scalableIcon = false;
     bool m_choiceHeld = false;

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-// The layout names the faces of the system it was made for, so Windows gets them; where one
+// The layout names the faces of Windows, which it was made for, so Windows gets them; where one
 // is not installed, a face of the same build and size stands in for it.
 struct FaceStandIns {
     QString face;

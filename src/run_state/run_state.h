@@ -17,14 +17,19 @@ public:
 
     // The program folder: the current directory when the window was created.
     const QString& StartDir() const { return m_startDir; }
-    void SetStartDir(const QString& folder) { m_startDir = folder; }
+    void setStartDir(const QString& folder) { m_startDir = folder; }
 
     bool FilesMissing() const { return m_filesMissing; }
-    void SetFilesMissing(bool missing) { m_filesMissing = missing; }
+    void setFilesMissing(bool missing) { m_filesMissing = missing; }
+
+    // The table file was there at start-up but could not be read, so the memo does not show
+    // what it holds; cleared once SAVE! has replaced it.
+    bool tableUnread() const { return m_tableUnread; }
+    void setTableUnread(bool unread) { m_tableUnread = unread; }
 
     // Which folder StartDir named when the window opened it; none when it named none.
-    const std::optional<fileops::FolderIdentity>& StartDirIdentity() const { return m_startDirIdentity; }
-    void SetStartDirIdentity(const std::optional<fileops::FolderIdentity>& identity)
+    const std::optional<fileops::FolderIdentity>& startDirIdentity() const { return m_startDirIdentity; }
+    void setStartDirIdentity(const std::optional<fileops::FolderIdentity>& identity)
     {
         m_startDirIdentity = identity;
     }
@@ -33,13 +38,13 @@ public:
     // workspace matches no key. Whether a flash may skip its layout is for the workspace's
     // manifest on disk to say, which every window and the user's own changes keep true.
     const QString& PreparedKey() const { return m_preparedKey; }
-    void SetPreparedKey(const QString& key) { m_preparedKey = key; }
+    void setPreparedKey(const QString& key) { m_preparedKey = key; }
 
     // The workspace program started by the window that has not ended yet
     // ("c:\flasher\flash.exe"), or empty.
-    const QString& RunningTool() const { return m_runningTool; }
-    void ToolStarted(const QString& program) { m_runningTool = program; }
-    void ToolEnded(const QString& program)
+    const QString& runningTool() const { return m_runningTool; }
+    void toolStarted(const QString& program) { m_runningTool = program; }
+    void toolEnded(const QString& program)
     {
         if (program == m_runningTool)
             m_runningTool.clear();
@@ -47,12 +52,13 @@ public:
 
     // A workspace layout is copying, beside the window's events: until it ends, the actions
     // that change the workspace or start a tool are refused, as while a tool runs.
-    bool Busy() const { return m_busy; }
-    void SetBusy(bool busy) { m_busy = busy; }
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
 
 private:
     QString m_startDir;
     bool m_filesMissing = false;
+    bool m_tableUnread = false;
     std::optional<fileops::FolderIdentity> m_startDirIdentity;
     QString m_preparedKey;
     QString m_runningTool;
@@ -72,9 +78,9 @@ inline bool ActionAllowed(const RunState& state)
 // So are they while another window changes the workspace, or this one still copies it.
 inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, base::Desktop& desktop)
 {
-    if (state.Busy())
+    if (state.busy())
         return NotDone(QStringLiteral("a copy is still running!"));
-    QString running = state.RunningTool();
+    QString running = state.runningTool();
     if (running.isEmpty()) {
         const std::optional<QString> holder = desktop.driveCHolder();
         if (!holder)
@@ -91,7 +97,7 @@ inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, b
 // refused.
 inline std::optional<StatusUpdate> RefusedWhenProgramFolderMoved(const RunState& state)
 {
-    if (!state.StartDirIdentity() || fileops::IdentityOf(state.StartDir()) == state.StartDirIdentity())
+    if (!state.startDirIdentity() || fileops::IdentityOf(state.StartDir()) == state.startDirIdentity())
         return std::nullopt;
     return NotDone(QStringLiteral("the program folder has moved!"));
 }

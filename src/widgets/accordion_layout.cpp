@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition, int titleHeight)
+std::vector<QRect> AccordionRects(const QRect& area, int count, int openPosition, int titleHeight)
 {
     std::vector<QRect> rects;
     if (count <= 0)
@@ -22,7 +22,7 @@ std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition
     return rects;
 }
 
-int centredLeft(int containerWidth, int itemWidth)
+int CentredLeft(int containerWidth, int itemWidth)
 {
     const int spare = containerWidth - itemWidth;
     return spare >= 0 ? spare / 2 : -((1 - spare) / 2);

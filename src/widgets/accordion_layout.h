@@ -13,11 +13,11 @@
 // Where the headers of the side bar stand: count headers fill area, the
 // open one (at openPosition) takes the height the others' title buttons
 // leave; those before it stack from the top, those after it from the bottom.
-std::vector<QRect> accordionRects(const QRect& area, int count, int openPosition, int titleHeight);
+std::vector<QRect> AccordionRects(const QRect& area, int count, int openPosition, int titleHeight);
 
 // Vertical gap between two buttons inside a header, and between the title
 // button and the first of them.
-inline constexpr int headerButtonGap = 2;
+inline constexpr int kHeaderButtonGap = 2;
 
 // Left edge that centres an item across a container, rounded down.
-int centredLeft(int containerWidth, int itemWidth);
+int CentredLeft(int containerWidth, int itemWidth);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-void drawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
+void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
 {
     if (rect.width() < 2 || rect.height() < 2)
         return;

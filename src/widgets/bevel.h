@@ -13,4 +13,4 @@ class QPainter;
 // A 1-pixel edge around rect: topLeft along the top and left sides,
 // bottomRight along the bottom and right sides. Swapping the two colours
 // turns a raised edge into a sunken one.
-void drawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight);
+void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight);

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-// The classic light system colours of the system the window was laid out for, for every
+// The classic light system colours of Windows, which the window was laid out for, for every
 // colour role in every group: button face #D4D0C8, window text and button text black,
 // white edit fields, a dark blue highlight with white text, grey disabled text, white and
 // grey 3-D edges. The window's fixed colours were chosen to stand beside these, so the window

@@ -12,7 +12,7 @@ bool passing(Qt::FocusReason reason)
 
 } // namespace
 
-void drawDottedRect(QPainter& painter, const QRect& rect, const QColor& colour)
+void DrawDottedRect(QPainter& painter, const QRect& rect, const QColor& colour)
 {
     const QBrush dots(colour, Qt::Dense4Pattern);
     painter.setBrushOrigin(rect.topLeft());

@@ -7,7 +7,7 @@
 class QPainter;
 
 // A 1-pixel frame of alternating pixels around rect, the classic focus mark.
-void drawDottedRect(QPainter& painter, const QRect& rect, const QColor& colour);
+void DrawDottedRect(QPainter& painter, const QRect& rect, const QColor& colour);
 
 // Whether a control's focus came from the keyboard, as the classic look shows a focus mark
 // only then: Tab, Backtab or a shortcut brought it; a click, or focus given by the program,

@@ -3,26 +3,44 @@
 #include <QPalette>
 #include <QWidget>
 
-void setTextColour(QWidget& widget, const QColor& colour)
+namespace {
+
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::ButtonText, QPalette::Text};
+
+bool showsTextColour(const QWidget& widget, const QColor& colour)
+{
+    for (QPalette::ColorRole role : kTextRoles) {
+        if (widget.palette().color(role) != colour)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetTextColour(QWidget& widget, const QColor& colour)
 {
     QPalette colours = widget.palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    for (QPalette::ColorRole role : kTextRoles)
         colours.setColor(role, colour);
     widget.setPalette(colours);
 }
 
 void HoverColours::setLeave(QWidget& widget, const QColor& colour)
 {
+    // The palette may have changed since, so the colour shown counts too.
+    if (colour == m_leave && showsTextColour(widget, colour))
+        return;
     m_leave = colour;
-    setTextColour(widget, colour);
+    SetTextColour(widget, colour);
 }
 
 void HoverColours::pointerEntered(QWidget& widget) const
 {
-    setTextColour(widget, m_enter);
+    SetTextColour(widget, m_enter);
 }
 
 void HoverColours::pointerLeft(QWidget& widget) const
 {
-    setTextColour(widget, m_leave);
+    SetTextColour(widget, m_leave);
 }

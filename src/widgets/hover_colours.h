@@ -6,7 +6,8 @@ class QWidget;
 
 // The two text colours of a control that follows the pointer: entering
 // shows the enter colour, leaving the leave colour. Setting the leave
-// colour shows it at once; setting the enter colour only stores it.
+// colour shows it at once, unless it is the one set and shown already;
+// setting the enter colour only stores it.
 class HoverColours {
 public:
     QColor enter() const { return m_enter; }
@@ -23,4 +24,4 @@ private:
 
 // Makes every text role the widget may paint with (labels, buttons, edits)
 // the given colour.
-void setTextColour(QWidget& widget, const QColor& colour);
+void SetTextColour(QWidget& widget, const QColor& colour);

@@ -90,6 +90,6 @@ void THyperLabel::paintEvent(QPaintEvent* event)
     if (hasFocus() && m_keyboardFocus.fromKeyboard()) {
         // Black: the link's own pale colour would hardly show on the panel it rests on.
         QPainter painter(this);
-        drawDottedRect(painter, rect(), Qt::black);
+        DrawDottedRect(painter, rect(), Qt::black);
     }
 }

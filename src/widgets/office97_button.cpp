@@ -10,10 +10,10 @@
 namespace {
 
 // The outline stands this far inside the button's edges.
-constexpr int outlineInset = 2;
+constexpr int kOutlineInset = 2;
 // Gap between the outline and the glyph, and between the glyph and the caption area.
-constexpr int glyphIndent = 4;
-constexpr int glyphGap = 2;
+constexpr int kGlyphIndent = 4;
+constexpr int kGlyphGap = 2;
 
 GlyphLook glyphLookFor(TOffice97Button::Look look)
 {
@@ -42,42 +42,56 @@ TOffice97Button::TOffice97Button(QWidget* parent) : QAbstractButton(parent)
 
 void TOffice97Button::setHoverFont(const QFont& font)
 {
+    if (font == m_hoverFont)
+        return;
     m_hoverFont = font;
     update();
 }
 
 void TOffice97Button::setHoverFontColor(const QColor& colour)
 {
+    if (colour == m_hoverFontColor)
+        return;
     m_hoverFontColor = colour;
     update();
 }
 
 void TOffice97Button::setActiveColor(const QColor& colour)
 {
+    if (colour == m_activeColor)
+        return;
     m_activeColor = colour;
     update();
 }
 
 void TOffice97Button::setInactiveColor(const QColor& colour)
 {
+    if (colour == m_inactiveColor)
+        return;
     m_inactiveColor = colour;
     update();
 }
 
 void TOffice97Button::setActiveOutlineColor(const QColor& colour)
 {
+    if (colour == m_activeOutlineColor)
+        return;
     m_activeOutlineColor = colour;
     update();
 }
 
 void TOffice97Button::setShowGlyph(bool show)
 {
+    if (show == m_showGlyph)
+        return;
     m_showGlyph = show;
     update();
 }
 
 void TOffice97Button::setOffice2000Look(bool on)
 {
+    if (on == m_office2000Look)
+        return;
     m_office2000Look = on;
     update();
 }
@@ -101,7 +115,7 @@ QSize TOffice97Button::sizeHint() const
 
 QRect TOffice97Button::outlineRect() const
 {
-    return rect().adjusted(outlineInset, outlineInset, -outlineInset, -outlineInset);
+    return rect().adjusted(kOutlineInset, kOutlineInset, -kOutlineInset, -kOutlineInset);
 }
 
 QRect TOffice97Button::captionArea() const
@@ -109,7 +123,7 @@ QRect TOffice97Button::captionArea() const
     const QRect inner = outlineRect().adjusted(1, 1, -1, -1);
     if (!m_showGlyph)
         return inner;
-    const int left = outlineRect().left() + glyphIndent + glyphSize + glyphGap;
+    const int left = outlineRect().left() + kGlyphIndent + kGlyphSize + kGlyphGap;
     return QRect(QPoint(left, inner.top()), inner.bottomRight());
 }
 
@@ -168,8 +182,8 @@ void TOffice97Button::paintEvent(QPaintEvent*)
 
     const QPoint shift = now == Look::Pressed ? QPoint(1, 1) : QPoint(0, 0);
     if (m_showGlyph) {
-        const QPoint glyphAt(outlineRect().left() + glyphIndent, (height() - glyphSize) / 2);
-        painter.drawImage(glyphAt + shift, pushButtonGlyph(glyphLookFor(now), targetPixelRatio(painter)));
+        const QPoint glyphAt(outlineRect().left() + kGlyphIndent, (height() - kGlyphSize) / 2);
+        painter.drawImage(glyphAt + shift, PushButtonGlyph(glyphLookFor(now), TargetPixelRatio(painter)));
     }
 
     const bool hot = now == Look::Hover || now == Look::Pressed;
@@ -187,7 +201,7 @@ void TOffice97Button::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         const QRect textBox = painter.fontMetrics().boundingRect(area, alignment, text());
         const QRect limit = outlineRect().adjusted(2, 2, -2, -2);
-        drawDottedRect(painter, textBox.adjusted(-2, -1, 2, 1).intersected(limit), captionColour);
+        DrawDottedRect(painter, textBox.adjusted(-2, -1, 2, 1).intersected(limit), captionColour);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 // Besides the border, the headers leave this strip of the bar's colour
 // along its right and bottom edges; their top-left corner stays just inside
 // the border.
-constexpr int headerStrip = 2;
+constexpr int kHeaderStrip = 2;
 
 } // namespace
 
@@ -33,20 +33,28 @@ TmxOutlookBar::TmxOutlookBar(QWidget* parent) : QWidget(parent)
 
 void TmxOutlookBar::setBorderWidth(int width)
 {
-    m_borderWidth = std::max(0, width);
+    width = std::max(0, width);
+    if (width == m_borderWidth)
+        return;
+    m_borderWidth = width;
     layoutHeaders();
     update();
 }
 
 void TmxOutlookBar::setColor(const QColor& colour)
 {
+    if (colour == m_color)
+        return;
     m_color = colour;
     update();
 }
 
 void TmxOutlookBar::setHeaderHeight(int height)
 {
-    m_headerHeight = std::max(1, height);
+    height = std::max(1, height);
+    if (height == m_headerHeight)
+        return;
+    m_headerHeight = height;
     layoutHeaders();
     for (TmxOutlookBarHeader* each : headers()) {
         each->arrange();
@@ -56,30 +64,40 @@ void TmxOutlookBar::setHeaderHeight(int height)
 
 void TmxOutlookBar::setButtonDown(bool on)
 {
+    if (on == m_buttonDown)
+        return;
     m_buttonDown = on;
     restyleHeaders();
 }
 
 void TmxOutlookBar::setCommonStyle(bool on)
 {
+    if (on == m_commonStyle)
+        return;
     m_commonStyle = on;
     restyleHeaders();
 }
 
 void TmxOutlookBar::setHeaderColor(const QColor& colour)
 {
+    if (colour == m_headerColor)
+        return;
     m_headerColor = colour;
     restyleHeaders();
 }
 
 void TmxOutlookBar::setHeaderFont(const QFont& font)
 {
+    if (font == m_headerFont)
+        return;
     m_headerFont = font;
     restyleHeaders();
 }
 
 void TmxOutlookBar::setHighlightFont(const QFont& font)
 {
+    if (font == m_highlightFont)
+        return;
     m_highlightFont = font;
     restyleHeaders();
 }
@@ -158,8 +176,8 @@ void TmxOutlookBar::headerOrderChanged()
 
 QRect TmxOutlookBar::headerArea() const
 {
-    return QRect(m_borderWidth, m_borderWidth, width() - 2 * m_borderWidth - headerStrip,
-                 height() - 2 * m_borderWidth - headerStrip);
+    return QRect(m_borderWidth, m_borderWidth, width() - 2 * m_borderWidth - kHeaderStrip,
+                 height() - 2 * m_borderWidth - kHeaderStrip);
 }
 
 void TmxOutlookBar::layoutHeaders()
@@ -173,7 +191,7 @@ void TmxOutlookBar::layoutHeaders()
         }
         m_tabOrderStale = false;
     }
-    const std::vector<QRect> places = accordionRects(headerArea(), static_cast<int>(all.size()),
+    const std::vector<QRect> places = AccordionRects(headerArea(), static_cast<int>(all.size()),
                                                      positionOf(ActiveHeader()), m_headerHeight);
     for (std::size_t i = 0; i < all.size(); ++i) {
         TmxOutlookBarHeader* each = all[i];

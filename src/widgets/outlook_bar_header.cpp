@@ -21,10 +21,10 @@
 namespace {
 
 // Title height of a header that stands on its own, outside a bar.
-constexpr int standaloneTitleHeight = 22;
+constexpr int kStandaloneTitleHeight = 22;
 // The arrows' distance from the header's right edge, from the bottom edge
 // and from the title.
-constexpr int arrowMargin = 1;
+constexpr int kArrowMargin = 1;
 
 struct TitleStyle {
     QColor fill;
@@ -76,12 +76,16 @@ void TmxOutlookBarHeader::setHeaderIndex(int index)
 
 void TmxOutlookBarHeader::setAutoSort(bool on)
 {
+    if (on == m_autoSort)
+        return;
     m_autoSort = on;
     update();
 }
 
 void TmxOutlookBarHeader::setColor(const QColor& colour)
 {
+    if (colour == m_color)
+        return;
     m_color = colour;
     update();
 }
@@ -134,7 +138,7 @@ void TmxOutlookBarHeader::placeFrom(int first)
     int top = firstButtonTop();
     if (first > scroll) {
         const TOutlookButton* previous = m_entries[static_cast<std::size_t>(first - 1)].button;
-        top = m_lastButtonTop + previous->height() + headerButtonGap;
+        top = m_lastButtonTop + previous->height() + kHeaderButtonGap;
     }
     for (int i = first; i < m_made; ++i) {
         TOutlookButton* each = m_entries[static_cast<std::size_t>(i)].button;
@@ -144,7 +148,7 @@ void TmxOutlookBarHeader::placeFrom(int first)
         }
         place(each, top);
         m_lastButtonTop = top;
-        top += each->height() + headerButtonGap;
+        top += each->height() + kHeaderButtonGap;
     }
     updateArrows();
 }
@@ -175,7 +179,7 @@ void TmxOutlookBarHeader::makeButtonsUpTo(int index)
 int TmxOutlookBarHeader::titleHeight() const
 {
     const TmxOutlookBar* owner = bar();
-    return owner ? owner->HeaderHeight() : standaloneTitleHeight;
+    return owner ? owner->HeaderHeight() : kStandaloneTitleHeight;
 }
 
 QRect TmxOutlookBarHeader::titleRect() const
@@ -185,7 +189,7 @@ QRect TmxOutlookBarHeader::titleRect() const
 
 int TmxOutlookBarHeader::firstButtonTop() const
 {
-    return titleHeight() + headerButtonGap;
+    return titleHeight() + kHeaderButtonGap;
 }
 
 QAbstractButton* TmxOutlookBarHeader::scrollUpArrow() const
@@ -214,7 +218,7 @@ void TmxOutlookBarHeader::addButton(QString caption, ButtonSetUp setUp)
         if (newest - 1 >= scroll) {
             TOutlookButton* previous = m_entries[static_cast<std::size_t>(newest - 1)].button;
             place(previous, m_lastButtonTop);
-            top = m_lastButtonTop + previous->height() + headerButtonGap;
+            top = m_lastButtonTop + previous->height() + kHeaderButtonGap;
         }
         if (top < height()) {
             place(makeNextButton(), top);
@@ -255,7 +259,7 @@ void TmxOutlookBarHeader::arrange()
         }
         place(each, top);
         m_lastButtonTop = top;
-        top += each->height() + headerButtonGap;
+        top += each->height() + kHeaderButtonGap;
     }
     updateArrows();
 }
@@ -278,7 +282,7 @@ void TmxOutlookBarHeader::buttonResized(TOutlookButton* button)
 
 void TmxOutlookBarHeader::place(TOutlookButton* button, int top)
 {
-    const QRect where(centredLeft(width(), button->width()), top, button->width(), button->height());
+    const QRect where(CentredLeft(width(), button->width()), top, button->width(), button->height());
     if (button->geometry() != where)
         button->setGeometry(where);
     const bool inside = top < height();
@@ -301,9 +305,9 @@ void TmxOutlookBarHeader::updateArrows()
     const bool showDown = hasBody && lastReachesBelow;
     const bool showUp = hasBody && scroll > 0;
 
-    const int left = width() - m_upArrow->width() - arrowMargin;
-    m_upArrow->move(left, titleHeight() + arrowMargin);
-    m_downArrow->move(left, height() - m_downArrow->height() - arrowMargin);
+    const int left = width() - m_upArrow->width() - kArrowMargin;
+    m_upArrow->move(left, titleHeight() + kArrowMargin);
+    m_downArrow->move(left, height() - m_downArrow->height() - kArrowMargin);
 
     const bool appearing = (showUp && m_upArrow->isHidden()) || (showDown && m_downArrow->isHidden());
     if ((showUp || showDown) && (appearing || m_buttonShownOverArrows)) {
@@ -384,10 +388,10 @@ void TmxOutlookBarHeader::paintTitle(QPainter& painter)
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
     painter.fillRect(title, style.fill);
-    drawEdge(painter, title, light, dark);
+    DrawEdge(painter, title, light, dark);
     const bool pressed = style.showsPressed && m_titleHeld && m_pointerInTitle;
     if (pressed)
-        drawEdge(painter, title.adjusted(1, 1, -1, -1), dark, light);
+        DrawEdge(painter, title.adjusted(1, 1, -1, -1), dark, light);
 
     painter.setFont(m_pointerInTitle ? style.highlightFont : style.font);
     painter.setPen(palette().color(QPalette::WindowText));
@@ -395,7 +399,7 @@ void TmxOutlookBarHeader::paintTitle(QPainter& painter)
     painter.drawText(captionBox, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
     const bool keysHere = (hasFocus() && m_keyboardFocus.fromKeyboard()) || (owner && owner->keysOn(this));
     if (keysHere)
-        drawDottedRect(painter, title.adjusted(2, 2, -2, -2), palette().color(QPalette::WindowText));
+        DrawDottedRect(painter, title.adjusted(2, 2, -2, -2), palette().color(QPalette::WindowText));
 }
 
 void TmxOutlookBarHeader::setPointerInTitle(bool inside)

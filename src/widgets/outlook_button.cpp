@@ -12,8 +12,8 @@ namespace {
 
 // The caption's distance from the bottom edge in the large style, and from
 // the left edge in the small one.
-constexpr int captionMargin = 2;
-constexpr int smallCaptionIndent = 4;
+constexpr int kCaptionMargin = 2;
+constexpr int kSmallCaptionIndent = 4;
 
 } // namespace
 
@@ -51,6 +51,8 @@ void TOutlookButton::setAutoSize(bool on)
 
 void TOutlookButton::setColor(const QColor& colour)
 {
+    if (colour == m_color)
+        return;
     m_color = colour;
 }
 
@@ -68,8 +70,8 @@ QSize TOutlookButton::sizeHint() const
     // of thousands asks for each size several times while the button is set up.
     if (!m_captionSize.isValid() || m_measuredCaption != text()) {
         const QFontMetrics metrics = fontMetrics();
-        m_captionSize = {metrics.horizontalAdvance(text()) + 2 * smallCaptionIndent,
-                         metrics.height() + 2 * captionMargin};
+        m_captionSize = {metrics.horizontalAdvance(text()) + 2 * kSmallCaptionIndent,
+                         metrics.height() + 2 * kCaptionMargin};
         m_measuredCaption = text();
     }
     return m_captionSize;
@@ -87,10 +89,10 @@ void TOutlookButton::paintEvent(QPaintEvent*)
     const QPalette& colours = palette();
     QPoint shift(0, 0);
     if (isDown()) {
-        drawEdge(painter, rect(), colours.color(QPalette::Dark), colours.color(QPalette::Light));
+        DrawEdge(painter, rect(), colours.color(QPalette::Dark), colours.color(QPalette::Light));
         shift = QPoint(1, 1);
     } else if (m_hovered || m_highlighted) {
-        drawEdge(painter, rect(), colours.color(QPalette::Light), colours.color(QPalette::Dark));
+        DrawEdge(painter, rect(), colours.color(QPalette::Light), colours.color(QPalette::Dark));
     }
 
     painter.setPen(colours.color(QPalette::WindowText));
@@ -98,16 +100,16 @@ void TOutlookButton::paintEvent(QPaintEvent*)
     QRect box;
     int alignment = Qt::TextSingleLine;
     if (m_style == Large) {
-        box = QRect(0, height() - textHeight - captionMargin, width(), textHeight);
+        box = QRect(0, height() - textHeight - kCaptionMargin, width(), textHeight);
         alignment |= Qt::AlignHCenter | Qt::AlignTop;
     } else {
-        box = rect().adjusted(smallCaptionIndent, 0, 0, 0);
+        box = rect().adjusted(kSmallCaptionIndent, 0, 0, 0);
         alignment |= Qt::AlignLeft | Qt::AlignVCenter;
     }
     painter.drawText(box.translated(shift), alignment, text());
     // Only the keys give a highlight, so it always shows where they are.
     if (m_highlighted)
-        drawDottedRect(painter, rect().adjusted(1, 1, -1, -1), colours.color(QPalette::WindowText));
+        DrawDottedRect(painter, rect().adjusted(1, 1, -1, -1), colours.color(QPalette::WindowText));
 }
 
 void TOutlookButton::enterEvent(QEnterEvent* event)

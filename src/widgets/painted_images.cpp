@@ -38,20 +38,20 @@ QImage transparentSquare(int size, qreal pixelRatio)
 
 } // namespace
 
-qreal targetPixelRatio(const QPainter& painter)
+qreal TargetPixelRatio(const QPainter& painter)
 {
     return painter.paintEngine()->paintDevice()->devicePixelRatioF();
 }
 
-QImage pushButtonGlyph(GlyphLook look, qreal pixelRatio)
+QImage PushButtonGlyph(GlyphLook look, qreal pixelRatio)
 {
-    QImage image = transparentSquare(glyphSize, pixelRatio);
+    QImage image = transparentSquare(kGlyphSize, pixelRatio);
     const GlyphColours colours = coloursFor(look);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colours.rim, 1.0));
     painter.setBrush(colours.disc);
-    painter.drawEllipse(QRectF(0.5, 0.5, glyphSize - 1.0, glyphSize - 1.0));
+    painter.drawEllipse(QRectF(0.5, 0.5, kGlyphSize - 1.0, kGlyphSize - 1.0));
     // A small light spot up and left gives the disc its roundness.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 150));
@@ -59,15 +59,15 @@ QImage pushButtonGlyph(GlyphLook look, qreal pixelRatio)
     return image;
 }
 
-QImage scrollArrowImage(Qt::ArrowType direction, qreal pixelRatio)
+QImage ScrollArrowImage(Qt::ArrowType direction, qreal pixelRatio)
 {
-    QImage image = transparentSquare(arrowImageSize, pixelRatio);
+    QImage image = transparentSquare(kArrowImageSize, pixelRatio);
     // Five rows high, widening by a pixel on each side per row from the centre column. Each
     // side crosses the middle of every row on a pixel boundary, so drawn without smoothing at
     // the layout's scale the rows are whole pixels, the staircase; finer pixels smooth them.
     constexpr qreal rows = 5;
-    constexpr qreal centre = arrowImageSize / 2.0;
-    constexpr qreal top = (arrowImageSize - rows) / 2;
+    constexpr qreal centre = kArrowImageSize / 2.0;
+    constexpr qreal top = (kArrowImageSize - rows) / 2;
     const qreal tip = direction == Qt::UpArrow ? top : top + rows;
     const qreal base = direction == Qt::UpArrow ? top + rows : top;
     QPainter painter(&image);

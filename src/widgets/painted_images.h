@@ -12,18 +12,18 @@ class QPainter;
 
 enum class GlyphLook { Rest, Hover, Pressed, Disabled };
 
-inline constexpr int glyphSize = 10;
-inline constexpr int arrowImageSize = 15;
+inline constexpr int kGlyphSize = 10;
+inline constexpr int kArrowImageSize = 15;
 
 // The pixel ratio of the device a painter draws on. A widget's painter may be
 // redirected (into a backing store, or an image by QWidget::render), and then
 // the widget it was opened on does not tell.
-qreal targetPixelRatio(const QPainter& painter);
+qreal TargetPixelRatio(const QPainter& painter);
 
-// The push button's round mark, glyphSize square, transparent around the disc.
-QImage pushButtonGlyph(GlyphLook look, qreal pixelRatio);
+// The push button's round mark, kGlyphSize square, transparent around the disc.
+QImage PushButtonGlyph(GlyphLook look, qreal pixelRatio);
 
-// A black triangle centred in an arrowImageSize square; Qt::UpArrow or
+// A black triangle centred in an kArrowImageSize square; Qt::UpArrow or
 // Qt::DownArrow. At a pixel ratio of 1 it is a crisp staircase, five rows
 // one to nine pixels wide.
-QImage scrollArrowImage(Qt::ArrowType direction, qreal pixelRatio);
+QImage ScrollArrowImage(Qt::ArrowType direction, qreal pixelRatio);

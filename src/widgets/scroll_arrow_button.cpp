@@ -21,7 +21,7 @@ ScrollArrowButton::ScrollArrowButton(Qt::ArrowType direction, QWidget* parent)
 QSize ScrollArrowButton::sizeHint() const
 {
     // The image inside a 1-pixel edge.
-    return {arrowImageSize + 2, arrowImageSize + 2};
+    return {kArrowImageSize + 2, kArrowImageSize + 2};
 }
 
 void ScrollArrowButton::paintEvent(QPaintEvent*)
@@ -30,8 +30,8 @@ void ScrollArrowButton::paintEvent(QPaintEvent*)
     const QPalette& colours = palette();
     painter.fillRect(rect(), colours.color(QPalette::Button));
     const bool down = isDown();
-    drawEdge(painter, rect(), colours.color(down ? QPalette::Dark : QPalette::Light),
+    DrawEdge(painter, rect(), colours.color(down ? QPalette::Dark : QPalette::Light),
              colours.color(down ? QPalette::Light : QPalette::Dark));
     const QPoint at = down ? QPoint(2, 2) : QPoint(1, 1);
-    painter.drawImage(at, scrollArrowImage(m_direction, targetPixelRatio(painter)));
+    painter.drawImage(at, ScrollArrowImage(m_direction, TargetPixelRatio(painter)));
 }

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace addresstable;
 
 class TestAddressTable : public QObject {
@@ -95,48 +97,39 @@ void TestAddressTable::lookup_data()
     QTest::addColumn<QString>("value");
 
     const QStringList defaults = DefaultTableLines();
-    QTest::newRow("default 71104.94") << defaults << "71104.94"
-                                      << "003B0000";
-    QTest::newRow("default 32105.31") << defaults << "32105.31"
-                                      << "00260000";
-    QTest::newRow("default last entry") << defaults << "88505.26"
-                                        << "00280000";
-    QTest::newRow("default 8890 5.11") << defaults << "88905.11"
-                                       << "";
-    QTest::newRow("default 8890 4.00") << defaults << "88904.00"
-                                       << "";
-    QTest::newRow("default empty key") << defaults << ""
-                                       << "";
-    QTest::newRow("default blank key") << defaults << " "
-                                       << "";
+    QTest::newRow("default 71104.94") << defaults << u"71104.94"_s << u"003B0000"_s;
+    QTest::newRow("default 32105.31") << defaults << u"32105.31"_s << u"00260000"_s;
+    QTest::newRow("default last entry") << defaults << u"88505.26"_s << u"00280000"_s;
+    QTest::newRow("default 8890 5.11") << defaults << u"88905.11"_s << u""_s;
+    QTest::newRow("default 8890 4.00") << defaults << u"88904.00"_s << u""_s;
+    QTest::newRow("default empty key") << defaults << u""_s << u""_s;
+    QTest::newRow("default blank key") << defaults << u" "_s << u""_s;
 
     QTest::newRow("duplicate key: upper wins")
-        << QStringList{"32105.31=11110000", "32105.31=22220000"} << "32105.31"
-        << "11110000";
-    QTest::newRow("trailing blank kept") << QStringList{"32105.31=00260000 "} << "32105.31"
-                                         << "00260000 ";
-    QTest::newRow("letter case ignored, table upper") << QStringList{"ABCD5.31=00260000"} << "abcd5.31"
-                                                      << "00260000";
-    QTest::newRow("letter case ignored, key upper") << QStringList{"abcd5.31=00260000"} << "ABCD5.31"
-                                                    << "00260000";
-    QTest::newRow("leading blank belongs to the key") << QStringList{" 32105.31=00260000"} << "32105.31"
-                                                      << "";
-    QTest::newRow("leading blank matched as written") << QStringList{" 32105.31=00260000"} << " 32105.31"
-                                                      << "00260000";
-    QTest::newRow("blank before = belongs to the key") << QStringList{"32105.31 =00260000"} << "32105.31"
-                                                       << "";
+        << QStringList{"32105.31=11110000", "32105.31=22220000"} << u"32105.31"_s << u"11110000"_s;
+    QTest::newRow("trailing blank kept")
+        << QStringList{"32105.31=00260000 "} << u"32105.31"_s << u"00260000 "_s;
+    QTest::newRow("letter case ignored, table upper")
+        << QStringList{"ABCD5.31=00260000"} << u"abcd5.31"_s << u"00260000"_s;
+    QTest::newRow("letter case ignored, key upper")
+        << QStringList{"abcd5.31=00260000"} << u"ABCD5.31"_s << u"00260000"_s;
+    QTest::newRow("leading blank belongs to the key")
+        << QStringList{" 32105.31=00260000"} << u"32105.31"_s << u""_s;
+    QTest::newRow("leading blank matched as written")
+        << QStringList{" 32105.31=00260000"} << u" 32105.31"_s << u"00260000"_s;
+    QTest::newRow("blank before = belongs to the key")
+        << QStringList{"32105.31 =00260000"} << u"32105.31"_s << u""_s;
     QTest::newRow("line without = skipped")
-        << QStringList{"32105.31", "32105.31 00270000", "32105.31=00260000"} << "32105.31"
-        << "00260000";
-    QTest::newRow("value holds a further =") << QStringList{"32105.31=0026=0000"} << "32105.31"
-                                             << "0026=0000";
+        << QStringList{"32105.31", "32105.31 00270000", "32105.31=00260000"} << u"32105.31"_s
+        << u"00260000"_s;
+    QTest::newRow("value holds a further =")
+        << QStringList{"32105.31=0026=0000"} << u"32105.31"_s << u"0026=0000"_s;
     QTest::newRow("key is a prefix of the table key")
-        << QStringList{"32105.311=00260000", "32105.31=00270000"} << "32105.31"
-        << "00270000";
-    QTest::newRow("table key is a prefix of the key") << QStringList{"32105.3=00260000"} << "32105.31"
-                                                      << "";
-    QTest::newRow("empty value is a match") << QStringList{"32105.31=", "32105.31=00260000"} << "32105.31"
-                                            << "";
+        << QStringList{"32105.311=00260000", "32105.31=00270000"} << u"32105.31"_s << u"00270000"_s;
+    QTest::newRow("table key is a prefix of the key")
+        << QStringList{"32105.3=00260000"} << u"32105.31"_s << u""_s;
+    QTest::newRow("empty value is a match")
+        << QStringList{"32105.31=", "32105.31=00260000"} << u"32105.31"_s << u""_s;
 }
 
 void TestAddressTable::lookup()
@@ -154,20 +147,13 @@ void TestAddressTable::keyOfLine_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("key");
-    QTest::newRow("entry") << "32105.31=00260000"
-                           << "32105.31";
-    QTest::newRow("first = ends the key") << "a=b=c"
-                                          << "a";
-    QTest::newRow("blanks kept") << " 3210 =x"
-                                 << " 3210 ";
-    QTest::newRow("= first") << "=00260000"
-                             << "";
-    QTest::newRow("no =") << "32105.31 00260000"
-                          << "";
-    QTest::newRow("empty line") << ""
-                                << "";
-    QTest::newRow("single blank") << " "
-                                  << "";
+    QTest::newRow("entry") << u"32105.31=00260000"_s << u"32105.31"_s;
+    QTest::newRow("first = ends the key") << u"a=b=c"_s << u"a"_s;
+    QTest::newRow("blanks kept") << u" 3210 =x"_s << u" 3210 "_s;
+    QTest::newRow("= first") << u"=00260000"_s << u""_s;
+    QTest::newRow("no =") << u"32105.31 00260000"_s << u""_s;
+    QTest::newRow("empty line") << u""_s << u""_s;
+    QTest::newRow("single blank") << u" "_s << u""_s;
 }
 
 void TestAddressTable::keyOfLine()
@@ -181,12 +167,12 @@ void TestAddressTable::tableLines_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("empty memo") << "" << QStringList{};
-    QTest::newRow("one line") << "a=1" << QStringList{"a=1"};
-    QTest::newRow("empty last line not counted") << "a=1\nb=2\n" << QStringList{"a=1", "b=2"};
-    QTest::newRow("only one empty last line dropped") << "a=1\n\n" << QStringList{"a=1", ""};
-    QTest::newRow("single break") << "\n" << QStringList{""};
-    QTest::newRow("blank last line kept") << "a=1\n " << QStringList{"a=1", " "};
+    QTest::newRow("empty memo") << u""_s << QStringList{};
+    QTest::newRow("one line") << u"a=1"_s << QStringList{"a=1"};
+    QTest::newRow("empty last line not counted") << u"a=1\nb=2\n"_s << QStringList{"a=1", "b=2"};
+    QTest::newRow("only one empty last line dropped") << u"a=1\n\n"_s << QStringList{"a=1", ""};
+    QTest::newRow("single break") << u"\n"_s << QStringList{""};
+    QTest::newRow("blank last line kept") << u"a=1\n "_s << QStringList{"a=1", " "};
 }
 
 void TestAddressTable::tableLines()

@@ -1,5 +1,10 @@
+#include "address_table/default_table.h"
+#include "address_table/table_actions.h"
 #include "address_table/table_file.h"
+#include "bad_table_file.h"
 #include "file_ops/file_ops.h"
+#include "run_state/run_state.h"
+#include "scripted_desktop.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -14,7 +19,24 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 using namespace addresstable;
+
+namespace {
+
+// The real desktop, with its error boxes noted instead of shown.
+struct NotingDesktop : ScriptedDesktop {
+    QStringList errors;
+    void showError(const QString& text) override { errors << text; }
+};
+
+// What keeps a save from replacing the table file.
+enum class SaveObstacle { NoCfgFolder, CfgIsAFile, ReadOnlyTable, TableIsAFolder, LinkToAPipe };
+
+} // namespace
+
+Q_DECLARE_METATYPE(SaveObstacle)
 
 class TestTableFile : public QObject {
     Q_OBJECT
@@ -35,6 +57,7 @@ private slots:
     void saveRefused();
     void failedWriteLeavesTheOldFileWhole_data();
     void failedWriteLeavesTheOldFileWhole();
+    void saveAsksBeforeReplacingAnUnreadTable();
 
 private:
     static QString tablePath(const TestEnvironment& env)
@@ -56,14 +79,14 @@ void TestTableFile::lineBreaksBecomeOne_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2") << "a=1\nb=2";
-    QTest::newRow("lone CR") << QByteArray("a=1\rb=2") << "a=1\nb=2";
-    QTest::newRow("lone LF") << QByteArray("a=1\nb=2") << "a=1\nb=2";
-    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\r\n") << "a\nb\nc\nd\n";
-    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb";
-    QTest::newRow("CR at the end") << QByteArray("a\r") << "a\n";
-    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2") << u"a=1\nb=2"_s;
+    QTest::newRow("lone CR") << QByteArray("a=1\rb=2") << u"a=1\nb=2"_s;
+    QTest::newRow("lone LF") << QByteArray("a=1\nb=2") << u"a=1\nb=2"_s;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\r\n") << u"a\nb\nc\nd\n"_s;
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << u"a\n\nb"_s;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << u"a\n\nb"_s;
+    QTest::newRow("CR at the end") << QByteArray("a\r") << u"a\n"_s;
+    QTest::newRow("empty file") << QByteArray() << u""_s;
 }
 
 void TestTableFile::lineBreaksBecomeOne()
@@ -77,9 +100,9 @@ void TestTableFile::encodeWritesCrLfAndWindows1252_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("breaks between lines only") << "a=1\n " << QByteArray("a=1\r\n ");
-    QTest::newRow("break after the last line kept as written") << "a=1\n" << QByteArray("a=1\r\n");
-    QTest::newRow("empty text") << "" << QByteArray();
+    QTest::newRow("breaks between lines only") << u"a=1\n "_s << QByteArray("a=1\r\n ");
+    QTest::newRow("break after the last line kept as written") << u"a=1\n"_s << QByteArray("a=1\r\n");
+    QTest::newRow("empty text") << u""_s << QByteArray();
     QTest::newRow("euro and Latin-1")
         << QString::fromUtf16(u"\u20ac\u00e9\u00ff") << QByteArray("\x80\xe9\xff");
     QTest::newRow("unassigned bytes as C1 controls")
@@ -148,45 +171,28 @@ void TestTableFile::loadFindsTheFileIgnoringLetterCase()
 
 void TestTableFile::loadOfAnUnreadableFile_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<BadTableFile>("kind");
     QTest::addColumn<QString>("cause"); // after "Cannot open file <path>"
     // Each is a present file to the caller's test, and none gives a table, even to root.
-    QTest::newRow("dangling link: open fails") << "dangling"
-                                               << ".";
-    QTest::newRow("read fails") << "/proc/self/mem"
-                                << ".";
-    QTest::newRow("a pipe, which would block for ever") << "fifo"
-                                                        << ": it is not a plain file.";
-    QTest::newRow("a link to /dev/zero, which never ends") << "/dev/zero"
-                                                           << ": it is not a plain file.";
-    QTest::newRow("over the limit") << "large"
-                                    << ": it is larger than the 16 MB an address table may have.";
-    QTest::newRow("no read permission") << "unreadable"
-                                        << ".";
+    QTest::newRow("dangling link: open fails") << BadTableFile::DanglingLink << u"."_s;
+    QTest::newRow("read fails") << BadTableFile::ProcSelfMem << u"."_s;
+    QTest::newRow("a pipe, which would block for ever")
+        << BadTableFile::Fifo << u": it is not a plain file."_s;
+    QTest::newRow("a link to /dev/zero, which never ends")
+        << BadTableFile::LinkToDevZero << u": it is not a plain file."_s;
+    QTest::newRow("over the limit") << BadTableFile::OverTheLimit
+                                    << u": it is larger than the 16 MB an address table may have."_s;
+    QTest::newRow("no read permission") << BadTableFile::NoReadPermission << u"."_s;
 }
 
 void TestTableFile::loadOfAnUnreadableFile()
 {
-    QFETCH(QString, kind);
+    QFETCH(BadTableFile, kind);
     QFETCH(QString, cause);
-    if (kind == "unreadable" && ::geteuid() == 0)
+    if (kind == BadTableFile::NoReadPermission && ::geteuid() == 0)
         QSKIP("root reads a file without read permission; run as nobody by tst_table_file_unprivileged");
     TestEnvironment env;
-    QVERIFY(QDir().mkpath(env.programFolder() + "/cfg"));
-    const QByteArray table = QFile::encodeName(hostTable(env));
-    if (kind == "dangling") {
-        QVERIFY(QFile::link(env.programFolder() + "/missing.txt", hostTable(env)));
-    } else if (kind == "fifo") {
-        QVERIFY(::mkfifo(table.constData(), 0600) == 0);
-    } else if (kind == "large") {
-        TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
-        QVERIFY(QFile::resize(hostTable(env), kTableFileLimit + 1));
-    } else if (kind == "unreadable") {
-        TestEnvironment::writeFile(hostTable(env), "32105.31=00260000\r\n");
-        QVERIFY(QFile::setPermissions(hostTable(env), QFileDevice::WriteOwner));
-    } else {
-        QVERIFY(QFile::link(kind, hostTable(env)));
-    }
+    QVERIFY(MakeBadTableFile(hostTable(env), kind));
     QVERIFY(fileops::FilePresent(tablePath(env)));
 
     const Outcome<QString> load = LoadTableFile(tablePath(env));
@@ -223,49 +229,58 @@ void TestTableFile::saveReplacesAndKeepsPermissions()
 
 void TestTableFile::saveRefused_data()
 {
-    QTest::addColumn<QString>("situation");
-    QTest::newRow("no cfg folder") << "no cfg";
-    QTest::newRow("cfg is a file") << "cfg file";
-    QTest::newRow("read-only table file") << "read-only";
-    QTest::newRow("table name is a folder") << "folder";
-    QTest::newRow("table a link to a pipe") << "pipe";
+    QTest::addColumn<SaveObstacle>("obstacle");
+    QTest::newRow("no cfg folder") << SaveObstacle::NoCfgFolder;
+    QTest::newRow("cfg is a file") << SaveObstacle::CfgIsAFile;
+    QTest::newRow("read-only table file") << SaveObstacle::ReadOnlyTable;
+    QTest::newRow("table name is a folder") << SaveObstacle::TableIsAFolder;
+    QTest::newRow("table a link to a pipe") << SaveObstacle::LinkToAPipe;
 }
 
 void TestTableFile::saveRefused()
 {
-    QFETCH(QString, situation);
+    QFETCH(SaveObstacle, obstacle);
     TestEnvironment env;
     const QString cfg = env.programFolder() + "/cfg";
-    QByteArray before;
-    if (situation == "cfg file") {
+    const QString pipe = env.root() + "/pipe";
+    switch (obstacle) {
+    case SaveObstacle::NoCfgFolder:
+        break;
+    case SaveObstacle::CfgIsAFile:
         TestEnvironment::writeFile(cfg, "not a folder");
-    } else if (situation == "read-only") {
-        before = "32105.31=00260000\r\n ";
-        TestEnvironment::writeFile(hostTable(env), before);
-        // No write bit at all: the read-only attribute, which root's write check ignores.
-        QVERIFY(QFile::setPermissions(
-            hostTable(env), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    } else if (situation == "folder") {
+        break;
+    case SaveObstacle::ReadOnlyTable:
+        QVERIFY(MakeBadTableFile(hostTable(env), BadTableFile::ReadOnly));
+        break;
+    case SaveObstacle::TableIsAFolder:
         QVERIFY(QDir().mkpath(hostTable(env)));
-    } else if (situation == "pipe") {
-        QVERIFY(::mkfifo(QFile::encodeName(env.root() + "/pipe").constData(), 0600) == 0);
+        break;
+    case SaveObstacle::LinkToAPipe:
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         QVERIFY(QDir().mkpath(cfg));
-        QVERIFY(QFile::link(env.root() + "/pipe", hostTable(env)));
+        QVERIFY(QFile::link(pipe, hostTable(env)));
+        break;
     }
 
     QCOMPARE(SaveTableFile(tablePath(env), "new=1").reason(),
              "Cannot create file " + QDir::toNativeSeparators(hostTable(env)) + ".");
-    if (situation == "read-only") {
-        QCOMPARE(TestEnvironment::readFile(hostTable(env)), before);
-        QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
-    } else if (situation == "cfg file") {
-        QCOMPARE(TestEnvironment::readFile(cfg), QByteArray("not a folder"));
-    } else if (situation == "folder") {
-        QVERIFY(QFileInfo(hostTable(env)).isDir());
-    } else if (situation == "pipe") {
-        QVERIFY(QFileInfo(env.root() + "/pipe").exists() && !fileops::IsPlainFile(env.root() + "/pipe"));
-    } else {
+    switch (obstacle) {
+    case SaveObstacle::NoCfgFolder:
         QVERIFY(!QFileInfo::exists(cfg));
+        break;
+    case SaveObstacle::CfgIsAFile:
+        QCOMPARE(TestEnvironment::readFile(cfg), QByteArray("not a folder"));
+        break;
+    case SaveObstacle::ReadOnlyTable:
+        QCOMPARE(TestEnvironment::readFile(hostTable(env)), kBadTableContent);
+        QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
+        break;
+    case SaveObstacle::TableIsAFolder:
+        QVERIFY(QFileInfo(hostTable(env)).isDir());
+        break;
+    case SaveObstacle::LinkToAPipe:
+        QVERIFY(QFileInfo(pipe).exists() && !fileops::IsPlainFile(pipe));
+        break;
     }
 }
 
@@ -303,6 +318,36 @@ void TestTableFile::failedWriteLeavesTheOldFileWhole()
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+// What could not be read at start-up is nowhere else: SAVE! replaces it only when the user
+// says so, and asks once for that.
+void TestTableFile::saveAsksBeforeReplacingAnUnreadTable()
+{
+    TestEnvironment env;
+    QVERIFY(MakeBadTableFile(hostTable(env), BadTableFile::OverTheLimit));
+    NotingDesktop desktop;
+    RunState state;
+    state.setStartDir(env.programFolder());
+    QVERIFY(!LoadTableAtStart(state, desktop));
+    QCOMPARE(desktop.errors.size(), 1);
+    const QString question = "The file " + hostTable(env)
+        + " could not be read when Quorlin started, so the table "
+          "shown is not the one it holds.\nReplace the file with the table shown?";
+
+    desktop.answer = false;
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    QCOMPARE(desktop.questions, QStringList{question});
+    QCOMPARE(QFileInfo(hostTable(env)).size(), kTableFileLimit + 1);
+
+    desktop.answer = true;
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    QCOMPARE(desktop.questions, QStringList({question, question}));
+    QCOMPARE(TestEnvironment::readFile(hostTable(env)), EncodeTableFile(DefaultTableText()));
+
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    QCOMPARE(desktop.questions.size(), 2);
+    QCOMPARE(desktop.errors.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTableFile)

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kNk = QStringLiteral("nk_files");
@@ -158,7 +160,7 @@ void TestBackup::backupButtonOverDiskStates()
     Disk disk;
     disk.fill(before);
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
+    state.setPreparedKey(kFlashedKey);
 
     QCOMPARE(backup::CaptionFromDisk(), action == Action::Restore ? "RESTORE!" : "CREATE!");
     const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
@@ -203,7 +205,7 @@ void TestBackup::createRestoreCreate()
 
     // A later flash lays the workspace out anew.
     TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
-    state.SetPreparedKey(kFlashedKey);
+    state.setPreparedKey(kFlashedKey);
 
     report = backup::BackupClick(state, disk.desktop);
     QCOMPARE(report.status, kRestored);
@@ -236,7 +238,7 @@ void TestBackup::deleteButton()
     Disk disk;
     disk.fill(backupFolders + QStringList{kNk, kFl});
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
+    state.setPreparedKey(kFlashedKey);
 
     const backup::BackupReport report = backup::DeleteClick(state, disk.desktop);
     QCOMPARE(report.status, kDeleted);
@@ -250,8 +252,8 @@ void TestBackup::filesMissingChangesNothing()
     Disk disk;
     disk.fill(kAllFolders);
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
-    state.SetFilesMissing(true);
+    state.setPreparedKey(kFlashedKey);
+    state.setFilesMissing(true);
 
     QVERIFY(refused(backup::BackupClick(state, disk.desktop)));
     QVERIFY(refused(backup::DeleteClick(state, disk.desktop)));
@@ -278,31 +280,31 @@ void TestBackup::failedStep_data()
 
     const QStringList all = kAllFolders;
     QTest::newRow("restore: old workspace cannot go, nothing is copied")
-        << all << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE MADE!"
-        << "RESTORE!" << unchanged(all) << Contents{};
+        << all << u"trash"_s << false
+        << u"Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": THE TRASH CAN'T BE MADE!"_s << u"RESTORE!"_s
+        << unchanged(all) << Contents{};
     QTest::newRow("restore: backup cannot go after the copies")
-        << QStringList{kBackupNk, kBackupFl} << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!"
-        << "RESTORE!"
+        << QStringList{kBackupNk, kBackupFl} << u"trash"_s << false
+        << u"Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!"_s << u"RESTORE!"_s
         << Contents{{kNk, kBackupNk}, {kFl, kBackupFl}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
         << Contents{};
     QTest::newRow("restore: copy back fails, backup stays")
         << QStringList{kBackupNk, kBackupFl, kNk} << kFl << false
-        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\": A FILE IS IN THE WAY!"
-        << "RESTORE!" << Contents{{kNk, kBackupNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
+        << u"Quorlin: NOT DONE! CAN'T COPY \"C:\\E_FL\" TO \"C:\\FLASHER\": A FILE IS IN THE WAY!"_s
+        << u"RESTORE!"_s << Contents{{kNk, kBackupNk}, {kBackupNk, kBackupNk}, {kBackupFl, kBackupFl}}
         << Contents{{kNk, kNk}};
     QTest::newRow("create: lone backup folder cannot go, nothing is copied")
-        << QStringList{kBackupNk, kNk, kFl} << "trash" << false
-        << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\": THE TRASH CAN'T BE MADE!"
-        << "CREATE!" << unchanged({kBackupNk, kNk, kFl}) << Contents{};
+        << QStringList{kBackupNk, kNk, kFl} << u"trash"_s << false
+        << u"Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_NK\": THE TRASH CAN'T BE MADE!"_s << u"CREATE!"_s
+        << unchanged({kBackupNk, kNk, kFl}) << Contents{};
     QTest::newRow("create: second copy fails, half backup goes to the trash")
         << QStringList{kNk, kFl} << kBackupFl << false
-        << "Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\": A FILE IS IN THE WAY!"
-        << "CREATE!" << unchanged({kNk, kFl}) << Contents{{kBackupNk, kNk}};
+        << u"Quorlin: NOT DONE! CAN'T COPY \"C:\\FLASHER\" TO \"C:\\E_FL\": A FILE IS IN THE WAY!"_s
+        << u"CREATE!"_s << unchanged({kNk, kFl}) << Contents{{kBackupNk, kNk}};
     QTest::newRow("delete: backup cannot go")
-        << all << "trash" << true << "Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!"
-        << "RESTORE!" << unchanged(all) << Contents{};
+        << all << u"trash"_s << true
+        << u"Quorlin: NOT DONE! CAN'T DELETE \"C:\\E_FL\": THE TRASH CAN'T BE MADE!"_s << u"RESTORE!"_s
+        << unchanged(all) << Contents{};
 }
 
 void TestBackup::failedStep()
@@ -353,8 +355,8 @@ void TestBackup::refusedWhileToolRuns()
     Disk disk;
     disk.fill(kAllFolders);
     RunState state;
-    state.SetPreparedKey(kFlashedKey);
-    state.ToolStarted(QStringLiteral("c:\\flasher\\flasher.com"));
+    state.setPreparedKey(kFlashedKey);
+    state.toolStarted(QStringLiteral("c:\\flasher\\flasher.com"));
     const StatusUpdate stillRunning =
         StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
 

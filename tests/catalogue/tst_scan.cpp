@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace catalogue;
 
 namespace {
@@ -40,8 +42,8 @@ private slots:
     void scannedCaptionsSelectTheirImage();
     void defaultTableButtons();
     void userTableButtons();
-    void markerPresent_data();
-    void markerPresent();
+    void markerDecidesFilesMissingMode_data();
+    void markerDecidesFilesMissingMode();
 };
 
 void TestScan::imagesStandInListingOrder()
@@ -68,14 +70,14 @@ void TestScan::whatTheScanLists_data()
     QTest::addColumn<QList<CatalogueButton>>("buttons");
 
     using Buttons = QList<CatalogueButton>;
-    QTest::newRow("model without header") << "9999-100.fls" << false << Buttons{};
-    QTest::newRow("longer name cut to eight") << "3210-531a.fls" << false << Buttons{{0, "3210-531"}};
-    QTest::newRow("folder listed like a file") << "3310-100.fls" << true << Buttons{{1, "3310-100"}};
-    QTest::newRow("extension in any letter case") << "8890-100.FLS" << false << Buttons{{10, "8890-100"}};
-    QTest::newRow("short name") << "3210.fls" << false << Buttons{{0, "3210.fls"}};
-    QTest::newRow("not an image") << "3210-531.txt" << false << Buttons{};
-    QTest::newRow("model must equal a header exactly") << "321O-531.fls" << false << Buttons{};
-    QTest::newRow("backslash in a host name") << "3210-5\\1.fls" << false << Buttons{};
+    QTest::newRow("model without header") << u"9999-100.fls"_s << false << Buttons{};
+    QTest::newRow("longer name cut to eight") << u"3210-531a.fls"_s << false << Buttons{{0, "3210-531"}};
+    QTest::newRow("folder listed like a file") << u"3310-100.fls"_s << true << Buttons{{1, "3310-100"}};
+    QTest::newRow("extension in any letter case") << u"8890-100.FLS"_s << false << Buttons{{10, "8890-100"}};
+    QTest::newRow("short name") << u"3210.fls"_s << false << Buttons{{0, "3210.fls"}};
+    QTest::newRow("not an image") << u"3210-531.txt"_s << false << Buttons{};
+    QTest::newRow("model must equal a header exactly") << u"321O-531.fls"_s << false << Buttons{};
+    QTest::newRow("backslash in a host name") << u"3210-5\\1.fls"_s << false << Buttons{};
 }
 
 void TestScan::whatTheScanLists()
@@ -175,19 +177,19 @@ void TestScan::userTableButtons()
     QCOMPARE(TableButtons(table, kHeaders), (QList<CatalogueButton>{{0, "3210-5.31"}, {10, "8890-5.10"}}));
 }
 
-void TestScan::markerPresent_data()
+void TestScan::markerDecidesFilesMissingMode_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("isFolder");
     QTest::addColumn<bool>("present");
-    QTest::newRow("marker file") << "cfg/info.txt" << false << true;
-    QTest::newRow("any letter case") << "CFG/Info.TXT" << false << true;
-    QTest::newRow("empty cfg folder") << "cfg" << true << false;
-    QTest::newRow("folder of that name") << "cfg/info.txt" << true << false;
-    QTest::newRow("other file only") << "cfg/efladr.txt" << false << false;
+    QTest::newRow("marker file") << u"cfg/info.txt"_s << false << true;
+    QTest::newRow("any letter case") << u"CFG/Info.TXT"_s << false << true;
+    QTest::newRow("empty cfg folder") << u"cfg"_s << true << false;
+    QTest::newRow("folder of that name") << u"cfg/info.txt"_s << true << false;
+    QTest::newRow("other file only") << u"cfg/efladr.txt"_s << false << false;
 }
 
-void TestScan::markerPresent()
+void TestScan::markerDecidesFilesMissingMode()
 {
     QFETCH(QString, entry);
     QFETCH(bool, isFolder);
@@ -199,6 +201,18 @@ void TestScan::markerPresent()
     else
         TestEnvironment::writeFile(hostEntry, "");
     QCOMPARE(MarkerPresent(env.programFolder()), present);
+
+    RunState state;
+    state.setStartDir(env.programFolder());
+    const auto entered = EnterFilesMissingMode(state, addresstable::DefaultTableLines(), kHeaders);
+    QCOMPARE(entered.has_value(), !present);
+    QCOMPARE(state.FilesMissing(), !present);
+    if (entered) {
+        QCOMPARE(entered->status, StatusUpdate::Settled(kMissingFilesStatus));
+        QCOMPARE(entered->buttons, TableButtons(addresstable::DefaultTableLines(), kHeaders));
+    }
+    // The mode is entered once a run, or never.
+    QVERIFY(!EnterFilesMissingMode(state, addresstable::DefaultTableLines(), kHeaders));
 }
 
 QTEST_GUILESS_MAIN(TestScan)

@@ -20,54 +20,22 @@ void TestSelection::captionToSelection_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("imageName");
 
-    QTest::newRow("3210-531") << "3210-531"
-                              << "3210"
-                              << "5.31"
-                              << "32105.31"
-                              << "3210-531.fls";
-    QTest::newRow("8210-511") << "8210-511"
-                              << "8210"
-                              << "5.11"
-                              << "82105.11"
-                              << "8210-511.fls";
-    QTest::newRow("7110-494") << "7110-494"
-                              << "7110"
-                              << "4.94"
-                              << "71104.94"
-                              << "7110-494.fls";
+    const auto row = [](const char* name, const QString& caption, const QString& model,
+                        const QString& version, const QString& key, const QString& imageName) {
+        QTest::newRow(name) << caption << model << version << key << imageName;
+    };
+    row("3210-531", "3210-531", "3210", "5.31", "32105.31", "3210-531.fls");
+    row("8210-511", "8210-511", "8210", "5.11", "82105.11", "8210-511.fls");
+    row("7110-494", "7110-494", "7110", "4.94", "71104.94", "7110-494.fls");
     // Files-missing buttons carry the table's own version text.
-    QTest::newRow("files-missing 3210-5.31") << "3210-5.31"
-                                             << "3210"
-                                             << "5.31"
-                                             << "32105.31"
-                                             << "3210-531.fls";
-    QTest::newRow("files-missing 3310-4.02") << "3310-4.02"
-                                             << "3310"
-                                             << "4.02"
-                                             << "33104.02"
-                                             << "3310-402.fls";
+    row("files-missing 3210-5.31", "3210-5.31", "3210", "5.31", "32105.31", "3210-531.fls");
+    row("files-missing 3310-4.02", "3310-4.02", "3310", "4.02", "33104.02", "3310-402.fls");
     // A scanned image with a point in its version is read as any other, and found again.
-    QTest::newRow("scanned 3210-5.1") << "3210-5.1"
-                                      << "3210"
-                                      << "5..1"
-                                      << "32105..1"
-                                      << "3210-5.1.fls";
+    row("scanned 3210-5.1", "3210-5.1", "3210", "5..1", "32105..1", "3210-5.1.fls");
     // Nothing builds these; they must not crash.
-    QTest::newRow("short caption") << "3210-5"
-                                   << "3210"
-                                   << "5."
-                                   << "32105."
-                                   << "3210-5.fls";
-    QTest::newRow("model only") << "321"
-                                << "321"
-                                << "."
-                                << "321."
-                                << "321-..fls";
-    QTest::newRow("empty caption") << ""
-                                   << ""
-                                   << "."
-                                   << "."
-                                   << "-..fls";
+    row("short caption", "3210-5", "3210", "5.", "32105.", "3210-5.fls");
+    row("model only", "321", "321", ".", "321.", "321-..fls");
+    row("empty caption", "", "", ".", ".", "-..fls");
 }
 
 void TestSelection::captionToSelection()

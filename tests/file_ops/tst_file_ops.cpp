@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace fileops;
 
 class TestFileOps : public QObject {
@@ -68,11 +70,11 @@ void TestFileOps::presenceTests_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("folderPresent");
     QTest::addColumn<bool>("filePresent");
-    QTest::newRow("folder") << "dir" << true << false;
-    QTest::newRow("hidden folder") << ".hidden" << true << false;
-    QTest::newRow("read-only folder") << "locked" << true << false;
-    QTest::newRow("file") << "file.txt" << false << true;
-    QTest::newRow("missing") << "nothing" << false << false;
+    QTest::newRow("folder") << u"dir"_s << true << false;
+    QTest::newRow("hidden folder") << u".hidden"_s << true << false;
+    QTest::newRow("read-only folder") << u"locked"_s << true << false;
+    QTest::newRow("file") << u"file.txt"_s << false << true;
+    QTest::newRow("missing") << u"nothing"_s << false << false;
 }
 
 void TestFileOps::presenceTests()
@@ -132,14 +134,10 @@ void TestFileOps::copyFileFailsWithoutCreating_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
-    QTest::newRow("source missing") << "\\absent.bin"
-                                    << "\\out\\copy.bin";
-    QTest::newRow("target folder missing") << "\\present.bin"
-                                           << "\\nowhere\\copy.bin";
-    QTest::newRow("source is a folder") << "\\out"
-                                        << "\\out\\copy.bin";
-    QTest::newRow("source is a pipe, which would never end") << "\\pipe"
-                                                             << "\\out\\copy.bin";
+    QTest::newRow("source missing") << u"\\absent.bin"_s << u"\\out\\copy.bin"_s;
+    QTest::newRow("target folder missing") << u"\\present.bin"_s << u"\\nowhere\\copy.bin"_s;
+    QTest::newRow("source is a folder") << u"\\out"_s << u"\\out\\copy.bin"_s;
+    QTest::newRow("source is a pipe, which would never end") << u"\\pipe"_s << u"\\out\\copy.bin"_s;
 }
 
 void TestFileOps::copyFileFailsWithoutCreating()
@@ -159,7 +157,7 @@ void TestFileOps::copyFileFailsWithoutCreating()
              QStringList());
 }
 
-// A file of the system's reports size 0 although it has content; the copy holds all of it.
+// A file of the kernel's reports size 0 although it has content; the copy holds all of it.
 void TestFileOps::copyFileReadsToTheEnd()
 {
     TestEnvironment env;
@@ -317,22 +315,14 @@ void TestFileOps::wildcards_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("star suffix") << "*.fls"
-                                 << "3210-531.fls" << true;
-    QTest::newRow("case ignored") << "*.fls"
-                                  << "3210-531.FLS" << true;
-    QTest::newRow("other extension") << "*.fls"
-                                     << "3210-531.flsx" << false;
-    QTest::newRow("star in the middle") << "a*b*c"
-                                        << "aXbYbc" << true;
-    QTest::newRow("question mark") << "?210-531.fls"
-                                   << "3210-531.fls" << true;
-    QTest::newRow("question mark needs one") << "?3210.fls"
-                                             << "3210.fls" << false;
-    QTest::newRow("brackets are literal") << "[ab].fls"
-                                          << "a.fls" << false;
-    QTest::newRow("star alone") << "*"
-                                << "" << true;
+    QTest::newRow("star suffix") << u"*.fls"_s << u"3210-531.fls"_s << true;
+    QTest::newRow("case ignored") << u"*.fls"_s << u"3210-531.FLS"_s << true;
+    QTest::newRow("other extension") << u"*.fls"_s << u"3210-531.flsx"_s << false;
+    QTest::newRow("star in the middle") << u"a*b*c"_s << u"aXbYbc"_s << true;
+    QTest::newRow("question mark") << u"?210-531.fls"_s << u"3210-531.fls"_s << true;
+    QTest::newRow("question mark needs one") << u"?3210.fls"_s << u"3210.fls"_s << false;
+    QTest::newRow("brackets are literal") << u"[ab].fls"_s << u"a.fls"_s << false;
+    QTest::newRow("star alone") << u"*"_s << u""_s << true;
 }
 
 void TestFileOps::wildcards()

@@ -21,6 +21,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace fileops;
 
 namespace {
@@ -100,7 +102,18 @@ QString runTrashTool(const QString& tool, const QString& folder, const QByteArra
     return QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
 }
 
+// What keeps the home trash from taking an entry.
+enum class HomeTrashFault { TrashIsAFile, LocalIsAFile, InfoIsAFile, InfoReadOnly };
+// What keeps a drive's own trash from taking an entry.
+enum class DriveTrashFault { OwnIsAFile, OwnIsALink, SharedIsALink };
+// Which trash takes an entry.
+enum class TrashPlace { Home, DrivesOwn, DrivesShared };
+
 } // namespace
+
+Q_DECLARE_METATYPE(HomeTrashFault)
+Q_DECLARE_METATYPE(DriveTrashFault)
+Q_DECLARE_METATYPE(TrashPlace)
 
 class TestTreeOps : public QObject {
     Q_OBJECT
@@ -172,39 +185,43 @@ void TestTreeOps::deleteTreeMovesToTheTrash()
 
 void TestTreeOps::deleteTreeThatCannotBeTrashedStays_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<HomeTrashFault>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("home trash a plain file") << "trash file"
-                                             << "the trash can't be made";
-    QTest::newRow("~/.local a plain file, an info folder of the user's beside") << "local file"
-                                                                                << "the trash can't be made";
-    QTest::newRow("trash's info a plain file") << "info file"
-                                               << "the trash can't be written";
-    QTest::newRow("trash's info not writable") << "info read-only"
-                                               << "the trash can't be written";
+    QTest::newRow("home trash a plain file") << HomeTrashFault::TrashIsAFile << u"the trash can't be made"_s;
+    QTest::newRow("~/.local a plain file, an info folder of the user's beside")
+        << HomeTrashFault::LocalIsAFile << u"the trash can't be made"_s;
+    QTest::newRow("trash's info a plain file")
+        << HomeTrashFault::InfoIsAFile << u"the trash can't be written"_s;
+    QTest::newRow("trash's info not writable")
+        << HomeTrashFault::InfoReadOnly << u"the trash can't be written"_s;
 }
 
 void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
 {
-    QFETCH(QString, fault);
+    QFETCH(HomeTrashFault, fault);
     QFETCH(QString, reason);
     TestEnvironment env;
     const QString trash = env.home() + "/.local/share/Trash";
-    if (fault == "trash file") {
+    switch (fault) {
+    case HomeTrashFault::TrashIsAFile:
         TestEnvironment::writeFile(trash, "not a folder");
-    } else if (fault == "local file") {
+        break;
+    case HomeTrashFault::LocalIsAFile:
         TestEnvironment::writeFile(env.home() + "/.local", "not a folder");
         QDir().mkpath(env.programFolder() + "/info");
-    } else if (fault == "info file") {
+        break;
+    case HomeTrashFault::InfoIsAFile:
         QDir().mkpath(trash + "/files");
         TestEnvironment::writeFile(trash + "/info", "not a folder");
-    } else {
+        break;
+    case HomeTrashFault::InfoReadOnly:
         if (::geteuid() == 0)
             QSKIP("root writes into a read-only folder, so the trash stays writable for it; run as nobody by "
                   "tst_tree_ops_unprivileged");
         QDir().mkpath(trash + "/files");
         QDir().mkpath(trash + "/info");
         QFile::setPermissions(trash + "/info", QFile::ReadOwner | QFile::ExeOwner);
+        break;
     }
     const QString nk = env.driveC() + "/nk_files";
     writeWorkspaceTree(nk);
@@ -217,7 +234,7 @@ void TestTreeOps::deleteTreeThatCannotBeTrashedStays()
     QCOMPARE(deleted.reason(), reason);
     QCOMPARE(TestEnvironment::tree(nk), kTree);
     const QStringList programFolder = TestEnvironment::tree(env.programFolder());
-    QCOMPARE(programFolder, fault == "local file" ? QStringList{"info/"} : QStringList());
+    QCOMPARE(programFolder, fault == HomeTrashFault::LocalIsAFile ? QStringList{"info/"} : QStringList());
 }
 
 void TestTreeOps::deleteTreeOnAFullDiskFailsAtOnce_data()
@@ -258,17 +275,17 @@ void TestTreeOps::deleteTreeOnAFullDiskFailsAtOnce()
 
 void TestTreeOps::deleteTreeOnADriveWithoutATrash_data()
 {
-    QTest::addColumn<QString>("fault");
-    QTest::newRow("its own trash a plain file") << "own file";
-    QTest::newRow("its own trash a link to a folder of the user's") << "own link";
-    QTest::newRow("its shared trash a link, its own trash a plain file") << "shared link";
+    QTest::addColumn<DriveTrashFault>("fault");
+    QTest::newRow("its own trash a plain file") << DriveTrashFault::OwnIsAFile;
+    QTest::newRow("its own trash a link to a folder of the user's") << DriveTrashFault::OwnIsALink;
+    QTest::newRow("its shared trash a link, its own trash a plain file") << DriveTrashFault::SharedIsALink;
 }
 
 // An entry on a drive whose trash cannot be used stays where it is: it is never copied to
 // the home trash on another drive, nor put in a trash that is not the user's.
 void TestTreeOps::deleteTreeOnADriveWithoutATrash()
 {
-    QFETCH(QString, fault);
+    QFETCH(DriveTrashFault, fault);
     SmallDiskWorld world(false, 256, 64);
     if (!world.disk.mounted())
         QSKIP(qPrintable(world.disk.whyNot()));
@@ -276,11 +293,11 @@ void TestTreeOps::deleteTreeOnADriveWithoutATrash()
     const QString top = world.env.root() + "/wine";
     const QString elsewhere = world.env.root() + "/elsewhere";
     QVERIFY(QDir().mkpath(elsewhere));
-    if (fault == "own link") {
+    if (fault == DriveTrashFault::OwnIsALink) {
         QVERIFY(QFile::link(elsewhere, world.trash));
     } else {
         TestEnvironment::writeFile(world.trash, "not a folder");
-        if (fault == "shared link")
+        if (fault == DriveTrashFault::SharedIsALink)
             QVERIFY(QFile::link(elsewhere, top + "/.Trash"));
     }
     const QStringList topBefore = TestEnvironment::tree(top);
@@ -341,21 +358,21 @@ void TestTreeOps::deleteTreeWhenTheTrashHoldsEveryName()
 
 void TestTreeOps::trashedEntriesAreListedAndRestored_data()
 {
-    QTest::addColumn<QString>("place");
-    QTest::newRow("home trash") << "home";
-    QTest::newRow("the drive's own trash") << "own";
-    QTest::newRow("the drive's shared trash") << "shared";
+    QTest::addColumn<TrashPlace>("place");
+    QTest::newRow("home trash") << TrashPlace::Home;
+    QTest::newRow("the drive's own trash") << TrashPlace::DrivesOwn;
+    QTest::newRow("the drive's shared trash") << TrashPlace::DrivesShared;
 }
 
 // Every entry the trash takes is one trash-list shows and trash-restore brings back, also a
 // second one of the same name; a trash made for it is the user's alone.
 void TestTreeOps::trashedEntriesAreListedAndRestored()
 {
-    QFETCH(QString, place);
+    QFETCH(TrashPlace, place);
     std::optional<SmallDiskWorld> onItsOwn;
     std::optional<TestEnvironment> plain;
     QString driveC, trash;
-    if (place == "home") {
+    if (place == TrashPlace::Home) {
         plain.emplace();
         driveC = plain->driveC();
         trash = plain->home() + "/.local/share/Trash";
@@ -365,7 +382,7 @@ void TestTreeOps::trashedEntriesAreListedAndRestored()
             QSKIP(qPrintable(onItsOwn->disk.whyNot()));
         driveC = onItsOwn->driveC;
         trash = onItsOwn->trash;
-        if (place == "shared") {
+        if (place == TrashPlace::DrivesShared) {
             // Made by the drive's owner for everyone, with the sticky bit.
             const QString shared = onItsOwn->env.root() + "/wine/.Trash";
             QVERIFY(QDir().mkdir(shared));

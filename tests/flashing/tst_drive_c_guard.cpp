@@ -23,6 +23,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using flashing::FlashChoice;
 using How = base::ProgramEnd::How;
 
@@ -136,7 +138,12 @@ QList<QJsonObject> journalRecords(const Installation& app)
     return records;
 }
 
+// What makes the state folder one the journal and the tool's log may not go into.
+enum class StateFault { OthersMayWrite, FolderIsALink, LogIsALink, LogIsAFolder, AnotherUsers };
+
 } // namespace
+
+Q_DECLARE_METATYPE(StateFault)
 
 // One tool at a time on a drive C, whichever window or run of Quorlin started it, and a layout
 // skipped only when the disk shows the workspace is what the window shows: with real consoles,
@@ -163,11 +170,12 @@ private slots:
 
 void TestDriveCGuard::otherWindowRefusedWhileToolRuns_data()
 {
-    QTest::addColumn<QStringList>("click");
-    QTest::newRow("FLASH! of another model") << QStringList{"flash", "8890", "5.10"};
-    QTest::newRow("the default CREATE!") << QStringList{"default"};
-    QTest::newRow("the backup's CREATE!") << QStringList{"backup"};
-    QTest::newRow("RUN!") << QStringList{"run"};
+    QTest::addColumn<QStringList>("click"); // the other window's words for it
+    QTest::addColumn<bool>("startsATool");
+    QTest::newRow("FLASH! of another model") << QStringList{"flash", "8890", "5.10"} << true;
+    QTest::newRow("the default CREATE!") << QStringList{"default"} << false;
+    QTest::newRow("the backup's CREATE!") << QStringList{"backup"} << false;
+    QTest::newRow("RUN!") << QStringList{"run"} << true;
 }
 
 // Case: two windows on one drive C; the second one's click changes nothing under the first
@@ -175,6 +183,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns_data()
 void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
 {
     QFETCH(QStringList, click);
+    QFETCH(bool, startsATool);
     Installation app;
     HeldTool held(app);
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
@@ -192,7 +201,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
     QVERIFY(!clickInOtherWindow(click).contains("NOT DONE"));
-    app.waitForStarts(click.first() == u"flash" || click.first() == u"run" ? 2 : 1);
+    app.waitForStarts(startsATool ? 2 : 1);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
 }
 
@@ -471,27 +480,26 @@ void TestDriveCGuard::journalRecordsEachStart()
 
 void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<StateFault>("fault");
     QTest::addColumn<QString>("why"); // after the path named
-    QTest::newRow("others may write to the state folder") << "others"
-                                                          << "\": OTHERS CAN WRITE TO IT!";
-    QTest::newRow("the state folder a link") << "folder link"
-                                             << "\": IT IS A LINK OR NO FOLDER!";
-    QTest::newRow("the log a link") << "log link"
-                                    << "/TOOL-OUTPUT.LOG\": IT IS A LINK!";
-    QTest::newRow("the log a folder") << "log folder"
-                                      << "/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!";
-    QTest::newRow("the state folder another user's") << "owner"
-                                                     << "\": IT BELONGS TO ANOTHER USER!";
+    QTest::newRow("others may write to the state folder")
+        << StateFault::OthersMayWrite << u"\": OTHERS CAN WRITE TO IT!"_s;
+    QTest::newRow("the state folder a link")
+        << StateFault::FolderIsALink << u"\": IT IS A LINK OR NO FOLDER!"_s;
+    QTest::newRow("the log a link") << StateFault::LogIsALink << u"/TOOL-OUTPUT.LOG\": IT IS A LINK!"_s;
+    QTest::newRow("the log a folder")
+        << StateFault::LogIsAFolder << u"/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!"_s;
+    QTest::newRow("the state folder another user's")
+        << StateFault::AnotherUsers << u"\": IT BELONGS TO ANOTHER USER!"_s;
 }
 
 // The journal and the tool's log go only into a state folder of the user's alone, never through
 // a link; otherwise nothing starts, the reason names the file, and no guard is left behind.
 void TestDriveCGuard::stateFolderNotOursStopsTheStart()
 {
-    QFETCH(QString, fault);
+    QFETCH(StateFault, fault);
     QFETCH(QString, why);
-    if (fault == u"owner" && ::geteuid() != 0)
+    if (fault == StateFault::AnotherUsers && ::geteuid() != 0)
         QSKIP("only root can give a folder to another user");
     Installation app;
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
@@ -500,27 +508,35 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     const QString state = base + "/quorlin";
     const QString elsewhere = app.env.root() + "/elsewhere";
     QDir().mkpath(elsewhere);
-    QDir().mkpath(fault == u"folder link" ? base : state);
+    QDir().mkpath(fault == StateFault::FolderIsALink ? base : state);
     const QFile::Permissions ours = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (fault == u"others")
+    switch (fault) {
+    case StateFault::OthersMayWrite:
         QFile::setPermissions(state, ours | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther);
-    else if (fault == u"folder link")
+        break;
+    case StateFault::FolderIsALink:
         QVERIFY(QFile::link(elsewhere, state));
-    else if (fault == u"log link")
+        break;
+    case StateFault::LogIsALink:
         QVERIFY(QFile::link(elsewhere + "/chosen-by-another", state + "/tool-output.log"));
-    else if (fault == u"log folder")
+        break;
+    case StateFault::LogIsAFolder:
         QDir().mkpath(state + "/tool-output.log");
-    else
+        break;
+    case StateFault::AnotherUsers:
         QCOMPARE(::chown(QFile::encodeName(state).constData(), 65534, 65534), 0);
+        break;
+    }
     qputenv("XDG_STATE_HOME", QFile::encodeName(base));
     const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
 
-    const QString named = fault.startsWith(u"log") ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")
-                                                   : QStringLiteral("CAN'T USE THE STATE FOLDER \"");
+    const bool logFault = fault == StateFault::LogIsALink || fault == StateFault::LogIsAFolder;
+    const QString named = logFault ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")
+                                   : QStringLiteral("CAN'T USE THE STATE FOLDER \"");
     QCOMPARE(flashing::RunTool(app.state, app.desktop),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + named
                                    + state.toUpper() + why));
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
     QVERIFY(QDir(elsewhere).isEmpty());
     QVERIFY(!QFileInfo::exists(state + "/" + launch::kFlashJournalName));
 

@@ -25,6 +25,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using flashing::FlashChoice;
 
 namespace {
@@ -105,9 +107,30 @@ struct Fault {
     bool onlyForUsers = false;
 };
 
+// One of the buttons that lay out the workspace or start a tool, pressed.
+struct Press {
+    std::function<StatusUpdate(Installation&, const FlashChoice&)> click;
+};
+
+const Press kFlashPress{[](Installation& app, const FlashChoice& choice) {
+    return flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText());
+}};
+const Press kRunPress{
+    [](Installation& app, const FlashChoice&) { return flashing::RunTool(app.state, app.desktop); }};
+const Press kDefaultPress{[](Installation& app, const FlashChoice&) {
+    return flashing::CreateDefaultWorkspace(app.state, app.desktop);
+}};
+
+// What happens to the workspace between two flashes.
+struct Between {
+    std::function<void(Installation&)> happen;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(Between)
 Q_DECLARE_METATYPE(base::ProgramEnd)
 
 class TestFlashing : public QObject {
@@ -174,15 +197,15 @@ void TestFlashing::loaderByButton_data()
 {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("expectedSource"); // empty: no f_loader.bin
-    QTest::newRow("normal") << QList<int>{0} << "cfg/l1.bin";
-    QTest::newRow("atmel 16") << QList<int>{1} << "cfg/l2.bin";
-    QTest::newRow("amd 8") << QList<int>{2} << "cfg/l3.bin";
-    QTest::newRow("st 32 takes l7") << QList<int>{3} << "cfg/l7.bin";
-    QTest::newRow("intel 16 takes l4") << QList<int>{4} << "cfg/l4.bin";
-    QTest::newRow("intel w 8 takes l5") << QList<int>{5} << "cfg/l5.bin";
-    QTest::newRow("intel w 16 takes l6") << QList<int>{6} << "cfg/l6.bin";
-    QTest::newRow("several: the last tested remains") << QList<int>{1, 3, 4} << "cfg/l4.bin";
-    QTest::newRow("none: no loader") << QList<int>{} << "";
+    QTest::newRow("normal") << QList<int>{0} << u"cfg/l1.bin"_s;
+    QTest::newRow("atmel 16") << QList<int>{1} << u"cfg/l2.bin"_s;
+    QTest::newRow("amd 8") << QList<int>{2} << u"cfg/l3.bin"_s;
+    QTest::newRow("st 32 takes l7") << QList<int>{3} << u"cfg/l7.bin"_s;
+    QTest::newRow("intel 16 takes l4") << QList<int>{4} << u"cfg/l4.bin"_s;
+    QTest::newRow("intel w 8 takes l5") << QList<int>{5} << u"cfg/l5.bin"_s;
+    QTest::newRow("intel w 16 takes l6") << QList<int>{6} << u"cfg/l6.bin"_s;
+    QTest::newRow("several: the last tested remains") << QList<int>{1, 3, 4} << u"cfg/l4.bin"_s;
+    QTest::newRow("none: no loader") << QList<int>{} << u""_s;
 }
 
 void TestFlashing::loaderByButton()
@@ -230,12 +253,9 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain_data()
     QTest::addColumn<bool>("boot1");
     QTest::addColumn<QString>("loaderSource");
     QTest::addColumn<QString>("bootSource");
-    QTest::newRow("loader normal") << kNormal << false << "cfg/l1.bin"
-                                   << "cfg/b2.bin";
-    QTest::newRow("boot 1") << kSt32 << true << "cfg/l7.bin"
-                            << "cfg/b1.bin";
-    QTest::newRow("both") << kNormal << true << "cfg/l1.bin"
-                          << "cfg/b1.bin";
+    QTest::newRow("loader normal") << kNormal << false << u"cfg/l1.bin"_s << u"cfg/b2.bin"_s;
+    QTest::newRow("boot 1") << kSt32 << true << u"cfg/l7.bin"_s << u"cfg/b1.bin"_s;
+    QTest::newRow("both") << kNormal << true << u"cfg/l1.bin"_s << u"cfg/b1.bin"_s;
 }
 
 void TestFlashing::otherLoaderOrBootLaysOutAgain()
@@ -262,30 +282,34 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
 
 void TestFlashing::forcedKeyLaysOutAgain_data()
 {
-    QTest::addColumn<QString>("between");
-    QTest::newRow("default workspace") << "default";
-    QTest::newRow("a laid-out file changed by hand, the same choice") << "changed";
-    QTest::newRow("a backup made") << "backup";
-    QTest::newRow("another selection") << "8890";
+    QTest::addColumn<Between>("between");
+    QTest::newRow("default workspace") << Between{[](Installation& app) {
+        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    }};
+    QTest::newRow("a laid-out file changed by hand, the same choice") << Between{[](Installation& app) {
+        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
+    }};
+    QTest::newRow("a backup made") << Between{[](Installation& app) {
+        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
+                 StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
+    }};
+    QTest::newRow("another selection") << Between{[](Installation& app) {
+        QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true),
+                                 addresstable::DefaultTableText()),
+                 StatusUpdate::None());
+    }};
 }
 
 void TestFlashing::forcedKeyLaysOutAgain()
 {
-    QFETCH(QString, between);
+    QFETCH(Between, between);
     Installation app;
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     app.waitUntilToolsRead();
-    if (between == u"default")
-        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
-    else if (between == u"backup")
-        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
-                 StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
-    else if (between == u"changed")
-        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
-    else
-        QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-                 StatusUpdate::None());
+    between.happen(app);
+    if (QTest::currentTestFailed())
+        return;
     app.waitUntilToolsRead();
     TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
     const qsizetype trashedBefore = app.env.trashedFrom(app.driveC("nk_files")).size();
@@ -330,17 +354,14 @@ void TestFlashing::startAddressFromTheMemoLines_data()
     const QStringList defaults = addresstable::DefaultTableLines();
     QStringList edited = defaults;
     edited.replace(edited.indexOf("32105.31=00260000"), "32105.31=00ABCDEF");
-    QTest::newRow("default table") << "3210"
-                                   << "5.31" << defaults << QStringList{"00260000"};
-    QTest::newRow("edited line, not saved") << "3210"
-                                            << "5.31" << edited << QStringList{"00ABCDEF"};
-    QTest::newRow("model without entries: no argument") << "8890"
-                                                        << "5.10" << defaults << QStringList{};
-    QTest::newRow("empty value: no argument") << "3210"
-                                              << "5.31" << QStringList{"32105.31="} << QStringList{};
+    QTest::newRow("default table") << u"3210"_s << u"5.31"_s << defaults << QStringList{"00260000"};
+    QTest::newRow("edited line, not saved") << u"3210"_s << u"5.31"_s << edited << QStringList{"00ABCDEF"};
+    QTest::newRow("model without entries: no argument")
+        << u"8890"_s << u"5.10"_s << defaults << QStringList{};
+    QTest::newRow("empty value: no argument")
+        << u"3210"_s << u"5.31"_s << QStringList{"32105.31="} << QStringList{};
     QTest::newRow("blanks stay inside the one argument")
-        << "3210"
-        << "5.31" << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
+        << u"3210"_s << u"5.31"_s << QStringList{"32105.31=0026 0000 "} << QStringList{"0026 0000 "};
 }
 
 void TestFlashing::startAddressFromTheMemoLines()
@@ -531,7 +552,7 @@ void TestFlashing::failedLayoutStartsNothing()
         QSKIP(kRunAsAnotherUser);
     Installation app;
     writeOldWorkspace(app);
-    app.state.SetPreparedKey(QStringLiteral("33104.02"));
+    app.state.setPreparedKey(QStringLiteral("33104.02"));
     fault.apply(app);
     const QString table = addresstable::DefaultTableText();
 
@@ -589,7 +610,7 @@ void TestFlashing::failedStartIsReported()
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
 }
 
 // A start address with a NUL in it would reach the tool cut short: it is not passed at all.
@@ -602,7 +623,7 @@ void TestFlashing::addressThatCannotBePassedStartsNothing()
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS ARGUMENT "
                                    "HOLDS A NUL CHARACTER, WHICH NO PROGRAM CAN BE GIVEN!"));
     QVERIFY(app.desktop.starts.isEmpty());
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
 }
 
 void TestFlashing::runToolStartsFlasherCom()
@@ -645,7 +666,7 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     QCOMPARE(app.waitForStarts(1).size(), 1);
-    QCOMPARE(app.state.RunningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
+    QCOMPARE(app.state.runningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
@@ -661,7 +682,7 @@ void TestFlashing::oneToolAtATime()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, base::ProgramEnd::How::Exited);
     QCOMPARE(app.ends.first().code, 3);
-    QCOMPARE(app.state.RunningTool(), QString());
+    QCOMPARE(app.state.runningTool(), QString());
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
              StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
@@ -693,9 +714,9 @@ void TestFlashing::toolEndTexts()
     QFETCH(base::ProgramEnd, end);
     QFETCH(StatusUpdate, status);
     RunState state;
-    state.ToolStarted(end.name);
+    state.toolStarted(end.name);
     QCOMPARE(flashing::ToolEnded(state, end), status);
-    QCOMPARE(state.RunningTool(), QString());
+    QCOMPARE(state.runningTool(), QString());
 }
 
 void TestFlashing::defaultWorkspace()
@@ -721,7 +742,7 @@ void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
 {
     Installation app;
     QFile::remove(app.program("cfg/flasher.cfg"));
-    app.state.SetPreparedKey(QStringLiteral("32105.31"));
+    app.state.setPreparedKey(QStringLiteral("32105.31"));
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop),
              StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\FLASHER.CFG\"!")));
@@ -732,7 +753,7 @@ void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
 
 void TestFlashing::refusedClicksDoNothing_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<Press>("press");
     QTest::addColumn<bool>("filesMissing");
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
@@ -740,38 +761,25 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::addColumn<StatusUpdate>("expected");
     const StatusUpdate none = StatusUpdate::None();
     const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
-    QTest::newRow("flash, files missing") << "flash" << true << "3210"
-                                          << "5.31"
-                                          << "" << none;
-    QTest::newRow("flash, no model") << "flash" << false << "none"
-                                     << "5.31"
-                                     << "" << none;
-    QTest::newRow("flash, no version") << "flash" << false << "3210"
-                                       << "none"
-                                       << "" << none;
-    QTest::newRow("run, files missing") << "run" << true << "3210"
-                                        << "5.31"
-                                        << "" << none;
-    QTest::newRow("default workspace, files missing") << "default" << true << "3210"
-                                                      << "5.31"
-                                                      << "" << none;
-    QTest::newRow("flash, the tool still running") << "flash" << false << "3210"
-                                                   << "5.31"
-                                                   << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("run, the tool still running") << "run" << false << "3210"
-                                                 << "5.31"
-                                                 << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("default workspace, the tool still running") << "default" << false << "3210"
-                                                               << "5.31"
-                                                               << "c:\\flasher\\flash.exe" << stillRunning;
-    QTest::newRow("files missing before the running tool") << "flash" << true << "3210"
-                                                           << "5.31"
-                                                           << "c:\\flasher\\flash.exe" << none;
+    QTest::newRow("flash, files missing") << kFlashPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, no model") << kFlashPress << false << u"none"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, no version") << kFlashPress << false << u"3210"_s << u"none"_s << u""_s << none;
+    QTest::newRow("run, files missing") << kRunPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("default workspace, files missing")
+        << kDefaultPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
+    QTest::newRow("flash, the tool still running")
+        << kFlashPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+    QTest::newRow("run, the tool still running")
+        << kRunPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+    QTest::newRow("default workspace, the tool still running")
+        << kDefaultPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+    QTest::newRow("files missing before the running tool")
+        << kFlashPress << true << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << none;
 }
 
 void TestFlashing::refusedClicksDoNothing()
 {
-    QFETCH(QString, action);
+    QFETCH(Press, press);
     QFETCH(bool, filesMissing);
     QFETCH(QString, model);
     QFETCH(QString, version);
@@ -784,22 +792,19 @@ void TestFlashing::refusedClicksDoNothing()
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "#!/bin/sh\n");
     QFile::setPermissions(app.driveC("flasher/flasher.com"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    app.state.SetFilesMissing(filesMissing);
-    app.state.SetPreparedKey(QStringLiteral("33104.02"));
-    app.state.ToolStarted(runningTool);
+    app.state.setFilesMissing(filesMissing);
+    app.state.setPreparedKey(QStringLiteral("33104.02"));
+    app.state.toolStarted(runningTool);
     const FlashChoice choice = choiceOf(model, version, kSt32, false);
 
-    const StatusUpdate status = action == u"flash"
-        ? flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText())
-        : action == u"run" ? flashing::RunTool(app.state, app.desktop)
-                           : flashing::CreateDefaultWorkspace(app.state, app.desktop);
+    const StatusUpdate status = press.click(app, choice);
 
     QCOMPARE(status, expected);
     QVERIFY(app.desktop.starts.isEmpty());
     QCOMPARE(app.tree("flasher"), QStringList({"flash.exe", "flasher.com"}));
     QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("33104.02"));
-    QCOMPARE(app.state.RunningTool(), runningTool);
+    QCOMPARE(app.state.runningTool(), runningTool);
 }
 
 void TestFlashing::tooltipShowsTheCommand_data()
@@ -807,15 +812,11 @@ void TestFlashing::tooltipShowsTheCommand_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("expected"); // <program>: the workspace's flash.exe on this host
-    QTest::newRow("address") << "3210"
-                             << "5.31"
-                             << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000";
-    QTest::newRow("no address") << "8890"
-                                << "5.10"
-                                << "c:\\flasher\\flash.exe\nruns here as: <program>";
-    QTest::newRow("nothing chosen") << "none"
-                                    << "none"
-                                    << "";
+    QTest::newRow("address") << u"3210"_s << u"5.31"_s
+                             << u"c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000"_s;
+    QTest::newRow("no address") << u"8890"_s << u"5.10"_s
+                                << u"c:\\flasher\\flash.exe\nruns here as: <program>"_s;
+    QTest::newRow("nothing chosen") << u"none"_s << u"none"_s << u""_s;
 }
 
 void TestFlashing::tooltipShowsTheCommand()
@@ -867,7 +868,7 @@ void TestFlashing::cancelledCopyLeavesNoPartialFile()
     QCOMPARE(app.tree("nk_files"), nkFiles);
     QCOMPARE(app.tree("flasher"), QStringList{});
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
-    QVERIFY(!app.state.Busy());
+    QVERIFY(!app.state.busy());
     QCOMPARE(app.desktop.starts.size(), 0);
 
     // Unprepared, the workspace is laid out whole by the next flash.
@@ -888,7 +889,7 @@ void TestFlashing::longCopyKeepsTheEventsGoing()
     QList<StatusUpdate> refusals;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        if (!app.state.Busy() || firedWhileCopying++ > 0)
+        if (!app.state.busy() || firedWhileCopying++ > 0)
             return;
         refusals << flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table)
                  << flashing::RunTool(app.state, app.desktop)

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace fileops;
 using base::DosBoxRun;
 using base::HostCommand;
@@ -305,24 +307,22 @@ void TestProgramStart::dosArgument_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("refusal"); // empty: passed as it stands
-    QTest::newRow("address") << "00260000"
-                             << "";
-    QTest::newRow("blanks, quotes and slashes stay") << "0026 \"00\" /c [x] $y 'z"
-                                                     << "";
+    QTest::newRow("address") << u"00260000"_s << u""_s;
+    QTest::newRow("blanks, quotes and slashes stay") << u"0026 \"00\" /c [x] $y 'z"_s << u""_s;
     for (const char* sign : {"&", "|", "<", ">", "^", "%"})
         QTest::addRow("%s", sign)
             << QStringLiteral("0026%1echo").arg(QLatin1String(sign))
             << QStringLiteral("\"%1\", which DOS would read as a sign of its own").arg(QLatin1String(sign));
-    QTest::newRow("line break") << "0026\r\ndel c:\\*.*"
-                                << "a line break, which a DOS command line cannot carry";
-    QTest::newRow("control character") << "0026\x1b"
-                                       << "a control character, which a DOS command line cannot carry";
+    QTest::newRow("line break") << u"0026\r\ndel c:\\*.*"_s
+                                << u"a line break, which a DOS command line cannot carry"_s;
+    QTest::newRow("control character")
+        << "0026\x1b" << u"a control character, which a DOS command line cannot carry"_s;
     QTest::newRow("outside ASCII")
-        << "0026\u00e9"
-        << "\"\u00e9\", a character outside ASCII, which a DOS command line cannot carry";
-    QTest::newRow("longest a DOS command line carries") << QString(125, u'0') << "";
+        << u"0026\u00e9"_s
+        << u"\"\u00e9\", a character outside ASCII, which a DOS command line cannot carry"_s;
+    QTest::newRow("longest a DOS command line carries") << QString(125, u'0') << u""_s;
     QTest::newRow("too long") << QString(126, u'0')
-                              << "is longer than a DOS command line carries (125 characters)";
+                              << u"is longer than a DOS command line carries (125 characters)"_s;
 }
 
 void TestProgramStart::dosArgument()
@@ -356,14 +356,14 @@ void TestProgramStart::prefixAbilities_data()
                           "support; move it aside and let Quorlin make a new one";
     const QString new32 = "flash.exe needs a new Wine prefix: the Wine prefix is a 32-bit one, where no "
                           "64-bit program runs; move it aside and let Quorlin make a new one";
-    QTest::newRow("32-bit program, prefix not made yet") << kWindows32 << QByteArray() << false << "";
+    QTest::newRow("32-bit program, prefix not made yet") << kWindows32 << QByteArray() << false << u""_s;
     QTest::newRow("32-bit program, win64 prefix with its 32-bit system")
-        << kWindows32 << QByteArray("win64") << true << "";
+        << kWindows32 << QByteArray("win64") << true << u""_s;
     QTest::newRow("32-bit program, win64 prefix made without wine32")
         << kWindows32 << QByteArray("win64") << false << new64;
     QTest::newRow("64-bit program, win64 prefix without 32-bit system")
-        << kWindows64 << QByteArray("win64") << false << "";
-    QTest::newRow("32-bit program, win32 prefix") << kWindows32 << QByteArray("win32") << false << "";
+        << kWindows64 << QByteArray("win64") << false << u""_s;
+    QTest::newRow("32-bit program, win32 prefix") << kWindows32 << QByteArray("win32") << false << u""_s;
     QTest::newRow("64-bit program, win32 prefix") << kWindows64 << QByteArray("win32") << false << new32;
 }
 
@@ -397,18 +397,14 @@ void TestProgramStart::ports_data()
     QTest::addColumn<QByteArray>("program");
     QTest::addColumn<QString>("device"); // <file>: a plain file of the test's
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("Windows program, a character device") << kWindows64 << "/dev/null"
-                                                         << "";
-    QTest::newRow("DOS program, a character device") << kDosCom << "/dev/null"
-                                                     << "";
-    QTest::newRow("native program: no ports") << kScript << "/dev/null"
-                                              << "";
-    QTest::newRow("missing device") << kWindows64 << "/dev/ttyQUORLIN9"
-                                    << "COM5: /dev/ttyQUORLIN9 is missing";
-    QTest::newRow("missing device, DOS") << kDosCom << "/dev/ttyQUORLIN9"
-                                         << "COM5: /dev/ttyQUORLIN9 is missing";
-    QTest::newRow("plain file") << kWindows64 << "<file>"
-                                << "COM5: <file> is no serial device";
+    QTest::newRow("Windows program, a character device") << kWindows64 << u"/dev/null"_s << u""_s;
+    QTest::newRow("DOS program, a character device") << kDosCom << u"/dev/null"_s << u""_s;
+    QTest::newRow("native program: no ports") << kScript << u"/dev/null"_s << u""_s;
+    QTest::newRow("missing device") << kWindows64 << u"/dev/ttyQUORLIN9"_s
+                                    << u"COM5: /dev/ttyQUORLIN9 is missing"_s;
+    QTest::newRow("missing device, DOS")
+        << kDosCom << u"/dev/ttyQUORLIN9"_s << u"COM5: /dev/ttyQUORLIN9 is missing"_s;
+    QTest::newRow("plain file") << kWindows64 << u"<file>"_s << u"COM5: <file> is no serial device"_s;
 }
 
 void TestProgramStart::ports()
@@ -544,13 +540,13 @@ void TestProgramStart::winePrefixSettings_data()
     QTest::addColumn<QString>("wineDebug");
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<bool>("note");
-    QTest::newRow("new prefix") << "wine" << false << "" << QStringList{"WINEDEBUG=-all"} << true;
-    QTest::newRow("prefix set up") << "wine" << true << "" << QStringList{"WINEDEBUG=-all"} << false;
-    QTest::newRow("WINEDEBUG of the user's") << "wine" << true << "+relay" << QStringList{} << false;
+    QTest::newRow("new prefix") << u"wine"_s << false << u""_s << QStringList{"WINEDEBUG=-all"} << true;
+    QTest::newRow("prefix set up") << u"wine"_s << true << u""_s << QStringList{"WINEDEBUG=-all"} << false;
+    QTest::newRow("WINEDEBUG of the user's") << u"wine"_s << true << u"+relay"_s << QStringList{} << false;
     QTest::newRow("WINEDEBUG set empty is not set")
-        << "wine" << true << "<empty>" << QStringList{"WINEDEBUG=-all"} << false;
+        << u"wine"_s << true << u"<empty>"_s << QStringList{"WINEDEBUG=-all"} << false;
     QTest::newRow("shell signs in the prefix")
-        << "it's $(rm -rf ~) `x` \"y\" & z" << true << "" << QStringList{"WINEDEBUG=-all"} << false;
+        << u"it's $(rm -rf ~) `x` \"y\" & z"_s << true << u""_s << QStringList{"WINEDEBUG=-all"} << false;
 }
 
 void TestProgramStart::winePrefixSettings()
@@ -593,31 +589,32 @@ void TestProgramStart::description_data()
     const QString noWindow =
         "\nwithout a window, since there is no terminal program (x-terminal-emulator, xterm) "
         "or no display: it cannot be answered, and what it prints goes to <log>";
-    QTest::newRow("itself") << kScript << QByteArray() << "" << address
-                            << "c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000" + noWindow;
-    QTest::newRow("no argument") << kScript << QByteArray() << "" << QStringList{}
-                                 << "c:\\flasher\\flash.exe\nruns here as: <program>" + noWindow;
-    QTest::newRow("wine in a terminal") << kWindows64 << QByteArray() << ":99" << address
+    QTest::newRow("itself") << kScript << QByteArray() << u""_s << address
+                            << u"c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000"_s
+            + noWindow;
+    QTest::newRow("no argument") << kScript << QByteArray() << u""_s << QStringList{}
+                                 << u"c:\\flasher\\flash.exe\nruns here as: <program>"_s + noWindow;
+    QTest::newRow("wine in a terminal") << kWindows64 << QByteArray() << u":99"_s << address
                                         << "c:\\flasher\\flash.exe 00260000\n"
                                            "runs here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
                                            "in a terminal window (<x-terminal-emulator>)";
     QTest::newRow("blanks and quotes")
-        << kScript << QByteArray() << "" << QStringList{"a b'c\"d"}
-        << "c:\\flasher\\flash.exe \"a b'c\\\"d\"\nruns here as: <program> 'a b'\\''c\"d'" + noWindow;
+        << kScript << QByteArray() << u""_s << QStringList{"a b'c\"d"}
+        << u"c:\\flasher\\flash.exe \"a b'c\\\"d\"\nruns here as: <program> 'a b'\\''c\"d'"_s + noWindow;
     QTest::newRow("missing")
-        << QByteArray() << QByteArray() << "" << address
-        << "c:\\flasher\\flash.exe 00260000\ncan't start \"c:\\flasher\\flash.exe\": it is missing!";
+        << QByteArray() << QByteArray() << u""_s << address
+        << u"c:\\flasher\\flash.exe 00260000\ncan't start \"c:\\flasher\\flash.exe\": it is missing!"_s;
     QTest::newRow("DOS: in DOSBox's own window")
-        << kDosCom << QByteArray() << ":99" << address
+        << kDosCom << QByteArray() << u":99"_s << address
         << "c:\\flasher\\flash.exe 00260000\nruns here in DOSBox (<dosbox>), in DOSBox's own window: "
            "C:\\FLASHER\\FLASH.EXE 00260000, with C: on drive C and D: the working folder; its last screen "
            "stays until a key is pressed";
     QTest::newRow("not there yet: decided by what is copied there")
-        << QByteArray() << kWindows64 << ":99" << address
+        << QByteArray() << kWindows64 << u":99"_s << address
         << "c:\\flasher\\flash.exe 00260000\nruns here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
            "in a terminal window (<x-terminal-emulator>)";
     QTest::newRow("present: decided by what is copied there all the same")
-        << kScript << kWindows64 << ":99" << address
+        << kScript << kWindows64 << u":99"_s << address
         << "c:\\flasher\\flash.exe 00260000\nruns here as: <wine> 'c:\\flasher\\flash.exe' 00260000\n"
            "in a terminal window (<x-terminal-emulator>)";
 }

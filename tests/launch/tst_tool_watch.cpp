@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using base::HostCommand;
 using base::ProgramEnd;
 using How = ProgramEnd::How;
@@ -45,9 +47,13 @@ qint64 parentOf(qint64 pid)
     return statusOf(pid).value(1).toLongLong();
 }
 
+// How a run of the stand-in ends.
+enum class Ending { ExitStatus3, ToolKilled, ConsoleKilled, NothingToStart };
+
 } // namespace
 
 Q_DECLARE_METATYPE(How)
+Q_DECLARE_METATYPE(Ending)
 
 // The real console of ours and the real desktop, without a terminal window: what the window
 // learns of a tool's end, and what stays of the tool when the window goes.
@@ -67,43 +73,45 @@ private slots:
 
 void TestToolWatch::endIsTold_data()
 {
-    QTest::addColumn<QString>("ending");
+    QTest::addColumn<Ending>("ending");
     QTest::addColumn<How>("how");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("consoleSays");
-    QTest::newRow("exit status") << "exit 3" << How::Exited << 3 << "flash.exe ended, exit status 3.";
-    QTest::newRow("killed") << "kill tool" << How::Signalled << int(SIGTERM)
-                            << "flash.exe ended by signal 15";
+    QTest::newRow("exit status") << Ending::ExitStatus3 << How::Exited << 3
+                                 << u"flash.exe ended, exit status 3."_s;
+    QTest::newRow("killed") << Ending::ToolKilled << How::Signalled << int(SIGTERM)
+                            << u"flash.exe ended by signal 15"_s;
     // The tool holds drive C's lock on: its end is told when it goes, though nobody saw how.
-    QTest::newRow("console gone while the tool runs") << "kill console" << How::Untold << 0 << "";
-    QTest::newRow("nothing to start")
-        << "missing" << How::NotStarted << 0 << "flash.exe could not be started: No such file or directory.";
+    QTest::newRow("console gone while the tool runs") << Ending::ConsoleKilled << How::Untold << 0 << u""_s;
+    QTest::newRow("nothing to start") << Ending::NothingToStart << How::NotStarted << 0
+                                      << u"flash.exe could not be started: No such file or directory."_s;
 }
 
 void TestToolWatch::endIsTold()
 {
-    QFETCH(QString, ending);
+    QFETCH(Ending, ending);
     QFETCH(How, how);
     QFETCH(int, code);
     QFETCH(QString, consoleSays);
     Installation app;
     const QString release = app.env.root() + "/release";
     qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
-    const QString program = ending == "missing" ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
+    const QString program =
+        ending == Ending::NothingToStart ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
     HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}};
-    if (ending == "exit 3")
+    if (ending == Ending::ExitStatus3)
         TestEnvironment::writeFile(release, "3");
 
     QVERIFY(app.desktop.startProgram(command));
     qunsetenv("QUORLIN_STAND_IN_HOLD");
     qint64 tool = 0;
-    if (ending != "missing") {
+    if (ending != Ending::NothingToStart) {
         const QList<StandInStart> starts = app.waitForStarts(1);
         QCOMPARE(starts.size(), 1);
         tool = starts.first().pid;
-        if (ending == "kill tool")
+        if (ending == Ending::ToolKilled)
             ::kill(pid_t(tool), SIGTERM);
-        if (ending == "kill console") {
+        if (ending == Ending::ConsoleKilled) {
             ::kill(pid_t(parentOf(tool)), SIGKILL);
             QVERIFY2(alive(tool), "the tool outlives a console killed under it");
             QTest::qWait(600);
@@ -124,7 +132,7 @@ void TestToolWatch::endIsTold()
         TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
     if (!consoleSays.isEmpty())
         QVERIFY2(log.contains(consoleSays.toUtf8()), log.constData());
-    if (ending == "exit 3")
+    if (ending == Ending::ExitStatus3)
         QVERIFY2(log.contains("Started as: c:\\flasher\\flash.exe 00260000"), log.constData());
 }
 
@@ -226,10 +234,10 @@ void TestToolWatch::dosToolEnd_data()
     QTest::addColumn<int>("dosboxStatus");
     QTest::addColumn<How>("how");
     QTest::addColumn<int>("code");
-    QTest::newRow("errorlevel 5") << "5" << 0 << How::Exited << 5;
-    QTest::newRow("errorlevel 0, DOSBox failing after") << "0" << 1 << How::Exited << 0;
-    QTest::newRow("window closed while it ran") << "" << 0 << How::ConsoleClosed << 0;
-    QTest::newRow("DOSBox could not run it") << "" << 134 << How::NotStarted << 0;
+    QTest::newRow("errorlevel 5") << u"5"_s << 0 << How::Exited << 5;
+    QTest::newRow("errorlevel 0, DOSBox failing after") << u"0"_s << 1 << How::Exited << 0;
+    QTest::newRow("window closed while it ran") << u""_s << 0 << How::ConsoleClosed << 0;
+    QTest::newRow("DOSBox could not run it") << u""_s << 134 << How::NotStarted << 0;
 }
 
 void TestToolWatch::dosToolEnd()

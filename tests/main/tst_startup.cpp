@@ -55,7 +55,7 @@ void TestStartup::actionGuard()
 {
     RunState state;
     QVERIFY(ActionAllowed(state));
-    state.SetFilesMissing(true);
+    state.setFilesMissing(true);
     QVERIFY(!ActionAllowed(state));
 }
 
@@ -65,7 +65,7 @@ void TestStartup::qtTextsInTheDesktopLanguage()
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
     if (!QFileInfo::exists(catalogue))
         QSKIP(qPrintable(catalogue + QStringLiteral(" is not installed (qt6-translations-l10n)")));
-    // As LANG=de_DE.UTF-8 makes the system locale.
+    // As LANG=de_DE.UTF-8 makes QLocale::system().
     const QLocale german(QStringLiteral("de_DE"));
     QTranslator* translator = InstallQtTranslations(german);
     QVERIFY(translator);

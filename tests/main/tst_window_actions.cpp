@@ -1,5 +1,6 @@
 #include "address_table/default_table.h"
 #include "address_table/table_file.h"
+#include "bad_table_file.h"
 #include "flashing/flashing.h"
 #include "status_printing.h"
 #include "window_fixture.h"
@@ -19,8 +20,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -60,7 +62,7 @@ void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 
 const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
 
-// A file's bytes by the name the system has for it, whatever bytes that name holds.
+// A file's bytes by the name the kernel has for it, whatever bytes that name holds.
 QByteArray readNative(const QByteArray& path)
 {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -75,7 +77,6 @@ class TestWindowActions : public QObject {
     Q_OBJECT
 
 private slots:
-    void saveAsksBeforeReplacingAnUnreadTable();
     void pointInAScannedVersion();
     void oddHostPaths_data();
     void oddHostPaths();
@@ -219,7 +220,7 @@ void TestWindowActions::choiceHeldWhileTheLayoutCopies()
     QString refusal;
     QTimer duringCopy;
     QObject::connect(&duringCopy, &QTimer::timeout, [&] {
-        if (!form.state().Busy() || sawCopy)
+        if (!form.state().busy() || sawCopy)
             return;
         sawCopy = true;
         QTest::mouseClick(form.HyperRadioButton2, Qt::LeftButton, {}, QPoint(5, 8));
@@ -510,36 +511,25 @@ void TestWindowActions::tableSavedAndLoadedAgain()
 
 void TestWindowActions::tableFileErrors_data()
 {
-    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<BadTableFile>("kind");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("unreadable at start") << true << "Cannot open file %1."
-                                         << "dangling";
-    QTest::newRow("a pipe at start") << true << "Cannot open file %1: it is not a plain file."
-                                     << "fifo";
-    QTest::newRow("a link to /dev/zero at start") << true << "Cannot open file %1: it is not a plain file."
-                                                  << "/dev/zero";
-    QTest::newRow("read-only at save") << false << "Cannot create file %1."
-                                       << "read-only";
+    QTest::newRow("unreadable at start") << BadTableFile::DanglingLink << u"Cannot open file %1."_s;
+    QTest::newRow("a pipe at start") << BadTableFile::Fifo
+                                     << u"Cannot open file %1: it is not a plain file."_s;
+    QTest::newRow("a link to /dev/zero at start")
+        << BadTableFile::LinkToDevZero << u"Cannot open file %1: it is not a plain file."_s;
+    QTest::newRow("read-only at save") << BadTableFile::ReadOnly << u"Cannot create file %1."_s;
 }
 
 void TestWindowActions::tableFileErrors()
 {
-    QFETCH(bool, atStart);
+    QFETCH(BadTableFile, kind);
     QFETCH(QString, message);
-    QFETCH(QString, kind);
+    // A read-only table loads; its error comes with SAVE!.
+    const bool atStart = kind != BadTableFile::ReadOnly;
     WindowFixture fixture;
     const QString table = fixture.program("cfg/efladr.txt");
-    if (kind == "dangling") {
-        QFile::link(fixture.program("cfg/gone.txt"), table);
-    } else if (kind == "fifo") {
-        QVERIFY(::mkfifo(QFile::encodeName(table).constData(), 0600) == 0);
-    } else if (kind == "/dev/zero") {
-        QFile::link(kind, table);
-    } else {
-        TestEnvironment::writeFile(table, "32105.31=00260000");
-        QFile::setPermissions(table, QFile::ReadOwner | QFile::ReadGroup);
-    }
+    QVERIFY(MakeBadTableFile(table, kind));
 
     MessageBoxCloser box;
     TForm1& form = atStart ? fixture.create() : fixture.open();
@@ -552,37 +542,7 @@ void TestWindowActions::tableFileErrors()
     if (atStart)
         QCOMPARE(form.Memo1->toPlainText(), addresstable::DefaultTableText());
     else
-        QCOMPARE(TestEnvironment::readFile(table), QByteArray("32105.31=00260000"));
-}
-
-// What could not be read at start-up is nowhere else: SAVE! replaces it only when the user
-// says so, and asks once for that.
-void TestWindowActions::saveAsksBeforeReplacingAnUnreadTable()
-{
-    WindowFixture fixture;
-    const QString table = fixture.program("cfg/efladr.txt");
-    TestEnvironment::writeFile(table, "32105.31=00260000\r\n");
-    QVERIFY(QFile::resize(table, addresstable::kTableFileLimit + 1));
-    MessageBoxCloser box;
-    TForm1& form = fixture.open();
-    QVERIFY(box.seen);
-    const QString question = "The file " + table
-        + " could not be read when Quorlin started, so the table "
-          "shown is not the one it holds.\nReplace the file with the table shown?";
-
-    fixture.desktop.answer = false;
-    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
-    QCOMPARE(fixture.desktop.questions, QStringList{question});
-    QCOMPARE(QFileInfo(table).size(), addresstable::kTableFileLimit + 1);
-
-    fixture.desktop.answer = true;
-    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
-    QCOMPARE(fixture.desktop.questions, QStringList({question, question}));
-    QCOMPARE(TestEnvironment::readFile(table),
-             addresstable::EncodeTableFile(addresstable::DefaultTableText()));
-
-    QTest::mouseClick(form.Office97Button7, Qt::LeftButton);
-    QCOMPARE(fixture.desktop.questions.size(), 2);
+        QCOMPARE(TestEnvironment::readFile(table), kBadTableContent);
 }
 
 // A scanned image with a point in its version is chosen, named and laid out as it stands.

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QMetaProperty>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Every font a control draws with: its own, and its font settings.
@@ -39,11 +41,11 @@ void TestWindowFonts::installedFace_data()
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("drawnIn");
 
-    QTest::newRow("the face itself") << QStringList{"DejaVu Sans", "MS Sans Serif"} << "MS Sans Serif";
-    QTest::newRow("named in other letter case") << QStringList{"ms sans serif"} << "MS Sans Serif";
-    QTest::newRow("first stand-in") << QStringList{"DejaVu Sans", "Liberation Sans"} << "Liberation Sans";
-    QTest::newRow("a missing stand-in is passed over") << QStringList{"DejaVu Sans"} << "DejaVu Sans";
-    QTest::newRow("nothing that stands in") << QStringList{"Noto Serif"} << "MS Sans Serif";
+    QTest::newRow("the face itself") << QStringList{"DejaVu Sans", "MS Sans Serif"} << u"MS Sans Serif"_s;
+    QTest::newRow("named in other letter case") << QStringList{"ms sans serif"} << u"MS Sans Serif"_s;
+    QTest::newRow("first stand-in") << QStringList{"DejaVu Sans", "Liberation Sans"} << u"Liberation Sans"_s;
+    QTest::newRow("a missing stand-in is passed over") << QStringList{"DejaVu Sans"} << u"DejaVu Sans"_s;
+    QTest::newRow("nothing that stands in") << QStringList{"Noto Serif"} << u"MS Sans Serif"_s;
 }
 
 void TestWindowFonts::installedFace()
@@ -61,27 +63,13 @@ void TestWindowFonts::controlsAskForTheLayoutFacesAsInstalled_data()
     QTest::addColumn<QString>("face"); // as Debian 12 with fonts-liberation2 and fonts-dejavu-core draws it
 
     // "MS Sans Serif" is drawn in Liberation Sans, "Verdana" in DejaVu Sans.
-    QTest::newRow("window") << "TForm1"
-                            << "font"
-                            << "Liberation Sans";
-    QTest::newRow("memo") << "Memo1"
-                          << "font"
-                          << "Liberation Sans";
-    QTest::newRow("status") << "info"
-                            << "font"
-                            << "Liberation Sans";
-    QTest::newRow("push button") << "Office97Button1"
-                                 << "font"
-                                 << "DejaVu Sans";
-    QTest::newRow("push button hover") << "Office97Button3"
-                                       << "HoverFont"
-                                       << "DejaVu Sans";
-    QTest::newRow("bar header") << "bar"
-                                << "HeaderFont"
-                                << "Liberation Sans";
-    QTest::newRow("bar highlight") << "bar"
-                                   << "HighlightFont"
-                                   << "Liberation Sans";
+    QTest::newRow("window") << u"TForm1"_s << u"font"_s << u"Liberation Sans"_s;
+    QTest::newRow("memo") << u"Memo1"_s << u"font"_s << u"Liberation Sans"_s;
+    QTest::newRow("status") << u"info"_s << u"font"_s << u"Liberation Sans"_s;
+    QTest::newRow("push button") << u"Office97Button1"_s << u"font"_s << u"DejaVu Sans"_s;
+    QTest::newRow("push button hover") << u"Office97Button3"_s << u"HoverFont"_s << u"DejaVu Sans"_s;
+    QTest::newRow("bar header") << u"bar"_s << u"HeaderFont"_s << u"Liberation Sans"_s;
+    QTest::newRow("bar highlight") << u"bar"_s << u"HighlightFont"_s << u"Liberation Sans"_s;
 }
 
 void TestWindowFonts::controlsAskForTheLayoutFacesAsInstalled()

@@ -3,7 +3,7 @@
 # user with sudo runs it through sudo; a user without sudo is told the packages and the
 # command to run as root, and the script ends with exit status 1. The package tools are
 # stand-ins of ours that record what they were asked (nothing is installed); every other
-# program comes from the system, on a PATH of our own that holds no sudo but ours.
+# program comes from the host, on a PATH of our own that holds no sudo but ours.
 # Usage: install_deps_test.sh <install-deps.sh>
 set -euo pipefail
 
@@ -17,7 +17,7 @@ fail() {
     exit 1
 }
 
-# bin: the system programs the script uses; tools: the stand-ins.
+# bin: the host's programs the script uses; tools: the stand-ins.
 mkdir -p "$work/bin" "$work/tools"
 for program in bash env id grep cat; do
     ln -s "$(command -v "$program")" "$work/bin/$program"

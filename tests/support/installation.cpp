@@ -23,7 +23,7 @@ char* toString(const StandInStart& start)
                                .arg(start.arguments.join(QStringLiteral("|")), start.workingFolder));
 }
 
-QList<StandInStart> parseRecord(const QByteArray& record)
+QList<StandInStart> ParseRecord(const QByteArray& record)
 {
     QList<StandInStart> starts;
     StandInStart current;
@@ -60,7 +60,7 @@ Installation::Installation()
     // A window made over this desktop takes the ends over.
     desktop.onProgramEnded([this](const base::ProgramEnd& end) {
         ends << end;
-        state.ToolEnded(end.name);
+        state.toolEnded(end.name);
     });
     writeProgramFolder();
     qputenv("QUORLIN_STAND_IN_RECORD", recordPath().toLocal8Bit());
@@ -125,7 +125,7 @@ QList<StandInStart> Installation::waitForStarts(qsizetype count) const
     waited.start();
     QList<StandInStart> starts;
     do {
-        starts = parseRecord(TestEnvironment::readFile(recordPath()));
+        starts = ParseRecord(TestEnvironment::readFile(recordPath()));
         if (starts.size() >= count)
             break;
         QTest::qWait(20);

@@ -25,7 +25,7 @@ struct StandInStart {
 bool operator==(const StandInStart& a, const StandInStart& b);
 
 char* toString(const StandInStart& start);
-QList<StandInStart> parseRecord(const QByteArray& record);
+QList<StandInStart> ParseRecord(const QByteArray& record);
 
 // The real desktop, noting every start it is asked for.
 class RecordingDesktop : public ScriptedDesktop {

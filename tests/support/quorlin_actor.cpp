@@ -40,8 +40,8 @@ int main(int argc, char* argv[])
         return 2;
     platform::QtDesktop desktop;
     RunState state;
-    state.SetStartDir(fileops::CurrentFolder());
-    state.SetStartDirIdentity(fileops::IdentityOf(state.StartDir()));
+    state.setStartDir(fileops::CurrentFolder());
+    state.setStartDirIdentity(fileops::IdentityOf(state.StartDir()));
     desktop.onProgramEnded([&state](const base::ProgramEnd& end) {
         print(QStringLiteral("ended: ") + flashing::ToolEnded(state, end).text());
         QApplication::quit();

@@ -7,13 +7,13 @@
 #include <QWidget>
 
 // The offscreen platform makes no hover events, so tests send them themselves.
-inline void sendEnter(QWidget* widget, QPoint at = {5, 5})
+inline void SendEnter(QWidget* widget, QPoint at = {5, 5})
 {
     QEnterEvent enter(at, at, widget->mapToGlobal(QPointF(at)));
     QCoreApplication::sendEvent(widget, &enter);
 }
 
-inline void sendLeave(QWidget* widget)
+inline void SendLeave(QWidget* widget)
 {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(widget, &leave);

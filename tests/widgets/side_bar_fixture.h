@@ -15,10 +15,10 @@
 #include <array>
 
 struct SideBarFixture {
-    static constexpr int headerTotal = 11;
+    static constexpr int kHeaderTotal = 11;
     TmxOutlookBar* bar = nullptr;
     // Header1 to Header11, in declaration order.
-    std::array<TmxOutlookBarHeader*, headerTotal> declared{};
+    std::array<TmxOutlookBarHeader*, kHeaderTotal> declared{};
 
     static QStringList captionsTopToBottom()
     {
@@ -37,10 +37,10 @@ struct SideBarFixture {
             int index;
         };
         // Declaration order: Header1 .. Header11.
-        const Setting settings[headerTotal] = {{"3210", 0}, {"3310", 1}, {"3330", 2}, {"5110", 3},
-                                               {"5130", 4}, {"6210", 6}, {"7110", 7}, {"8210", 8},
-                                               {"6150", 5}, {"8850", 9}, {"8890", 10}};
-        for (int i = 0; i < headerTotal; ++i) {
+        const Setting settings[kHeaderTotal] = {{"3210", 0}, {"3310", 1}, {"3330", 2}, {"5110", 3},
+                                                {"5130", 4}, {"6210", 6}, {"7110", 7}, {"8210", 8},
+                                                {"6150", 5}, {"8850", 9}, {"8890", 10}};
+        for (int i = 0; i < kHeaderTotal; ++i) {
             TmxOutlookBarHeader* header = declared[static_cast<std::size_t>(i)];
             header->setGeometry(1, 1, 116, 184);
             header->setCaption(QString::fromLatin1(settings[i].caption));

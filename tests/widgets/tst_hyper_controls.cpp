@@ -6,7 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,7 +18,14 @@ QColor textColour(const QWidget* widget)
     return widget->palette().color(widget->foregroundRole());
 }
 
+// One of the two controls that follow the pointer, made with its text in a parent.
+struct MakeControl {
+    std::function<QWidget*(QWidget* parent)> make;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakeControl)
 
 class TestHyperControls : public QObject {
     Q_OBJECT
@@ -34,55 +44,59 @@ private slots:
 
 void TestHyperControls::textColourFollowsThePointer_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<MakeControl>("control");
     QTest::addColumn<QColor>("leave");
     QTest::addColumn<QColor>("enter");
 
-    QTest::newRow("web link") << "label" << QColor(0xD3, 0xE9, 0xFA) << QColor(Qt::white);
-    QTest::newRow("radio button") << "radio" << QColor(Qt::black) << QColor(0x00, 0x00, 0x80);
+    const MakeControl label{[](QWidget* parent) {
+        auto* made = new THyperLabel(parent);
+        made->setText("example.org");
+        return made;
+    }};
+    const MakeControl radio{[](QWidget* parent) {
+        auto* made = new THyperRadioButton(parent);
+        made->setText("boot 2");
+        return made;
+    }};
+    QTest::newRow("web link") << label << QColor(0xD3, 0xE9, 0xFA) << QColor(Qt::white);
+    QTest::newRow("radio button") << radio << QColor(Qt::black) << QColor(0x00, 0x00, 0x80);
 }
 
 void TestHyperControls::textColourFollowsThePointer()
 {
-    QFETCH(QString, kind);
+    QFETCH(MakeControl, control);
     QFETCH(QColor, leave);
     QFETCH(QColor, enter);
     QWidget window;
-    QWidget* control = nullptr;
-    if (kind == "label") {
-        auto* label = new THyperLabel(&window);
-        QCOMPARE(label->ColorEnter(), QColor(Qt::black));
-        QCOMPARE(label->ColorLeave(), QColor(Qt::black));
-        label->setText("example.org");
-        control = label;
-    } else {
-        auto* radio = new THyperRadioButton(&window);
-        QCOMPARE(radio->ColorEnter(), QColor(Qt::black));
-        QCOMPARE(radio->ColorLeave(), QColor(Qt::black));
-        radio->setText("boot 2");
-        control = radio;
-    }
-    QCOMPARE(control->cursor().shape(), Qt::PointingHandCursor);
+    QWidget* const made = control.make(&window);
+    QCOMPARE(made->property("ColorEnter").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(made->property("ColorLeave").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(made->cursor().shape(), Qt::PointingHandCursor);
     // Away from the pointer's resting place, which would send it an enter event.
     window.resize(200, 100);
-    control->setGeometry(40, 40, 120, 20);
-    QPalette start = control->palette();
-    start.setColor(control->foregroundRole(), QColor(0x12, 0x34, 0x56));
-    control->setPalette(start);
+    made->setGeometry(40, 40, 120, 20);
+    QPalette start = made->palette();
+    start.setColor(made->foregroundRole(), QColor(0x12, 0x34, 0x56));
+    made->setPalette(start);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The enter colour is only stored; the leave colour shows at once.
-    QVERIFY(control->setProperty("ColorEnter", enter));
-    QCOMPARE(textColour(control), QColor(0x12, 0x34, 0x56));
-    QVERIFY(control->setProperty("ColorLeave", leave));
-    QCOMPARE(textColour(control), leave);
-    QCOMPARE(control->property("ColorEnter").value<QColor>(), enter);
+    QVERIFY(made->setProperty("ColorEnter", enter));
+    QCOMPARE(textColour(made), QColor(0x12, 0x34, 0x56));
+    QVERIFY(made->setProperty("ColorLeave", leave));
+    QCOMPARE(textColour(made), leave);
+    QCOMPARE(made->property("ColorEnter").value<QColor>(), enter);
 
-    sendEnter(control);
-    QCOMPARE(textColour(control), enter);
-    sendLeave(control);
-    QCOMPARE(textColour(control), leave);
+    SendEnter(made);
+    QCOMPARE(textColour(made), enter);
+    SendLeave(made);
+    QCOMPARE(textColour(made), leave);
+
+    // Set again over a palette changed since, the same leave colour shows again.
+    made->setPalette(start);
+    QVERIFY(made->setProperty("ColorLeave", leave));
+    QCOMPARE(textColour(made), leave);
 }
 
 void TestHyperControls::labelTextIsPaintedInTheLeaveColour()

@@ -13,10 +13,10 @@
 
 namespace {
 
-const QColor navy(0x00, 0x00, 0x80);
+const QColor kNavy(0x00, 0x00, 0x80);
 // Distinct from navy so that the looks can be told apart by their pixels.
-const QColor inactive(0x00, 0x80, 0x00);
-const QColor outlineHighlight(0xA0, 0xCE, 0xEF);
+const QColor kInactive(0x00, 0x80, 0x00);
+const QColor kOutlineHighlight(0xA0, 0xCE, 0xEF);
 
 } // namespace
 
@@ -53,9 +53,9 @@ TOffice97Button* TestOffice97Button::makeButton(const QString& caption, int left
     auto* button = new TOffice97Button(m_window.get());
     button->setGeometry(left, 10, 116, 23);
     button->setText(caption);
-    button->setActiveColor(navy);
-    button->setInactiveColor(inactive);
-    button->setActiveOutlineColor(outlineHighlight);
+    button->setActiveColor(kNavy);
+    button->setInactiveColor(kInactive);
+    button->setActiveOutlineColor(kOutlineHighlight);
     button->setShowGlyph(true);
     button->setOffice2000Look(false);
     return button;
@@ -108,7 +108,7 @@ void TestOffice97Button::mouseClicks()
 void TestOffice97Button::draggedOffShowsRestAndBackShowsPressed()
 {
     QSignalSpy clicked(m_button, &QAbstractButton::clicked);
-    sendEnter(m_button);
+    SendEnter(m_button);
     QCOMPARE(m_button->look(), TOffice97Button::Look::Hover);
     QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(58, 11));
     QCOMPARE(m_button->look(), TOffice97Button::Look::Pressed);
@@ -163,8 +163,8 @@ void TestOffice97Button::keysClick()
 
 void TestOffice97Button::releaseReturnsOtherButtonsToRest()
 {
-    sendEnter(m_other);
-    sendEnter(m_button);
+    SendEnter(m_other);
+    SendEnter(m_button);
     QCOMPARE(m_other->look(), TOffice97Button::Look::Hover);
 
     QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(58, 11));
@@ -173,20 +173,20 @@ void TestOffice97Button::releaseReturnsOtherButtonsToRest()
     QCOMPARE(m_other->look(), TOffice97Button::Look::Rest);
     QCOMPARE(m_button->look(), TOffice97Button::Look::Hover);
 
-    sendEnter(m_other);
+    SendEnter(m_other);
     QTest::keyClick(m_button, Qt::Key_Return);
     QCOMPARE(m_other->look(), TOffice97Button::Look::Rest);
 }
 
 void TestOffice97Button::hoverFollowsThePointerOnlyWhileEnabled()
 {
-    sendEnter(m_button);
+    SendEnter(m_button);
     QCOMPARE(m_button->look(), TOffice97Button::Look::Hover);
-    sendLeave(m_button);
+    SendLeave(m_button);
     QCOMPARE(m_button->look(), TOffice97Button::Look::Rest);
 
     m_button->setEnabled(false);
-    sendEnter(m_button);
+    SendEnter(m_button);
     QCOMPARE(m_button->look(), TOffice97Button::Look::Disabled);
 }
 
@@ -214,14 +214,14 @@ void TestOffice97Button::paintsEachLook_data()
     QTest::addColumn<int>("shift");
 
     const QColor black(Qt::black);
-    QTest::newRow("rest") << int(TOffice97Button::Look::Rest) << inactive << false << false << black
+    QTest::newRow("rest") << int(TOffice97Button::Look::Rest) << kInactive << false << false << black
                           << QColor(0x10, 0x28, 0x90) << 0;
-    QTest::newRow("hover") << int(TOffice97Button::Look::Hover) << navy << true << false << navy
+    QTest::newRow("hover") << int(TOffice97Button::Look::Hover) << kNavy << true << false << kNavy
                            << QColor(0x30, 0x70, 0xFF) << 0;
-    QTest::newRow("pressed") << int(TOffice97Button::Look::Pressed) << navy << false << true << navy
+    QTest::newRow("pressed") << int(TOffice97Button::Look::Pressed) << kNavy << false << true << kNavy
                              << QColor(0xA0, 0xF4, 0xFF) << 1;
-    QTest::newRow("disabled") << int(TOffice97Button::Look::Disabled) << inactive << false << false
-                              << inactive << QColor(0xA8, 0xA8, 0xA8) << 0;
+    QTest::newRow("disabled") << int(TOffice97Button::Look::Disabled) << kInactive << false << false
+                              << kInactive << QColor(0xA8, 0xA8, 0xA8) << 0;
 }
 
 void TestOffice97Button::paintsEachLook()
@@ -236,17 +236,17 @@ void TestOffice97Button::paintsEachLook()
     QPalette colours = m_button->palette();
     colours.setColor(QPalette::ButtonText, Qt::black);
     m_button->setPalette(colours);
-    m_button->setHoverFontColor(navy);
+    m_button->setHoverFontColor(kNavy);
     // Taking the focus away later would lift a pressed button.
     m_other->setFocus();
     switch (TOffice97Button::Look(look)) {
     case TOffice97Button::Look::Rest:
         break;
     case TOffice97Button::Look::Hover:
-        sendEnter(m_button);
+        SendEnter(m_button);
         break;
     case TOffice97Button::Look::Pressed:
-        sendEnter(m_button);
+        SendEnter(m_button);
         QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(58, 11));
         break;
     case TOffice97Button::Look::Disabled:
@@ -269,17 +269,17 @@ void TestOffice97Button::paintsEachLook()
     QCOMPARE(image.pixelColor(2, 2), background);
     QCOMPARE(image.pixelColor(w - 3, h - 3), background);
     QCOMPARE(image.pixelColor(0, 0), background);
-    // The extra navy line outside: top and left when raised, bottom and right when sunk.
-    QCOMPARE(image.pixelColor(w / 2, 1) == navy, lineAbove);
-    QCOMPARE(image.pixelColor(1, h / 2) == navy, lineAbove);
-    QCOMPARE(image.pixelColor(w / 2, h - 2) == navy, lineBelow);
-    QCOMPARE(image.pixelColor(w - 2, h / 2) == navy, lineBelow);
+    // The extra kNavy line outside: top and left when raised, bottom and right when sunk.
+    QCOMPARE(image.pixelColor(w / 2, 1) == kNavy, lineAbove);
+    QCOMPARE(image.pixelColor(1, h / 2) == kNavy, lineAbove);
+    QCOMPARE(image.pixelColor(w / 2, h - 2) == kNavy, lineBelow);
+    QCOMPARE(image.pixelColor(w - 2, h / 2) == kNavy, lineBelow);
     if (lineAbove)
-        QCOMPARE(image.pixelColor(w / 2, 3), outlineHighlight);
+        QCOMPARE(image.pixelColor(w / 2, 3), kOutlineHighlight);
     if (lineBelow)
-        QCOMPARE(image.pixelColor(w / 2, h - 4), outlineHighlight);
+        QCOMPARE(image.pixelColor(w / 2, h - 4), kOutlineHighlight);
 
-    const QPoint glyphAt(6 + shift, (h - glyphSize) / 2 + shift);
+    const QPoint glyphAt(6 + shift, (h - kGlyphSize) / 2 + shift);
     const QColor centre = image.pixelColor(glyphAt + QPoint(5, 5));
     // Smoothing moves a channel by a step or two.
     const auto near = [](int a, int b) { return std::abs(a - b) <= 4; };

@@ -13,6 +13,8 @@
 #include <limits>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 class TestOutlookBar : public QObject {
     Q_OBJECT
 
@@ -93,7 +95,7 @@ QList<int> TestOutlookBar::headerTops() const
 void TestOutlookBar::listsHeadersByIndex()
 {
     TmxOutlookBar* bar = m_bar->bar;
-    QCOMPARE(bar->headerCount(), SideBarFixture::headerTotal);
+    QCOMPARE(bar->headerCount(), SideBarFixture::kHeaderTotal);
     QStringList captions;
     for (int i = 0; i < bar->headerCount(); ++i) {
         QCOMPARE(bar->header(i)->HeaderIndex(), i);
@@ -101,7 +103,7 @@ void TestOutlookBar::listsHeadersByIndex()
     }
     QCOMPARE(captions, SideBarFixture::captionsTopToBottom());
     QCOMPARE(bar->header(-1), nullptr);
-    QCOMPARE(bar->header(SideBarFixture::headerTotal), nullptr);
+    QCOMPARE(bar->header(SideBarFixture::kHeaderTotal), nullptr);
     QCOMPARE(bar->ActiveHeader(), header("3210"));
 }
 
@@ -112,10 +114,10 @@ void TestOutlookBar::stacksHeadersAroundTheOpenOne_data()
 
     QTest::newRow("3210 open at start")
         << QString() << QList<int>{1, 185, 207, 229, 251, 273, 295, 317, 339, 361, 383};
-    QTest::newRow("5130 opened") << "5130" << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
+    QTest::newRow("5130 opened") << u"5130"_s << QList<int>{1, 23, 45, 67, 89, 273, 295, 317, 339, 361, 383};
     QTest::newRow("6150, declared ninth, opened")
-        << "6150" << QList<int>{1, 23, 45, 67, 89, 111, 295, 317, 339, 361, 383};
-    QTest::newRow("8890 opened") << "8890" << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
+        << u"6150"_s << QList<int>{1, 23, 45, 67, 89, 111, 295, 317, 339, 361, 383};
+    QTest::newRow("8890 opened") << u"8890"_s << QList<int>{1, 23, 45, 67, 89, 111, 133, 155, 177, 199, 221};
 }
 
 void TestOutlookBar::stacksHeadersAroundTheOpenOne()
@@ -433,7 +435,7 @@ void TestOutlookBar::versionButtonEdges()
     QImage image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft), body);
 
-    sendEnter(button);
+    SendEnter(button);
     image = rendered(button, body);
     QCOMPARE(image.pixelColor(topLeft).rgb(), light.rgb());
     QCOMPARE(image.pixelColor(bottomRight).rgb(), dark.rgb());

@@ -52,11 +52,11 @@ void TestPaintedImages::smoothAtPixelRatioTwo_data()
         button->resize(116, 23);
         button->setText("FLASH!");
         return button;
-    }) << QRect(6, 6, glyphSize, glyphSize);
+    }) << QRect(6, 6, kGlyphSize, kGlyphSize);
     QTest::newRow("up arrow") << MakeWidget([] { return new ScrollArrowButton(Qt::UpArrow, nullptr); })
-                              << QRect(1, 1, arrowImageSize, arrowImageSize);
+                              << QRect(1, 1, kArrowImageSize, kArrowImageSize);
     QTest::newRow("down arrow") << MakeWidget([] { return new ScrollArrowButton(Qt::DownArrow, nullptr); })
-                                << QRect(1, 1, arrowImageSize, arrowImageSize);
+                                << QRect(1, 1, kArrowImageSize, kArrowImageSize);
 }
 
 void TestPaintedImages::smoothAtPixelRatioTwo()
@@ -84,7 +84,7 @@ void TestPaintedImages::arrowIsAStaircaseAtTheLayoutsScale()
 {
     QFETCH(int, direction);
     QFETCH(QList<int>, rowWidths);
-    const QImage arrow = scrollArrowImage(Qt::ArrowType(direction), 1.0);
+    const QImage arrow = ScrollArrowImage(Qt::ArrowType(direction), 1.0);
     QCOMPARE(arrow.size(), QSize(15, 15));
     // Rows 5 to 9, each centred on column 7, black through and through; nothing else drawn.
     for (int y = 0; y < 15; ++y) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QColor workArea(0xA0, 0xCE, 0xEF);
+const QColor kWorkArea(0xA0, 0xCE, 0xEF);
 
 void save(QWidget& widget, const QString& folder, const QString& name)
 {
@@ -35,7 +35,7 @@ QWidget* makePanel(QWidget* parent, QSize size)
     panel->resize(size);
     panel->setAutoFillBackground(true);
     QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, workArea);
+    colours.setColor(QPalette::Window, kWorkArea);
     panel->setPalette(colours);
     return panel;
 }
@@ -51,7 +51,7 @@ void renderPushButtons(const QString& folder)
     button->setHoverFont(SideBarFixture::pixelFont("Verdana", 11, true));
     button->setActiveColor(QColor(0x00, 0x00, 0x80));
     button->setInactiveColor(QColor(0x00, 0x00, 0x80));
-    button->setActiveOutlineColor(workArea);
+    button->setActiveOutlineColor(kWorkArea);
     window.resize(panel->size());
     window.show();
     // Only an active window shows where the focus is.
@@ -60,18 +60,18 @@ void renderPushButtons(const QString& folder)
         std::fprintf(stderr, "the window did not become active\n");
 
     save(*panel, folder, "button_rest");
-    sendEnter(button, {5, 5});
+    SendEnter(button, {5, 5});
     save(*panel, folder, "button_hover");
     QTest::mousePress(button, Qt::LeftButton, {}, {50, 11});
     save(*panel, folder, "button_pressed");
     QTest::mouseRelease(button, Qt::LeftButton, {}, {50, 11});
-    sendLeave(button);
+    SendLeave(button);
     button->setFocus();
     save(*panel, folder, "button_focused");
     button->setOffice2000Look(true);
-    sendEnter(button, {5, 5});
+    SendEnter(button, {5, 5});
     save(*panel, folder, "button_office2000_hover");
-    sendLeave(button);
+    SendLeave(button);
     button->setOffice2000Look(false);
     button->setEnabled(false);
     save(*panel, folder, "button_disabled");
@@ -91,21 +91,21 @@ void renderSideBar(const QString& folder)
     save(*fixture.bar, folder, "bar_3210_open");
 
     TOutlookButton* hovered = open->button(1);
-    sendEnter(hovered, {5, 5});
+    SendEnter(hovered, {5, 5});
     TOutlookButton* pressed = open->button(3);
-    sendEnter(pressed, {5, 5});
+    SendEnter(pressed, {5, 5});
     QTest::mousePress(pressed, Qt::LeftButton, {}, {5, 5});
     QTest::mouseMove(open, open->titleRect().center());
     save(*fixture.bar, folder, "bar_title_hover_button_hover_pressed");
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, {5, 5});
-    sendLeave(pressed);
-    sendLeave(hovered);
-    sendLeave(open);
+    SendLeave(pressed);
+    SendLeave(hovered);
+    SendLeave(open);
 
     QTest::mousePress(open, Qt::LeftButton, {}, open->titleRect().center());
     save(*fixture.bar, folder, "bar_title_pressed");
     QTest::mouseRelease(open, Qt::LeftButton, {}, {40, 100});
-    sendLeave(open);
+    SendLeave(open);
 
     QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
     QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
@@ -136,8 +136,8 @@ void renderHoverControls(const QString& folder)
     window.show();
 
     save(*panel, folder, "hover_controls_rest");
-    sendEnter(link, {3, 3});
-    sendEnter(radio, {3, 3});
+    SendEnter(link, {3, 3});
+    SendEnter(radio, {3, 3});
     save(*panel, folder, "hover_controls_hover");
 }
 

@@ -75,7 +75,7 @@ QString resolveLetterCase(const QString& path)
     }
     return resolved;
 }
-// The Wine prefix as the system names it: $WINEPREFIX, or ~/.wine; the bytes as they stand.
+// The Wine prefix as the environment names it: $WINEPREFIX, or ~/.wine; the bytes as they stand.
 QByteArray nativeWinePrefix()
 {
     const QByteArray prefix = qgetenv("WINEPREFIX");
@@ -152,7 +152,7 @@ QString HostPath(const QString& path)
 
 QString CurrentFolder()
 {
-    // The bytes as the system has them: a folder whose name is not UTF-8 is still this folder.
+    // The bytes as the kernel has them: a folder whose name is not UTF-8 is still this folder.
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current)
         return {};

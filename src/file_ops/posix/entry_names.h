@@ -11,7 +11,7 @@
 namespace fileops::host {
 
 // The name a host folder's entry is known by, in listings and when a path names it: its bytes
-// read as UTF-8 where they are UTF-8, else as Windows-1252, the code page the system's own
+// read as UTF-8 where they are UTF-8, else as Windows-1252, the code page Windows' own
 // names were written in (a file unpacked from an old archive keeps those bytes). Such a name
 // does not lead back to its bytes by itself: a path that names it reaches it through an alias.
 QString NameAsSeen(QByteArrayView raw);

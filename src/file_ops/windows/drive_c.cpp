@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-// Drive C as the drive itself: the system's paths are the host's.
+// Drive C as the drive itself: paths in the Windows notation are the host's.
 namespace fileops {
 
 Outcome<QString> FindDriveC()

@@ -12,7 +12,7 @@
 // screen with a line saying how it ended until a key is pressed.
 namespace launch::dosbox {
 
-// The DOS command line for a program in the system's notation and its arguments, each passed
+// The DOS command line for a program in the Windows notation and its arguments, each passed
 // as it stands after one blank; fails with why when DOS would read part of it as its own
 // (& | < > ^ %, a line break or another control character), when it holds what DOS cannot
 // carry (a character outside ASCII) or is too long for a DOS command line, or when the

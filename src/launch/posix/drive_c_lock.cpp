@@ -22,7 +22,7 @@ DriveCLockState LookAtDriveCLock()
 {
     std::string report;
     const bool held = launch::drivec::LockHeld(native(DriveCLockPath()), report);
-    const RunReport parsed = RunReport::Parse(QByteArray::fromStdString(report));
+    const RunReport parsed = RunReport::parse(QByteArray::fromStdString(report));
     // The console shares the tool-run lock with the tool for the whole run.
     const bool toolRuns = parsed.running() && launch::drivec::RunLockHeld(native(ToolRunLockPath()));
     return {held, toolRuns, parsed};

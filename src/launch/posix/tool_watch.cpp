@@ -75,7 +75,7 @@ ProgramEnd endFrom(const QString& name, const QString& how)
 
 } // namespace
 
-std::chrono::milliseconds ToolWatch::ConsoleTimeout()
+std::chrono::milliseconds ToolWatch::consoleTimeout()
 {
     bool given = false;
     const int named = qEnvironmentVariableIntValue("QUORLIN_CONSOLE_TIMEOUT_MS", &given);
@@ -98,7 +98,7 @@ ToolWatch::ToolWatch(const QString& name, const QString& run, std::function<void
         hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
         finish({m_name, ProgramEnd::How::NotStarted, 0, QStringLiteral("its console did not open")});
     });
-    m_consoleTimeout.start(ConsoleTimeout());
+    m_consoleTimeout.start(consoleTimeout());
     const QString path = uniqueSocketPath();
     m_listening = listenAt(path);
     if (m_listening < 0)

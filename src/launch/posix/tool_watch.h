@@ -36,7 +36,7 @@ class ToolWatch : public QObject {
 public:
     // The time a terminal window has to run the console: QUORLIN_CONSOLE_TIMEOUT_MS, for the
     // tests' sake, or 30 s.
-    static std::chrono::milliseconds ConsoleTimeout();
+    static std::chrono::milliseconds consoleTimeout();
 
     // A watch of a tool about to start as the run `run`.
     ToolWatch(const QString& name, const QString& run, std::function<void(const ProgramEnd&)> ended,

@@ -3,7 +3,7 @@
 #include <qt_windows.h>
 
 // Drive C's lock on Windows: a file locked with LockFileEx while a window changes the
-// workspace. The tool runs in a console of the system's own, which holds nothing.
+// workspace. The tool runs in a console of Windows' own, which holds nothing.
 namespace launch {
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-// Programs on Windows: started as the system names them, in a console of their own.
+// Programs on Windows: started as the Windows notation names them, in a console of their own.
 namespace launch {
 
 using base::HostCommand;
