@@ -18,9 +18,12 @@ if ! command -v setpriv >/dev/null; then
     echo "setpriv (util-linux) is needed to run these functions as nobody" >&2
     exit 1
 fi
+# A build under a folder closed to other users (root's home) cannot be reached by nobody:
+# these refusals then go unchecked here, and the skip says so.
 if ! run_as_nobody test -x "$program"; then
-    echo "nobody cannot run $program: a folder above it is closed to other users" >&2
-    exit 1
+    echo "SKIPPED: nobody cannot run $program, a folder above it is closed to other users;" \
+        "build outside it (e.g. in /tmp) to check these refusals as nobody"
+    exit 77
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
