@@ -1,3 +1,7 @@
+# What every test program runs with: headless, and with the console program of this build.
+set(QUORLIN_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUORLIN_CONSOLE=$<TARGET_FILE:quorlin-console>")
+
 # quorlin_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One QtTest program, run headless by ctest.
 function(quorlin_add_test name)
@@ -7,7 +11,7 @@ function(quorlin_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUORLIN_CONSOLE=$<TARGET_FILE:quorlin-console>"
+        ENVIRONMENT "${QUORLIN_TEST_ENVIRONMENT}"
         TIMEOUT 300)
 endfunction()
 
@@ -18,7 +22,7 @@ function(quorlin_add_unprivileged_test test)
     add_test(NAME ${test}_unprivileged
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/as_unprivileged.sh $<TARGET_FILE:${test}> ${ARGN})
     set_tests_properties(${test}_unprivileged PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUORLIN_CONSOLE=$<TARGET_FILE:quorlin-console>"
+        ENVIRONMENT "${QUORLIN_TEST_ENVIRONMENT}"
         SKIP_RETURN_CODE 77
         TIMEOUT 300)
 endfunction()

@@ -87,7 +87,7 @@ Outcome<WorkspaceLayout> LayOutWorkspace(base::Desktop& desktop, const QString& 
     // The digests come as the hashes finish, which go on beside what follows the copies.
     WorkspaceLayout layout{{choice, fileops::DisplayPath(sourceRoot), NewLayoutId(), {}}, std::move(digests)};
     for (const CopyStep& copy : copies)
-        layout.manifest.files.push_back(DescribeCopy(sourceRoot, copy, QString()));
+        layout.manifest.files.push_back(DescribeCopy(sourceRoot, copy));
     return layout;
 }
 

@@ -40,11 +40,6 @@ FileState stateOf(const QString& hostPath)
     return {qint64(size), qint64(modified.time_since_epoch().count())};
 }
 
-QString manifestPath()
-{
-    return launch::WorkspaceManifestPath();
-}
-
 } // namespace
 
 QString WorkspaceManifest::sourceOf(const QString& target) const
@@ -70,11 +65,11 @@ QString NewLayoutId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy, const QString& sha256)
+ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy)
 {
     const FileState target = stateOf(fileops::HostPath(copy.target));
     const FileState source = stateOf(fileops::HostPath(sourceRoot + copy.source));
-    return {copy.source, copy.target, target.size, target.modified, source.size, source.modified, sha256};
+    return {copy.source, copy.target, target.size, target.modified, source.size, source.modified, {}};
 }
 
 Outcome<> WriteManifest(const WorkspaceManifest& manifest)
@@ -101,10 +96,10 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
         {QStringLiteral("files"), files},
     };
     const QString what = QStringLiteral("can't write the workspace's manifest \"%1\"")
-                             .arg(fileops::DisplayPath(manifestPath()));
+                             .arg(fileops::DisplayPath(launch::WorkspaceManifestPath()));
     // Written beside it and renamed over it once whole: a reader finds the old manifest or the
     // new one. Nothing waits for the disk, as for the workspace's own files.
-    QTemporaryFile file(manifestPath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(launch::WorkspaceManifestPath() + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return StepFailed(what, fileops::CauseOf(file));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -114,7 +109,7 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
     file.close();
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
-                            std::filesystem::path(manifestPath().toStdU16String()), error);
+                            std::filesystem::path(launch::WorkspaceManifestPath().toStdU16String()), error);
     if (error)
         return StepFailed(what, fileops::CauseOf(error));
     file.setAutoRemove(false);
@@ -124,17 +119,17 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
 Outcome<> RemoveManifest()
 {
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(manifestPath().toStdU16String()), error);
+    std::filesystem::remove(std::filesystem::path(launch::WorkspaceManifestPath().toStdU16String()), error);
     if (error)
         return StepFailed(QStringLiteral("can't remove the workspace's manifest \"%1\"")
-                              .arg(fileops::DisplayPath(manifestPath())),
+                              .arg(fileops::DisplayPath(launch::WorkspaceManifestPath())),
                           fileops::CauseOf(error));
     return {};
 }
 
 std::optional<WorkspaceManifest> ReadManifest()
 {
-    QFile file(manifestPath());
+    QFile file(launch::WorkspaceManifestPath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());

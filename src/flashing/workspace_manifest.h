@@ -48,9 +48,9 @@ struct WorkspaceManifest {
     QString firmwareSha256() const;
 };
 
-// The entry of one file just copied from sourceRoot + copy.source, with its digest; the disk
-// is asked for sizes and times only.
-ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy, const QString& sha256);
+// The entry of one file just copied from sourceRoot + copy.source, its digest still to be
+// filled in; the disk is asked for sizes and times only.
+ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy);
 
 // A new layout's id.
 QString NewLayoutId();

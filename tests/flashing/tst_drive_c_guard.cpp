@@ -1,6 +1,7 @@
 #include "address_table/default_table.h"
 #include "flashing/flashing.h"
 #include "flashing/tool_start.h"
+#include "held_tool.h"
 #include "installation.h"
 #include "launch/drive_c_lock.h"
 #include "launch/flash_journal.h"
@@ -41,41 +42,6 @@ FlashChoice choiceOf(const QString& model, const QString& version)
 }
 
 const FlashChoice k3210 = choiceOf("3210", "5.31");
-
-// The process that started pid: the console the tool runs in.
-qint64 parentOf(qint64 pid)
-{
-    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
-}
-
-// A stand-in started while this lives waits until it goes (or release() is called), with the
-// exit status given; it is let go also when the test fails, so that no tool is left running.
-class HeldTool {
-public:
-    explicit HeldTool(const Installation& app, QByteArray status = "0")
-        : m_release(app.env.root() + "/release"), m_status(std::move(status))
-    {
-        QFile::remove(m_release);
-        qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(m_release));
-    }
-    ~HeldTool() { release(); }
-    HeldTool(const HeldTool&) = delete;
-    HeldTool& operator=(const HeldTool&) = delete;
-
-    // Started from here on, tools run to their end at once.
-    void startsDone() { qunsetenv("QUORLIN_STAND_IN_HOLD"); }
-    void release()
-    {
-        startsDone();
-        if (!QFileInfo::exists(m_release))
-            TestEnvironment::writeFile(m_release, m_status);
-    }
-
-private:
-    QString m_release;
-    QByteArray m_status;
-};
 
 // Another Quorlin window, a process of its own on the same drive C and program folder.
 class OtherWindow {
@@ -185,7 +151,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
     QFETCH(QStringList, click);
     QFETCH(bool, startsATool);
     Installation app;
-    HeldTool held(app);
+    HeldTool held(app.env);
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
@@ -245,7 +211,7 @@ void TestDriveCGuard::workspaceBeingChangedInAnotherWindow()
 void TestDriveCGuard::restartedWindowSeesTheRunningTool()
 {
     Installation app;
-    HeldTool held(app, "4");
+    HeldTool held(app.env, "4");
     {
         // The first run of Quorlin, closed while its tool runs.
         ScriptedDesktop firstRun;
@@ -269,13 +235,13 @@ void TestDriveCGuard::restartedWindowSeesTheRunningTool()
 void TestDriveCGuard::consoleKilledUnderTheTool()
 {
     Installation app;
-    HeldTool held(app);
+    HeldTool held(app.env);
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
-    QCOMPARE(::kill(pid_t(parentOf(starts.first().pid)), SIGKILL), 0);
+    QCOMPARE(::kill(pid_t(TestEnvironment::parentOf(starts.first().pid)), SIGKILL), 0);
 
     QTest::qWait(800);
     QVERIFY2(app.ends.isEmpty(), "no end is told while the tool still runs");
@@ -298,7 +264,7 @@ void TestDriveCGuard::toolRunningPastTheConsoleTimeout()
     qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "300");
     const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
     Installation app;
-    HeldTool held(app, "5");
+    HeldTool held(app.env, "5");
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
@@ -365,7 +331,7 @@ void TestDriveCGuard::noReportSocket()
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     const auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
-    HeldTool held(app, "3");
+    HeldTool held(app.env, "3");
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
     held.startsDone();
@@ -421,7 +387,7 @@ void TestDriveCGuard::journalRecordsEachStart()
     Installation app;
     const QString table = addresstable::DefaultTableText();
     {
-        HeldTool held(app, "2");
+        HeldTool held(app.env, "2");
         FlashChoice choice = choiceOf("3210", "5.31");
         choice.loaderSelected = {false, false, false, true, false, false, false};
         choice.boot1Selected = false;

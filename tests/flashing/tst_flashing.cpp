@@ -4,6 +4,7 @@
 #include "catalogue/selection.h"
 #include "file_ops/drive_paths.h"
 #include "flashing/flashing.h"
+#include "held_tool.h"
 #include "installation.h"
 #include "run_state/run_state.h"
 #include "scripted_desktop.h"
@@ -660,11 +661,10 @@ void TestFlashing::startWithoutDriveCSaysWhy()
 void TestFlashing::oneToolAtATime()
 {
     Installation app;
-    const QString release = app.env.root() + "/release";
-    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    HeldTool held(app.env, "3");
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
-    qunsetenv("QUORLIN_STAND_IN_HOLD");
+    held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(app.state.runningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
@@ -678,7 +678,7 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QCOMPARE(app.desktop.starts.size(), 1);
 
-    TestEnvironment::writeFile(release, "3");
+    held.release();
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, base::ProgramEnd::How::Exited);
     QCOMPARE(app.ends.first().code, 3);

@@ -1,3 +1,4 @@
+#include "held_tool.h"
 #include "installation.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/program_start.h"
@@ -26,26 +27,6 @@ using How = ProgramEnd::How;
 namespace {
 
 const QString kName = QStringLiteral("c:\\flasher\\flash.exe");
-
-// "pid (name) state ppid ...", from the state on; the name may hold blanks, so counted from
-// its end.
-QList<QByteArray> statusOf(qint64 pid)
-{
-    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-}
-
-// Whether the process runs: one that has ended but is not yet reaped (a zombie) does not.
-bool alive(qint64 pid)
-{
-    return pid > 0 && !statusOf(pid).isEmpty() && statusOf(pid).first() != "Z";
-}
-
-// The process that started pid: the console the tool runs in.
-qint64 parentOf(qint64 pid)
-{
-    return statusOf(pid).value(1).toLongLong();
-}
 
 // How a run of the stand-in ends.
 enum class Ending { ExitStatus3, ToolKilled, ConsoleKilled, NothingToStart };
@@ -94,35 +75,34 @@ void TestToolWatch::endIsTold()
     QFETCH(int, code);
     QFETCH(QString, consoleSays);
     Installation app;
-    const QString release = app.env.root() + "/release";
-    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    HeldTool held(app.env, ending == Ending::ExitStatus3 ? "3" : "");
     const QString program =
         ending == Ending::NothingToStart ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
     HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}};
-    if (ending == Ending::ExitStatus3)
-        TestEnvironment::writeFile(release, "3");
 
     QVERIFY(app.desktop.startProgram(command));
-    qunsetenv("QUORLIN_STAND_IN_HOLD");
+    held.startsDone();
     qint64 tool = 0;
     if (ending != Ending::NothingToStart) {
         const QList<StandInStart> starts = app.waitForStarts(1);
         QCOMPARE(starts.size(), 1);
         tool = starts.first().pid;
+        if (ending == Ending::ExitStatus3)
+            held.release();
         if (ending == Ending::ToolKilled)
             ::kill(pid_t(tool), SIGTERM);
         if (ending == Ending::ConsoleKilled) {
-            ::kill(pid_t(parentOf(tool)), SIGKILL);
-            QVERIFY2(alive(tool), "the tool outlives a console killed under it");
+            ::kill(pid_t(TestEnvironment::parentOf(tool)), SIGKILL);
+            QVERIFY2(TestEnvironment::runs(tool), "the tool outlives a console killed under it");
             QTest::qWait(600);
             QVERIFY2(app.ends.isEmpty(), "no end is told while the tool still runs");
-            TestEnvironment::writeFile(release, "");
+            held.release();
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     // A tool that outlived its console reads its release before its folder goes.
-    TestEnvironment::writeFile(release, "");
-    QTRY_VERIFY_WITH_TIMEOUT(!alive(tool), 10000);
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::runs(tool), 10000);
     QCOMPARE(app.ends.first().name, kName);
     QCOMPARE(app.ends.first().how, how);
     QCOMPARE(app.ends.first().code, code);
@@ -139,20 +119,19 @@ void TestToolWatch::endIsTold()
 void TestToolWatch::quittingLeavesTheToolRunning()
 {
     Installation app;
-    const QString release = app.env.root() + "/release";
-    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    HeldTool held(app.env, "");
     auto desktop = std::make_unique<ScriptedDesktop>();
     QVERIFY(desktop->startProgram(
         {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}}));
-    qunsetenv("QUORLIN_STAND_IN_HOLD");
+    held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
 
     desktop.reset();
     QTest::qWait(200);
-    QVERIFY2(alive(starts.first().pid), "the tool goes on when the window's desktop is gone");
-    TestEnvironment::writeFile(release, "");
-    QTRY_VERIFY_WITH_TIMEOUT(!alive(starts.first().pid), 10000);
+    QVERIFY2(TestEnvironment::runs(starts.first().pid), "the tool goes on when the window's desktop is gone");
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::runs(starts.first().pid), 10000);
 }
 
 // The terminal is given the console and the tool as words of their own after -e, so that no

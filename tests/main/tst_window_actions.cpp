@@ -2,6 +2,7 @@
 #include "address_table/table_file.h"
 #include "bad_table_file.h"
 #include "flashing/flashing.h"
+#include "held_tool.h"
 #include "status_printing.h"
 #include "window_fixture.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -421,12 +421,7 @@ void TestWindowActions::activationStepsRunWithoutTheFocus()
 void TestWindowActions::windowOpenedWhileAToolRuns()
 {
     WindowFixture fixture;
-    const QString release = fixture.env.root() + "/release";
-    const auto released = qScopeGuard([&release] {
-        qunsetenv("QUORLIN_STAND_IN_HOLD");
-        TestEnvironment::writeFile(release, "7");
-    });
-    qputenv("QUORLIN_STAND_IN_HOLD", QFile::encodeName(release));
+    HeldTool held(fixture.env, "7");
     {
         ScriptedDesktop earlierRun;
         RunState earlierState;
@@ -435,13 +430,13 @@ void TestWindowActions::windowOpenedWhileAToolRuns()
                  StatusUpdate::None());
         QCOMPARE(fixture.waitForStarts(1).size(), 1);
     }
-    qunsetenv("QUORLIN_STAND_IN_HOLD");
+    held.startsDone();
 
     TForm1& form = fixture.open();
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!"));
-    TestEnvironment::writeFile(release, "7");
+    held.release();
     QTRY_COMPARE_WITH_TIMEOUT(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 7"),
                               10000);
     QCOMPARE(fixture.waitForStarts(1).size(), 1);

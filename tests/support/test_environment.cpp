@@ -27,9 +27,7 @@ QByteArray markOf(const QString& root)
 // Whether a process runs (one ended but not yet reaped does not) and carries the setting.
 bool runsWith(pid_t pid, const QByteArray& setting)
 {
-    const QByteArray stat = TestEnvironment::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (nameEnd < 0 || stat.mid(nameEnd + 2, 1) == "Z")
+    if (!TestEnvironment::runs(pid))
         return false;
     const QByteArray environment = TestEnvironment::readFile(QStringLiteral("/proc/%1/environ").arg(pid));
     return environment.split('\0').contains(setting);
@@ -63,6 +61,25 @@ void restoreVariable(const char* name, const std::optional<QByteArray>& value)
 }
 
 } // namespace
+
+QList<QByteArray> TestEnvironment::processStatus(qint64 pid)
+{
+    // "pid (name) state ppid ...": the name may hold blanks, so counted from its end.
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    return nameEnd < 0 ? QList<QByteArray>() : stat.mid(nameEnd + 2).split(' ');
+}
+
+bool TestEnvironment::runs(qint64 pid)
+{
+    const QList<QByteArray> status = processStatus(pid);
+    return pid > 0 && !status.isEmpty() && status.first() != "Z";
+}
+
+qint64 TestEnvironment::parentOf(qint64 pid)
+{
+    return processStatus(pid).value(1).toLongLong();
+}
 
 TestEnvironment::TestEnvironment()
     : m_oldCurrent(QDir::currentPath()), m_oldHome(takeVariable("HOME")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,6 +34,14 @@ public:
     static QStringList tree(const QString& hostFolder);
     // The names in the trash whose .trashinfo names the original host path.
     QStringList trashedFrom(const QString& originalHostPath) const;
+
+    // A process's fields in /proc after its name, from its state on ("S", its parent, ...);
+    // empty when there is no such process.
+    static QList<QByteArray> processStatus(qint64 pid);
+    // Whether the process runs: one that has ended but is not yet reaped (a zombie) does not.
+    static bool runs(qint64 pid);
+    // The process that started pid.
+    static qint64 parentOf(qint64 pid);
 
     // Ends every process that carries this world's mark, each with its process group, and
     // waits a few seconds at most until they have gone.

@@ -1,6 +1,5 @@
 #include "launch/tool_launch.h"
 
-#include "file_ops/file_ops.h"
 #include "file_ops/posix/state_file_open.h"
 #include "file_ops/posix/wine_prefix.h"
 #include "file_ops/state_files.h"
