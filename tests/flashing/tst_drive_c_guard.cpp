@@ -1,4 +1,5 @@
 #include "address_table/default_table.h"
+#include "flash_choices.h"
 #include "flashing/flashing.h"
 #include "flashing/tool_start.h"
 #include "held_tool.h"
@@ -31,17 +32,7 @@ using How = base::ProgramEnd::How;
 
 namespace {
 
-const StatusUpdate kStillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
-const QStringList kFlashLayoutNk{"3210-531.fls", "boot.bin", "f_loader.bin"};
-
-FlashChoice choiceOf(const QString& model, const QString& version)
-{
-    FlashChoice choice{model, version, {}, true};
-    choice.loaderSelected[0] = true;
-    return choice;
-}
-
-const FlashChoice k3210 = choiceOf("3210", "5.31");
+const FlashChoice k3210 = choiceOf("3210", "5.31", kNormal, true);
 
 // Another Quorlin window, a process of its own on the same drive C and program folder.
 class OtherWindow {
@@ -245,7 +236,8 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
 
     QTest::qWait(800);
     QVERIFY2(app.ends.isEmpty(), "no end is told while the tool still runs");
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10"), table), kStillRunning);
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
+             kStillRunning);
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
 
     held.release();
@@ -253,7 +245,8 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
     QCOMPARE(app.ends.first().how, How::Untold);
     QCOMPARE(flashing::ToolEnded(app.state, app.ends.first()),
              StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS UNKNOWN"));
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10"), table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
+             StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -342,7 +335,8 @@ void TestDriveCGuard::noReportSocket()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, How::Exited);
     QCOMPARE(app.ends.first().code, 3);
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10"), table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
+             StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -388,7 +382,7 @@ void TestDriveCGuard::journalRecordsEachStart()
     const QString table = addresstable::DefaultTableText();
     {
         HeldTool held(app.env, "2");
-        FlashChoice choice = choiceOf("3210", "5.31");
+        FlashChoice choice = choiceOf("3210", "5.31", kNormal, true);
         choice.loaderSelected = {false, false, false, true, false, false, false};
         choice.boot1Selected = false;
         QCOMPARE(flashing::Flash(app.state, app.desktop, choice, table), StatusUpdate::None());

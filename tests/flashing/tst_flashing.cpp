@@ -3,6 +3,7 @@
 #include "catalogue/scan.h"
 #include "catalogue/selection.h"
 #include "file_ops/drive_paths.h"
+#include "flash_choices.h"
 #include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
@@ -32,25 +33,12 @@ using flashing::FlashChoice;
 
 namespace {
 
-// Loader buttons in test order: 0 "normal" ... 3 "st 32" ... 6 "intel w 16".
-constexpr int kNormal = 0;
-constexpr int kSt32 = 3;
-
 const StatusUpdate kCreatedDefault =
     StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
-
-FlashChoice choiceOf(const QString& model, const QString& version, int loader, bool boot1)
-{
-    FlashChoice choice{model, version, {}, boot1};
-    if (loader >= 0)
-        choice.loaderSelected[std::size_t(loader)] = true;
-    return choice;
-}
 
 const FlashChoice k3210St32Boot2 = choiceOf("3210", "5.31", kSt32, false);
 const QString kToolCom = QStringLiteral("c:\\flasher\\flasher.com");
 
-const QStringList kFlashLayoutNk{"3210-531.fls", "boot.bin", "f_loader.bin"};
 const QStringList kFlashLayoutFlasher{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"};
 
 // A workspace of the user's from before: another model's files, and one of their own.
@@ -668,11 +656,10 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(app.state.runningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
-    const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
     QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-             stillRunning);
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), stillRunning);
-    QCOMPARE(flashing::RunTool(app.state, app.desktop), stillRunning);
+             kStillRunning);
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kStillRunning);
+    QCOMPARE(flashing::RunTool(app.state, app.desktop), kStillRunning);
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
@@ -760,7 +747,6 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::addColumn<QString>("runningTool");
     QTest::addColumn<StatusUpdate>("expected");
     const StatusUpdate none = StatusUpdate::None();
-    const StatusUpdate stillRunning = StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE IS STILL RUNNING!");
     QTest::newRow("flash, files missing") << kFlashPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
     QTest::newRow("flash, no model") << kFlashPress << false << u"none"_s << u"5.31"_s << u""_s << none;
     QTest::newRow("flash, no version") << kFlashPress << false << u"3210"_s << u"none"_s << u""_s << none;
@@ -768,11 +754,11 @@ void TestFlashing::refusedClicksDoNothing_data()
     QTest::newRow("default workspace, files missing")
         << kDefaultPress << true << u"3210"_s << u"5.31"_s << u""_s << none;
     QTest::newRow("flash, the tool still running")
-        << kFlashPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+        << kFlashPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << kStillRunning;
     QTest::newRow("run, the tool still running")
-        << kRunPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+        << kRunPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << kStillRunning;
     QTest::newRow("default workspace, the tool still running")
-        << kDefaultPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << stillRunning;
+        << kDefaultPress << false << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << kStillRunning;
     QTest::newRow("files missing before the running tool")
         << kFlashPress << true << u"3210"_s << u"5.31"_s << u"c:\\flasher\\flash.exe"_s << none;
 }
