@@ -23,24 +23,14 @@ env "$mark" TSAN_OPTIONS="suppressions=$top/scripts/tsan-suppressions.txt die_af
     ctest --test-dir "$tsan_build" --output-on-failure -j"$(nproc)" -E '^(e2e_|windows_sources_compile$)' \
     || status=$?
 
-marked() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        # A zombie has ended; its parent has yet to reap it.
-        [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
-        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$mark"; then
-            echo "$pid"
-        fi
-    done
-}
+# shellcheck source=tests/support/marked_processes.sh
+. "$top/tests/support/marked_processes.sh"
 # What has just been told to end gets a few seconds for it.
 for _ in $(seq 50); do
-    [ -z "$(marked)" ] && break
+    [ -z "$(pids_with_mark "$mark")" ] && break
     sleep 0.1
 done
-left=$(marked)
+left=$(pids_with_mark "$mark")
 if [ -n "$left" ]; then
     echo "FAILED: processes started by the tests are still running:" >&2
     for pid in $left; do

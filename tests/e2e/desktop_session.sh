@@ -23,15 +23,9 @@ make_demo=$3
 desktop_probe=$4
 
 work=$(mktemp -d)
-bus_pid=
 # shellcheck source=SCRIPTDIR/x_session.sh
 . "$(dirname "$0")/x_session.sh"
-end_session() {
-    cleanup_session
-    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap end_session EXIT
+trap 'cleanup_session; rm -rf "$work"' EXIT
 
 failure_logs=("$work/quorlin.log" "$work/probe.log")
 
@@ -41,16 +35,7 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 
-# With a home and runtime folder of its own: the accessibility bus it starts puts its socket
-# there, not in the home of whoever runs the test.
-mkdir -p "$work/bus-home"
-env "$session_mark" HOME="$work/bus-home" XDG_RUNTIME_DIR="$work/runtime" \
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
-    || fail "the session bus could not start"
-wait_until "the session bus" test -s "$work/bus-pid"
-bus_pid=$(head -n 1 "$work/bus-pid")
-bus=$(head -n 1 "$work/bus-address")
-[ -n "$bus" ] || fail "the session bus gave no address"
+start_session_bus
 
 screen_reader() {
     env -i DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$bus" HOME="$work/probe-home" \

@@ -24,7 +24,6 @@ status_probe=$5
 recorder32=${6:-}
 
 work=$(mktemp -d)
-bus_pid=
 cable_pid=
 # shellcheck source=SCRIPTDIR/x_session.sh
 . "$(dirname "$0")/x_session.sh"
@@ -34,7 +33,6 @@ end_session() {
     # while it runs: it is ended first, with them, and the prefix goes with it.
     WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
     cleanup_session
-    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap end_session EXIT
@@ -48,13 +46,7 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 start_xvfb || skip "Xvfb could not start: $(cat "$work/xvfb.log")"
 
-# A session bus of its own, on which the accessibility bus starts when the window asks for it.
-env "$session_mark" dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
-    || fail "the session bus could not start"
-wait_until "the session bus" test -s "$work/bus-pid"
-bus_pid=$(head -n 1 "$work/bus-pid")
-bus=$(head -n 1 "$work/bus-address")
-[ -n "$bus" ] || fail "the session bus gave no address"
+start_session_bus
 
 program="$work/program"
 "$make_demo" "$program"

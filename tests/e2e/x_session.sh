@@ -7,6 +7,7 @@
 title='Quorlin 1.5 by zorbik'
 xvfb_pid=
 quorlin_pid=
+bus_pid=
 
 # The mark every long-lived process of the session carries in its environment, so that also
 # those that leave its process group (the consoles quorlin starts in sessions of their own,
@@ -15,6 +16,8 @@ session_mark="QUORLIN_E2E_SESSION=$work"
 # The marks a process started with a clean environment (env -i) is given: the session's, and
 # the test run's that scripts/test.sh looks for afterwards.
 session_marks=("$session_mark")
+# shellcheck source=SCRIPTDIR/../support/marked_processes.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/marked_processes.sh"
 [ -z "${QUORLIN_TEST_RUN:-}" ] || session_marks+=("QUORLIN_TEST_RUN=$QUORLIN_TEST_RUN")
 
 failure_logs=("$work/quorlin.log")
@@ -40,6 +43,7 @@ skip() {
 cleanup_session() {
     [ -z "$quorlin_pid" ] || kill "$quorlin_pid" 2>/dev/null || true
     end_marked_processes
+    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
 }
@@ -48,15 +52,11 @@ cleanup_session() {
 # jobs, quorlin and Xvfb, cleanup_session ends itself), each with its process group; again
 # while any is left (one may have started another meanwhile), for a few seconds at most.
 end_marked_processes() {
-    local own_group environ pid group found
+    local own_group pid group found
     own_group=$(ps -o pgid= -p $$ | tr -d ' ')
     for _ in $(seq 50); do
         found=
-        for environ in /proc/[0-9]*/environ; do
-            pid=${environ#/proc/}
-            pid=${pid%/environ}
-            [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ] || continue
-            tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$session_mark" || continue
+        for pid in $(pids_with_mark "$session_mark"); do
             group=$(ps -o pgid= -p "$pid" | tr -d ' ')
             if [ -z "$group" ] || [ "$group" = "$own_group" ]; then
                 continue
@@ -67,6 +67,21 @@ end_marked_processes() {
         [ -n "$found" ] || return 0
         sleep 0.1
     done
+}
+
+# Starts a session bus of the session's own and sets bus to its address; the accessibility bus
+# starts on it when the window asks for it. With a home and runtime folder of its own, that
+# bus puts its socket there, not in the home of whoever runs the test.
+start_session_bus() {
+    mkdir -p "$work/bus-home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    env "$session_mark" HOME="$work/bus-home" XDG_RUNTIME_DIR="$work/runtime" \
+        dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
+        || fail "the session bus could not start"
+    wait_until "the session bus" test -s "$work/bus-pid"
+    bus_pid=$(head -n 1 "$work/bus-pid")
+    bus=$(head -n 1 "$work/bus-address")
+    [ -n "$bus" ] || fail "the session bus gave no address"
 }
 
 # Starts Xvfb on a display it picks itself and exports DISPLAY once a client is served there.
