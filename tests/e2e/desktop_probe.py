@@ -9,12 +9,17 @@ Usage:
                                     for each (exit 1: it was not)
   desktop_probe.py press NAME       presses the push button named NAME, in any window of Quorlin
   desktop_probe.py texts            every name shown in Quorlin's windows, one a line
+  desktop_probe.py status [--tooltip]
+                                    the status line's text, or its description (its tooltip,
+                                    where a text was shortened); exit 1: no status line
 Exits 2 when no running Quorlin is found on the accessibility bus.
 """
 import sys
 
 import pyatspi
 from gi.repository import GLib
+
+STATUS_STARTS = ("Quorlin:", "Vantrell")
 
 
 def quorlin():
@@ -105,6 +110,19 @@ def texts():
             print(node.name)
 
 
+def status(tooltip):
+    for node in walk(quorlin()):
+        try:
+            role = node.getRole()
+            name = node.name or ""
+        except Exception:  # gone while we looked
+            continue
+        if role == pyatspi.ROLE_LABEL and name.startswith(STATUS_STARTS):
+            print(node.description if tooltip else name)
+            return 0
+    return 1
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "facts":
@@ -114,6 +132,8 @@ def main():
         return announce(sys.argv[2], int(sys.argv[3]))
     if command == "press":
         return press(sys.argv[2])
+    if command == "status":
+        return status("--tooltip" in sys.argv[2:])
     if command == "texts":
         texts()
         return 0

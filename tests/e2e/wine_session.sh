@@ -9,7 +9,7 @@
 # then RUN! on a DOS flasher.com without a header in DOSBox, with its errorlevel on the status
 # line once a key is pressed in DOSBox's window, where dosbox is installed.
 #
-# Usage: wine_session.sh <quorlin> <screen_probe> <make-demo-folder.sh> <console_recorder.exe> <status_line.py>
+# Usage: wine_session.sh <quorlin> <screen_probe> <make-demo-folder.sh> <console_recorder.exe> <desktop_probe.py>
 #                       [<console_recorder32.exe>]
 # With the 32-bit build of the program (MinGW's i686 compiler) and the 32-bit Wine, it also
 # flashes with a 32-bit flash.exe.
@@ -20,7 +20,7 @@ quorlin=$1
 probe=$2
 make_demo=$3
 recorder=$4
-status_probe=$5
+desktop_probe=$5
 recorder32=${6:-}
 
 work=$(mktemp -d)
@@ -61,7 +61,7 @@ release="$work/release"
 
 status_line() {
     env -i DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$bus" HOME="$work/probe-home" \
-        /usr/bin/python3 "$status_probe" "$@" 2>/dev/null
+        /usr/bin/python3 "$desktop_probe" status "$@" 2>/dev/null
 }
 
 status_is() {
