@@ -3,16 +3,19 @@
 #include "first_frame.h"
 #include "main/application_identity.h"
 #include "main/tform1.h"
+#include "platform/font_preload.h"
 #include "platform/qt_desktop.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    platform::FontPreload fonts;
     catalogue::BeginFirmwareScan();
     QApplication application(argc, argv);
     SetApplicationIdentity();
     platform::QtDesktop desktop;
+    fonts.wait();
     TForm1 form(desktop);
     showAndReportFirstFrame(form);
 }

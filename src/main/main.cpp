@@ -4,6 +4,7 @@
 #include "main/menu_start.h"
 #include "main/qt_translations.h"
 #include "main/tform1.h"
+#include "platform/font_preload.h"
 #include "platform/qt_desktop.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char* argv[])
     std::fputs(outcome.error.toLocal8Bit().constData(), stderr);
     if (outcome.exitStatus && outcome.errorForBox.isEmpty())
         return *outcome.exitStatus;
+    // The fonts' configuration is read while the application object is made.
+    platform::FontPreload fonts;
     // Where the program folder is known already, its images are read while the rest starts.
     const bool folderToAsk = outcome.fromMenu && !outcome.folderEntered;
     if (!outcome.exitStatus && !folderToAsk)
@@ -37,6 +40,7 @@ int main(int argc, char* argv[])
     SetApplicationIdentity();
     InstallQtTranslations(QLocale::system());
     platform::QtDesktop desktop;
+    fonts.wait();
     if (outcome.exitStatus) {
         desktop.showError(outcome.errorForBox);
         return *outcome.exitStatus;
