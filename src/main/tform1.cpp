@@ -15,6 +15,7 @@
 #include "main/window_fonts.h"
 #include "run_state/status_text.h"
 #include "widgets/classic_palette.h"
+#include "widgets/classic_style.h"
 #include "widgets/widget_accessibility.h"
 
 #include <QAccessibleWidget>
@@ -23,7 +24,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -94,7 +94,7 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
     // round radio buttons, a raised 3-D scroll bar. The looks of the window's own kinds of
     // control stay, as they paint themselves. A style does not pass to children, so each
     // control gets it; every standard one is in the layout.
-    QStyle* classicStyle = QStyleFactory::create(QStringLiteral("Windows"));
+    QStyle* classicStyle = CreateClassicStyle();
     classicStyle->setParent(this);
     setStyle(classicStyle);
     for (QWidget* control : findChildren<QWidget*>())

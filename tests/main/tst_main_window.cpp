@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -242,9 +243,13 @@ void TestMainWindow::standardControlsInOneClassicStyle()
     for (QScrollBar* scrollBar : form.Memo1->findChildren<QScrollBar*>())
         standard << scrollBar;
     QVERIFY(standard.contains(form.Memo1->verticalScrollBar()));
+    // The window's style is Qt's "Windows" look, with its page areas filled in bands.
+    const auto* classic = qobject_cast<const QProxyStyle*>(form.style());
+    QVERIFY(classic);
+    QCOMPARE(classic->baseStyle()->name(), u"windows");
     QStringList otherLooks;
     for (QWidget* control : standard) {
-        if (control->style()->name() != u"windows")
+        if (control->style() != form.style())
             otherLooks << QString::fromLatin1(control->metaObject()->className()) + u' '
                     + control->objectName();
     }
