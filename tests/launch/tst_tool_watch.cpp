@@ -45,6 +45,7 @@ private slots:
     void endIsTold_data();
     void endIsTold();
     void quittingLeavesTheToolRunning();
+    void consoleRunsApartAndIsReaped();
     void terminalGetsSeparateWords();
     void consoleSettingsReachTheTool();
     void dosToolEnd_data();
@@ -132,6 +133,28 @@ void TestToolWatch::quittingLeavesTheToolRunning()
     QVERIFY2(TestEnvironment::runs(starts.first().pid), "the tool goes on when the window's desktop is gone");
     held.release();
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::runs(starts.first().pid), 10000);
+}
+
+// The console runs in a session of its own, out of reach of the window's terminal, and once
+// it has ended nothing of it stays in the process table.
+void TestToolWatch::consoleRunsApartAndIsReaped()
+{
+    Installation app;
+    HeldTool held(app.env, "");
+    QVERIFY(app.desktop.startProgram(
+        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}}));
+    held.startsDone();
+    const QList<StandInStart> starts = app.waitForStarts(1);
+    QCOMPARE(starts.size(), 1);
+    const qint64 console = TestEnvironment::parentOf(starts.first().pid);
+    QVERIFY(TestEnvironment::runs(console));
+    QCOMPARE(::getsid(pid_t(console)), pid_t(console));
+    QVERIFY(::getsid(pid_t(console)) != ::getsid(0));
+
+    held.release();
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(TestEnvironment::processStatus(console).isEmpty(), "the console is reaped",
+                              10000);
 }
 
 // The terminal is given the console and the tool as words of their own after -e, so that no

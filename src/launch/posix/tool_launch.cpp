@@ -6,6 +6,7 @@
 #include "launch/drive_c_lock.h"
 #include "launch/flash_journal.h"
 #include "launch/port_mappings.h"
+#include "launch/posix/detached_start.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/posix/tool_watch.h"
 #include "launch/program_start.h"
@@ -135,31 +136,24 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
               << QStringLiteral("--entry") << QString::fromUtf8(command.journalEntry);
     words << QStringLiteral("--") << command.program << arguments;
 
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& setting : command.environment)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(command.workingDirectory);
-    process.setStandardInputFile(QProcess::nullDevice());
+    DetachedProgram start{{}, {}, command.workingDirectory, environment.toStringList(), log};
     if (log >= 0) {
-        // The started process opens the log's handle, which it holds until it execs.
-        const QString handle = QStringLiteral("/proc/self/fd/%1").arg(log);
-        process.setStandardOutputFile(handle, QIODevice::Append);
-        process.setStandardErrorFile(handle, QIODevice::Append);
-        process.setProgram(words.takeFirst());
+        start.program = words.takeFirst();
     } else {
         // The console and the tool reach the terminal as separate words after -e: a single
         // word there is run by some terminals through a shell when it cannot be executed.
-        process.setProgram(command.terminal);
+        start.program = command.terminal;
         words.prepend(QStringLiteral("-e"));
     }
-    process.setArguments(words);
-    if (!process.startDetached()) {
+    start.arguments = words;
+    if (Outcome<> started = StartDetached(start); !started) {
         delete watch;
         if (!runFolder.isEmpty())
             dosbox::Discard(runFolder);
-        return Failure{process.errorString().toLower()};
+        return started;
     }
     return {};
 }
