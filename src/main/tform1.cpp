@@ -235,10 +235,8 @@ void TForm1::FormCreate(QObject*)
     // The current directory as the window was created, when the scan of its images began.
     m_state.setStartDir(m_firmwareScan->startDir());
     m_state.setStartDirIdentity(fileops::IdentityOf(m_state.StartDir()));
-    for (catalogue::FirmwareScan::HeaderButtons& header : m_firmwareScan->takeButtons(headerCaptions())) {
-        for (QString& caption : header.captions)
-            addbut(std::move(caption), header.headerIndex);
-    }
+    for (catalogue::FirmwareScan::HeaderButtons& header : m_firmwareScan->takeButtons(headerCaptions()))
+        addButtons(std::move(header.captions), header.headerIndex);
     m_firmwareScan.reset();
     for (int i = 0; i < bar->headerCount(); ++i)
         bar->header(i)->arrange();
@@ -264,10 +262,15 @@ void TForm1::FormActivate(QObject*)
 
 void TForm1::addbut(QString caption, int headerIndex)
 {
-    // The header makes the button's widget when it first comes into sight, and then these
+    addButtons({std::move(caption)}, headerIndex);
+}
+
+void TForm1::addButtons(QStringList captions, int headerIndex)
+{
+    // The header makes a button's widget when it first comes into sight, and then these
     // settings; a catalogue of thousands of images makes only the few an open header shows.
     const int width = bar->width() - 40;
-    bar->header(headerIndex)->addButton(std::move(caption), [this, width](TOutlookButton* button) {
+    bar->header(headerIndex)->addButtons(std::move(captions), [this, width](TOutlookButton* button) {
         button->setButtonStyle(TOutlookButton::Large);
         button->setCursor(Qt::PointingHandCursor);
         button->setImageIndex(-1);

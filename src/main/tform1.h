@@ -41,6 +41,8 @@ public:
     void Office97Button6Click(QObject* Sender);
     void FormCreate(QObject* Sender);
     void addbut(QString caption, int headerIndex);
+    // The version buttons of one header, added in one go.
+    void addButtons(QStringList captions, int headerIndex);
     void clickbut(QObject* Sender);
     void Office97Button7Click(QObject* Sender);
 

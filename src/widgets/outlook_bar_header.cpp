@@ -164,9 +164,11 @@ TOutlookButton* TmxOutlookBarHeader::makeNextButton()
     made->hide();
     entry.button = made;
     ++m_made;
-    const ButtonSetUp setUp = std::exchange(entry.setUp, nullptr);
-    if (setUp)
+    if (entry.setUp >= 0) {
+        // A copy: the set-up may add buttons, and with them set-ups.
+        const ButtonSetUp setUp = m_setUps[static_cast<std::size_t>(entry.setUp)];
         setUp(made);
+    }
     return made;
 }
 
@@ -204,30 +206,44 @@ QAbstractButton* TmxOutlookBarHeader::scrollDownArrow() const
 
 void TmxOutlookBarHeader::addButton(QString caption, ButtonSetUp setUp)
 {
-    m_entries.push_back({std::move(caption), std::move(setUp), nullptr});
+    addButtons({std::move(caption)}, setUp);
+}
+
+void TmxOutlookBarHeader::addButtons(QStringList captions, const ButtonSetUp& setUp)
+{
+    const int first = buttonCount();
+    int setUpIndex = -1;
+    if (setUp && !captions.isEmpty()) {
+        setUpIndex = static_cast<int>(m_setUps.size());
+        m_setUps.push_back(setUp);
+    }
+    for (QString& caption : captions)
+        m_entries.push_back({std::move(caption), setUpIndex, nullptr});
     const QScopedValueRollback placing(m_placing, true);
 
-    // Only the newest place is worked out: the earlier buttons stand where
-    // they were, except that the previous one may have been resized since it
-    // was added, which moves only itself and the new one. A button that would
-    // start below the body waits, unmade, with all after it.
-    const int newest = buttonCount() - 1;
+    // Only the new places are worked out: the earlier buttons stand where they were, except
+    // that the last of them may have been resized since it was added, which moves only itself
+    // and the new ones. The new buttons are made down to the bottom of the body; the rest
+    // wait, unmade.
     const int scroll = visibleScrollPosition();
-    if (m_made == newest && newest >= scroll) {
+    if (m_made == first && first >= scroll) {
         int top = firstButtonTop();
-        if (newest - 1 >= scroll) {
-            TOutlookButton* previous = m_entries[static_cast<std::size_t>(newest - 1)].button;
+        if (first - 1 >= scroll) {
+            TOutlookButton* previous = m_entries[static_cast<std::size_t>(first - 1)].button;
             place(previous, m_lastButtonTop);
             top = m_lastButtonTop + previous->height() + kHeaderButtonGap;
         }
-        if (top < height()) {
-            place(makeNextButton(), top);
+        while (m_made < buttonCount() && top < height()) {
+            TOutlookButton* made = makeNextButton();
+            place(made, top);
             m_lastButtonTop = top;
+            top += made->height() + kHeaderButtonGap;
         }
     }
-    // Behind a button that already waits unmade below the body, a new one changes no arrow:
-    // the down arrow stands for both, and the scroll position is within the buttons before it.
-    const bool behindUnmade = m_made < newest && m_scrollPosition < newest;
+    // Behind a button that already waits unmade below the body, new ones change no arrow:
+    // the down arrow stands for them all, and the scroll position is within the buttons
+    // before them.
+    const bool behindUnmade = m_made < first && m_scrollPosition < first;
     if (!behindUnmade)
         updateArrows();
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +61,9 @@ public:
     // caption, then setUp) only when it first comes into sight or button() asks for it: a
     // catalogue of thousands then costs no more widgets than the open header shows.
     void addButton(QString caption, ButtonSetUp setUp);
+    // Appends version buttons in the order given, as addButton(caption, setUp) does for each,
+    // but works out the places in sight once for them all.
+    void addButtons(QStringList captions, const ButtonSetUp& setUp);
     // Appends a version button, makes its widget at once and places it, for the caller to
     // set up.
     TOutlookButton* addButton(const QString& caption);
@@ -104,7 +108,8 @@ private:
     // One version button: its widget once made, else what it will be made with.
     struct Entry {
         QString caption;
-        ButtonSetUp setUp;
+        // Its set-up in m_setUps; -1 for none.
+        int setUp = -1;
         TOutlookButton* button = nullptr;
     };
 
@@ -141,6 +146,8 @@ private:
     int m_scrollPosition = 0;
 
     std::vector<Entry> m_entries;
+    // One for each list of buttons added with a set-up: thousands of buttons share one.
+    std::vector<ButtonSetUp> m_setUps;
     int m_made = 0;
     // Top of the last button's place, so that the next one goes right below it.
     int m_lastButtonTop = 0;

@@ -32,6 +32,7 @@ private slots:
     void versionButtonsStandInInsertionOrder();
     void arrowsScrollOneButtonPerClick();
     void closedHeaderShowsNoArrows();
+    void buttonsAreMadeWhenTheyComeIntoSight_data();
     void buttonsAreMadeWhenTheyComeIntoSight();
     void arrangeTakesSizesSetAfterAdding();
     void deletedButtonLeavesTheList();
@@ -307,8 +308,16 @@ void TestOutlookBar::closedHeaderShowsNoArrows()
     QCOMPARE(closed->button(7)->y(), 24 + 7 * 20);
 }
 
+void TestOutlookBar::buttonsAreMadeWhenTheyComeIntoSight_data()
+{
+    QTest::addColumn<bool>("inLists");
+    QTest::newRow("added one at a time") << false;
+    QTest::newRow("added in lists") << true;
+}
+
 void TestOutlookBar::buttonsAreMadeWhenTheyComeIntoSight()
 {
+    QFETCH(bool, inLists);
     int setUps = 0;
     const auto setUp = [&setUps](TOutlookButton* button) {
         ++setUps;
@@ -320,9 +329,22 @@ void TestOutlookBar::buttonsAreMadeWhenTheyComeIntoSight()
     };
     TmxOutlookBarHeader* open = header("3210");
     TmxOutlookBarHeader* closed = header("8210");
+    QStringList openCaptions;
+    QStringList closedCaptions;
     for (int i = 0; i < 12; ++i) {
-        open->addButton(QString("3210-%1").arg(500 + i), setUp);
-        closed->addButton(QString("8210-%1").arg(500 + i), setUp);
+        openCaptions << QString("3210-%1").arg(500 + i);
+        closedCaptions << QString("8210-%1").arg(500 + i);
+    }
+    if (inLists) {
+        // The second list goes on below the first.
+        open->addButtons(openCaptions.mid(0, 5), setUp);
+        open->addButtons(openCaptions.mid(5), setUp);
+        closed->addButtons(closedCaptions, setUp);
+    } else {
+        for (int i = 0; i < 12; ++i) {
+            open->addButton(openCaptions[i], setUp);
+            closed->addButton(closedCaptions[i], setUp);
+        }
     }
     QCOMPARE(open->buttonCount(), 12);
     QCOMPARE(closed->buttonCount(), 12);
@@ -330,6 +352,10 @@ void TestOutlookBar::buttonsAreMadeWhenTheyComeIntoSight()
     QCOMPARE(made(open), 8);
     QCOMPARE(made(closed), 0);
     QCOMPARE(setUps, 8);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(open->button(i)->geometry(), QRect(18, 24 + i * 20, 80, 18));
+        QVERIFY(open->button(i)->isVisible());
+    }
     QVERIFY(open->scrollDownArrow()->isVisible());
 
     QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
