@@ -47,6 +47,7 @@ private slots:
     void quittingLeavesTheToolRunning();
     void consoleRunsApartAndIsReaped();
     void terminalGetsSeparateWords();
+    void startThatCannotRunFailsAndTheNextRuns();
     void consoleSettingsReachTheTool();
     void dosToolEnd_data();
     void dosToolEnd();
@@ -194,6 +195,42 @@ void TestToolWatch::terminalGetsSeparateWords()
     QCOMPARE(QFileInfo(words.value(1)).fileName(), QStringLiteral("quorlin-console"));
     QCOMPARE(words.mid(words.indexOf("--")), QStringList({"--", odd + "/flash.exe", "0026 0000"}));
     QVERIFY2(!QFileInfo::exists(app.env.programFolder() + "/x"), "no shell read the path");
+}
+
+// A terminal that cannot be executed fails the start with the cause and leaves nothing to
+// watch; the next start, with a terminal that runs, goes ahead as if nothing had happened.
+void TestToolWatch::startThatCannotRunFailsAndTheNextRuns()
+{
+    Installation app;
+    const QString bin = app.env.root() + "/bin";
+    TestEnvironment::writeFile(bin + "/not-a-program", "#!/bin/sh\nexec \"$@\"\n");
+    QFile::setPermissions(bin + "/not-a-program", QFile::ReadOwner | QFile::WriteOwner);
+    TestEnvironment::writeFile(bin + "/xterm", "#!/bin/sh\n[ \"$1\" = -e ] || exit 2\nshift\nexec \"$@\"\n");
+    QFile::setPermissions(bin + "/xterm", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto start = [&](const QString& terminal) {
+        return app.desktop.startProgram({kName,
+                                         app.program("flasher/flash.exe"),
+                                         {},
+                                         app.env.programFolder(),
+                                         terminal,
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         {}});
+    };
+
+    const Outcome<> refused = start(bin + "/not-a-program");
+    QVERIFY(!refused);
+    QCOMPARE(refused.reason(), QStringLiteral("permission denied"));
+    QTest::qWait(200);
+    QVERIFY(app.ends.isEmpty());
+
+    QVERIFY(start(bin + "/xterm"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::Exited);
+    QCOMPARE(app.waitForStarts(1).size(), 1);
 }
 
 // What the command sets for the tool reaches it: its own environment (WINEDEBUG=-all) and the
