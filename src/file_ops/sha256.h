@@ -7,6 +7,9 @@
 
 namespace fileops {
 
+// SHA-256's compression of `count` whole 64-byte blocks into `state` (its eight words, A first).
+using Sha256Blocks = void (*)(std::uint32_t* state, const unsigned char* blocks, std::size_t count);
+
 // The SHA-256 (FIPS 180-4) of bytes fed in pieces, with the processor's own SHA instructions
 // where it has them: a firmware image is hashed as fast as it is copied.
 class Sha256 {
@@ -30,9 +33,8 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 64;
-    using Compress = void (*)(std::uint32_t* state, const unsigned char* blocks, std::size_t count);
 
-    Compress m_compress;
+    Sha256Blocks m_compress;
     std::uint32_t m_state[8];
     unsigned char m_partial[kBlock];
     std::size_t m_partialSize = 0;
