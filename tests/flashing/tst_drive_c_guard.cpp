@@ -448,7 +448,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
         << StateFault::FolderIsALink << u"\": IT IS A LINK OR NO FOLDER!"_s;
     QTest::newRow("the log a link") << StateFault::LogIsALink << u"/TOOL-OUTPUT.LOG\": IT IS A LINK!"_s;
     QTest::newRow("the log a folder")
-        << StateFault::LogIsAFolder << u"/TOOL-OUTPUT.LOG\": A FOLDER IS IN THE WAY!"_s;
+        << StateFault::LogIsAFolder << u"/TOOL-OUTPUT.LOG\": IT IS NO PLAIN FILE!"_s;
     QTest::newRow("the state folder another user's")
         << StateFault::AnotherUsers << u"\": IT BELONGS TO ANOTHER USER!"_s;
 }

@@ -3,6 +3,7 @@
 #include "file_ops/file_errors.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
+#include "file_ops/posix/own_file.h"
 #include "file_ops/posix/state_file_open.h"
 
 #include <QDir>
@@ -50,11 +51,11 @@ QString quoted(const QString& hostPath)
     return u'"' + DisplayPath(hostPath) + u'"';
 }
 
-// Why a file or folder of ours cannot be trusted, or empty when it can.
-QString untrusted(const struct stat& status, bool folder)
+// Why the state folder cannot be trusted, or empty when it can.
+QString untrustedFolder(const struct stat& status)
 {
-    if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
-        return folder ? QStringLiteral("it is no folder") : QStringLiteral("it is no plain file");
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("it is no folder");
     if (status.st_uid != ::geteuid())
         return QStringLiteral("it belongs to another user");
     if (status.st_mode & (S_IWGRP | S_IWOTH))
@@ -80,7 +81,7 @@ Outcome<int> openStateFolder()
                       errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is a link or no folder")
                                                          : causeOfErrno(errno));
     struct stat status {};
-    const QString why = ::fstat(handle, &status) != 0 ? causeOfErrno(errno) : untrusted(status, true);
+    const QString why = ::fstat(handle, &status) != 0 ? causeOfErrno(errno) : untrustedFolder(status);
     if (!why.isEmpty()) {
         ::close(handle);
         return failed(what, why);
@@ -88,30 +89,22 @@ Outcome<int> openStateFolder()
     return handle;
 }
 
-// A file of the state folder opened with flags (O_NOFOLLOW and O_CLOEXEC added) and checked.
+// A file of the state folder opened with flags as a file of a shared place is (see OpenOwnFile):
+// its descriptor, or -1 when it is not there.
 Outcome<int> openStateFile(const QString& name, int flags)
 {
     const Outcome<int> folder = openStateFolder();
     if (!folder)
         return folder.failure();
-    const QString path = StateFolderPath() + u'/' + name;
-    const QString what = QStringLiteral("can't open %1").arg(quoted(path));
-    const int file =
-        ::openat(*folder, QFile::encodeName(name).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const int openError = errno;
+    const OwnFile file = OpenOwnFile(*folder, QFile::encodeName(name).constData(), flags);
     ::close(*folder);
-    if (file < 0) {
-        if (openError == ENOENT)
-            return -1;
-        return failed(what, openError == ELOOP ? QStringLiteral("it is a link") : causeOfErrno(openError));
-    }
-    struct stat status {};
-    const QString why = ::fstat(file, &status) != 0 ? causeOfErrno(errno) : untrusted(status, false);
-    if (!why.isEmpty()) {
-        ::close(file);
-        return failed(what, why);
-    }
-    return file;
+    if (file)
+        return file.descriptor;
+    if (file.fault == OwnFileFault::System && file.error == ENOENT)
+        return -1;
+    const QString why = file.fault == OwnFileFault::System ? causeOfErrno(file.error)
+                                                           : QString::fromStdString(OwnFileWhy(file));
+    return failed(QStringLiteral("can't open %1").arg(quoted(StateFolderPath() + u'/' + name)), why);
 }
 
 } // namespace

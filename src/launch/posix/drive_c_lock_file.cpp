@@ -1,5 +1,7 @@
 #include "launch/posix/drive_c_lock_file.h"
 
+#include "file_ops/posix/own_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -19,23 +21,11 @@ constexpr long kTakePauseNs = 20'000'000;
 
 int OpenLockFile(const std::string& path, bool inheritable, std::string& why)
 {
-    const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | (inheritable ? 0 : O_CLOEXEC);
-    const int lockFile = ::open(path.c_str(), flags, 0600);
-    if (lockFile < 0) {
-        why = errno == ELOOP ? "it is a link" : std::strerror(errno);
-        return -1;
-    }
-    struct stat status {};
-    if (::fstat(lockFile, &status) != 0 || !S_ISREG(status.st_mode))
-        why = "it is no plain file";
-    else if (status.st_uid != ::geteuid())
-        why = "it belongs to another user";
-    else if ((status.st_mode & 0777) != 0600 && ::fchmod(lockFile, 0600) != 0)
-        why = std::strerror(errno);
-    else
-        return lockFile;
-    ::close(lockFile);
-    return -1;
+    const fileops::OwnFile lockFile =
+        fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDWR | O_CREAT, 0600, inheritable);
+    if (!lockFile)
+        why = fileops::OwnFileWhy(lockFile);
+    return lockFile.descriptor;
 }
 
 bool TakeLock(int lockFile, bool shared, int attempts)
@@ -54,7 +44,7 @@ bool TakeLock(int lockFile, bool shared, int attempts)
 bool LockHeld(const std::string& path, std::string& report)
 {
     report.clear();
-    const int lockFile = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int lockFile = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY).descriptor;
     if (lockFile < 0)
         return false;
     report = ReadReport(lockFile);
@@ -65,7 +55,7 @@ bool LockHeld(const std::string& path, std::string& report)
 
 bool RunLockHeld(const std::string& path)
 {
-    const int lockFile = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int lockFile = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY).descriptor;
     if (lockFile < 0)
         return false;
     const bool held = ::flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -89,7 +79,7 @@ bool WriteReport(int lockFile, const std::string& report)
 
 std::string ManifestField(const std::string& manifestPath, const std::string& key)
 {
-    const int manifest = ::open(manifestPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int manifest = fileops::OpenOwnFile(AT_FDCWD, manifestPath.c_str(), O_RDONLY).descriptor;
     if (manifest < 0)
         return {};
     std::string text;

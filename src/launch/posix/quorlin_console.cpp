@@ -27,6 +27,7 @@
 // changed since. With --journal, the start (JSON: the object of what was started, to which the
 // time and ID are added) and the end are appended to the flash journal FILE.
 
+#include "file_ops/posix/own_file.h"
 #include "launch/posix/drive_c_lock_file.h"
 
 #include <cctype>
@@ -351,22 +352,24 @@ std::string localTime()
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local));
 }
 
-// Appends one record, whole, in one write; never through a link or to another user's file.
-bool appendToJournal(const DriveCRun& driveC, const std::string& fields)
+// Appends one record, whole, in one write; never through a link, to another user's file or to
+// anything but a plain file. False with why not.
+bool appendToJournal(const DriveCRun& driveC, const std::string& fields, std::string& why)
 {
     if (driveC.journal.empty())
         return true;
-    const int journal =
-        ::open(driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (journal < 0)
+    const fileops::OwnFile journal =
+        fileops::OpenOwnFile(AT_FDCWD, driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT);
+    if (!journal) {
+        why = fileops::OwnFileWhy(journal);
         return false;
-    struct stat status {};
-    const bool ours =
-        ::fstat(journal, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+    }
     const std::string record =
         "{\"run\":\"" + driveC.run + "\",\"time\":\"" + localTime() + "\"," + fields + "}\n";
-    const bool written = ours && ::write(journal, record.data(), record.size()) == ssize_t(record.size());
-    ::close(journal);
+    const bool written = ::write(journal.descriptor, record.data(), record.size()) == ssize_t(record.size());
+    if (!written)
+        why = std::strerror(errno);
+    ::close(journal.descriptor);
     return written;
 }
 
@@ -380,8 +383,9 @@ void journalEnd(const DriveCRun& driveC, const std::string& how)
         if (static_cast<unsigned char>(c) >= 0x20)
             quoted += c;
     }
+    std::string why;
     [[maybe_unused]] const bool written =
-        appendToJournal(driveC, "\"event\":\"end\",\"ended\":\"" + quoted + '"');
+        appendToJournal(driveC, "\"event\":\"end\",\"ended\":\"" + quoted + '"', why);
 }
 
 // Takes drive C's lock for the run; empty when the tool may start, else why not.
@@ -424,8 +428,8 @@ std::string beginRun(const DriveCRun& driveC, const char* program)
     std::string fields = "\"event\":\"start\",\"firmwareSha256\":\"" + firmware + '"';
     if (driveC.entry.size() > 2 && driveC.entry.front() == '{')
         fields += ',' + driveC.entry.substr(1, driveC.entry.size() - 2);
-    if (!appendToJournal(driveC, fields))
-        return "the journal " + driveC.journal + " can't be written: " + std::strerror(errno);
+    if (std::string why; !appendToJournal(driveC, fields, why))
+        return "the journal " + driveC.journal + " can't be written: " + why;
     return {};
 }
 
