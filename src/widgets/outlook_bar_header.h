@@ -44,7 +44,10 @@ public:
     // Display position in the bar, 0 at the top.
     int HeaderIndex() const { return m_headerIndex; }
     void setHeaderIndex(int index);
-    // While on, the buttons are laid out anew each time the header paints.
+    // While on, the buttons are laid out anew whenever one of them is resized or moved by
+    // anyone but the header, and when AutoSort is turned on. Either way adding, scrolling,
+    // deleting, showing or hiding a button, resizing the header and arrange() lay them out; a
+    // paint never does.
     bool AutoSort() const { return m_autoSort; }
     void setAutoSort(bool on);
     // The fill of the body.
@@ -105,6 +108,10 @@ private:
     friend class TOutlookButton;
     // Told by a button of this header whose size changed.
     void buttonResized(TOutlookButton* button);
+    // Told by a button of this header whose place changed.
+    void buttonMoved(TOutlookButton* button);
+    // Lays the buttons out again once the events already queued are handled.
+    void requestArrange();
     // One version button: its widget once made, else what it will be made with.
     struct Entry {
         QString caption;

@@ -10,10 +10,15 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+// Something done to an open header's version buttons from outside the header.
+using ButtonChange = std::function<void(TmxOutlookBarHeader*)>;
+Q_DECLARE_METATYPE(ButtonChange)
 
 class TestOutlookBar : public QObject {
     Q_OBJECT
@@ -36,6 +41,10 @@ private slots:
     void buttonsAreMadeWhenTheyComeIntoSight();
     void arrangeTakesSizesSetAfterAdding();
     void deletedButtonLeavesTheList();
+    void aPaintLaysNothingOut_data();
+    void aPaintLaysNothingOut();
+    void aChangeIsLaidOutBeforeThePaint_data();
+    void aChangeIsLaidOutBeforeThePaint();
     void versionButtonClickNamesTheButton();
     void versionButtonCaptionSitsNearTheBottom();
     void versionButtonEdges();
@@ -51,6 +60,9 @@ public slots:
     void recordSender() { m_sender = sender(); }
 
 private:
+    static void buttonChangeRows();
+    // The open header with twelve version buttons, eight of them in sight and made.
+    TmxOutlookBarHeader* openHeaderWithTwelveButtons();
     void openByClick(TmxOutlookBarHeader* header);
     QList<int> headerTops() const;
     TmxOutlookBarHeader* header(const char* caption) const
@@ -397,6 +409,155 @@ void TestOutlookBar::deletedButtonLeavesTheList()
     QCOMPARE(open->button(1)->text(), QString("3210-600"));
     QCoreApplication::processEvents();
     QCOMPARE(open->button(1)->y(), 44);
+}
+
+namespace {
+
+// The header's child widgets as they stand: which, where, and whether hidden.
+QStringList childWidgets(const TmxOutlookBarHeader* header)
+{
+    QStringList children;
+    for (const QWidget* each : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* button = qobject_cast<const QAbstractButton*>(each);
+        const QRect place = each->geometry();
+        children << QString("%1 \"%2\" at %3,%4 %5x%6%7")
+                        .arg(each->metaObject()->className())
+                        .arg(button ? button->text() : QString())
+                        .arg(place.x())
+                        .arg(place.y())
+                        .arg(place.width())
+                        .arg(place.height())
+                        .arg(each->isHidden() ? " hidden" : "");
+    }
+    return children;
+}
+
+// Where a header's made version buttons stand against where its layout puts them: one below
+// the other from the top of the body, centred across, those scrolled off or starting below
+// the body hidden, and every one that starts inside the body made. Empty when all agree.
+QString arrangementFault(TmxOutlookBarHeader* header)
+{
+    // Widgets are made in order, so asking for the first `made` makes none.
+    const int made =
+        static_cast<int>(header->findChildren<TOutlookButton*>(Qt::FindDirectChildrenOnly).size());
+    const int scroll = std::min(header->ScrollPosition(), header->buttonCount());
+    int top = header->titleHeight() + 2;
+    for (int i = 0; i < made; ++i) {
+        const TOutlookButton* each = header->button(i);
+        const bool inside = i >= scroll && top < header->height();
+        if (each->isHidden() == inside)
+            return QString("button %1 is %2").arg(i).arg(inside ? "hidden" : "shown");
+        if (i < scroll)
+            continue;
+        const QPoint place((header->width() - each->width()) / 2, top);
+        if (each->pos() != place)
+            return QString("button %1 stands at %2,%3, not %4,%5")
+                .arg(i)
+                .arg(each->x())
+                .arg(each->y())
+                .arg(place.x())
+                .arg(place.y());
+        top += each->height() + 2;
+    }
+    if (made < header->buttonCount() && top < header->height())
+        return QString("button %1 starts in sight but is not made").arg(made);
+    return {};
+}
+
+// Notes, at the first paint of a widget, what `check` says then.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<QString()> check) : m_check(std::move(check))
+    {
+        widget->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+    QString seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            m_seen = m_check();
+        }
+        return false;
+    }
+
+private:
+    std::function<QString()> m_check;
+    bool m_painted = false;
+    QString m_seen;
+};
+
+} // namespace
+
+TmxOutlookBarHeader* TestOutlookBar::openHeaderWithTwelveButtons()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    for (int i = 0; i < 12; ++i)
+        m_bar->addVersionButtonWhenInSight(open, QString("3210-%1").arg(500 + i));
+    QCoreApplication::processEvents();
+    return open;
+}
+
+void TestOutlookBar::buttonChangeRows()
+{
+    QTest::addColumn<ButtonChange>("change");
+    QTest::newRow("a button moved") << ButtonChange(
+        [](TmxOutlookBarHeader* h) { h->button(2)->move(0, 60); });
+    QTest::newRow("a button in sight hidden")
+        << ButtonChange([](TmxOutlookBarHeader* h) { h->button(1)->hide(); });
+    QTest::newRow("a button below the body shown")
+        << ButtonChange([](TmxOutlookBarHeader* h) { h->button(9)->show(); });
+    QTest::newRow("an earlier button made taller")
+        << ButtonChange([](TmxOutlookBarHeader* h) { h->button(1)->resize(80, 30); });
+    QTest::newRow("a button in sight deleted")
+        << ButtonChange([](TmxOutlookBarHeader* h) { delete h->button(1); });
+}
+
+void TestOutlookBar::aPaintLaysNothingOut_data()
+{
+    buttonChangeRows();
+}
+
+// A paint makes, moves, shows and hides no widget, however stale the layout is; the change's
+// own layout puts the buttons in order once the event loop runs.
+void TestOutlookBar::aPaintLaysNothingOut()
+{
+    QFETCH(ButtonChange, change);
+    TmxOutlookBarHeader* open = openHeaderWithTwelveButtons();
+    QCOMPARE(arrangementFault(open), QString());
+
+    change(open);
+    const QStringList before = childWidgets(open);
+    QVERIFY(!arrangementFault(open).isEmpty());
+    open->grab();
+    m_bar->bar->grab();
+    QCOMPARE(childWidgets(open), before);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(arrangementFault(open), QString());
+}
+
+void TestOutlookBar::aChangeIsLaidOutBeforeThePaint_data()
+{
+    buttonChangeRows();
+}
+
+// On screen, the first paint after a change already shows the buttons in order.
+void TestOutlookBar::aChangeIsLaidOutBeforeThePaint()
+{
+    QFETCH(ButtonChange, change);
+    TmxOutlookBarHeader* open = openHeaderWithTwelveButtons();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const FirstPaint paint(open, [open] { return arrangementFault(open); });
+
+    change(open);
+    // A change out of sight asks for no paint of its own.
+    open->update();
+    QTRY_VERIFY(paint.painted());
+    QCOMPARE(paint.seen(), QString());
 }
 
 void TestOutlookBar::versionButtonClickNamesTheButton()
