@@ -313,6 +313,7 @@ void TmxOutlookBarHeader::requestArrange()
 
 void TmxOutlookBarHeader::place(TOutlookButton* button, int top)
 {
+    ++m_placesWorkedOut;
     const QRect where(CentredLeft(width(), button->width()), top, button->width(), button->height());
     if (button->geometry() != where)
         button->setGeometry(where);

@@ -75,6 +75,9 @@ public:
     int buttonCount() const { return static_cast<int>(m_entries.size()); }
     // The button at index, its widget made first (with those before it) when it was not yet.
     TOutlookButton* button(int index);
+    // How many times the header has put a button in its place since it was made: the work
+    // of its layout, which follows the buttons made and moved, not all the buttons it holds.
+    int placesWorkedOut() const { return m_placesWorkedOut; }
 
     int titleHeight() const;
     QRect titleRect() const;
@@ -158,6 +161,7 @@ private:
     int m_made = 0;
     // Top of the last button's place, so that the next one goes right below it.
     int m_lastButtonTop = 0;
+    int m_placesWorkedOut = 0;
     // A button was shown since the arrows were last raised above the buttons.
     bool m_buttonShownOverArrows = false;
     // Set while this header moves its buttons: showing a button delivers its

@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -53,8 +51,8 @@ private slots:
     void highlightGoesWithTheFocus();
     void screenReadersFollowCaptionsClicksAndTheHighlight();
     void paintsTitleBodyAndBorderColours();
-    void manyButtonsAddQuickly_data();
-    void manyButtonsAddQuickly();
+    void manyButtonsAddInLinearWork_data();
+    void manyButtonsAddInLinearWork();
 
 public slots:
     void recordSender() { m_sender = sender(); }
@@ -808,50 +806,55 @@ void TestOutlookBar::paintsTitleBodyAndBorderColours()
     QCOMPARE(image.pixelColor(116, 22).rgb(), dark.rgb());
 }
 
-void TestOutlookBar::manyButtonsAddQuickly_data()
+void TestOutlookBar::manyButtonsAddInLinearWork_data()
 {
     QTest::addColumn<bool>("madeAtOnce");
     QTest::newRow("widgets made when they come into sight") << false;
     QTest::newRow("widgets made at once") << true;
 }
 
-// Adding a button places only the newest, so ten times the buttons take about ten times as
-// long, never a hundred. Both sizes are timed in the same run, each the best of three, so a
-// busy machine slows them alike.
-void TestOutlookBar::manyButtonsAddQuickly()
+// Adding a button places only the newest, so ten times the buttons give the layout ten times
+// the work, never a hundred; and an open header makes widgets only for the buttons in sight,
+// so those out of sight give it none.
+void TestOutlookBar::manyButtonsAddInLinearWork()
 {
     QFETCH(bool, madeAtOnce);
-    constexpr int count = 5000;
-    const auto bestOfThree = [this, madeAtOnce](int buttons) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 3; ++round) {
-            cleanup();
-            init();
-            TmxOutlookBarHeader* open = header("3210");
-            QElapsedTimer clock;
-            clock.start();
-            for (int i = 0; i < buttons; ++i) {
-                const QString caption = QString("3210-%1").arg(i % 1000, 3, 10, QChar('0'));
-                if (madeAtOnce)
-                    m_bar->addVersionButton(open, caption);
-                else
-                    m_bar->addVersionButtonWhenInSight(open, caption);
-            }
-            open->arrange();
-            m_bar->bar->grab();
-            QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
-            m_bar->bar->grab();
-            // Includes the work every new widget leaves for the event loop.
-            QCoreApplication::processEvents();
-            best = std::min(best, clock.nsecsElapsed());
-        }
-        return best;
+    struct Work {
+        int places = 0;
+        qsizetype widgets = 0;
     };
-    const qint64 tenth = bestOfThree(count / 10);
-    const qint64 whole = bestOfThree(count);
-    qInfo("%d buttons: %.1f ms, %d buttons: %.1f ms", count / 10, tenth / 1e6, count, whole / 1e6);
-    QVERIFY2(whole < 30 * std::max<qint64>(tenth, 1),
-             qPrintable(QString("%1 ns against %2 ns").arg(whole).arg(tenth)));
+    const auto addAndScroll = [this, madeAtOnce](int buttons) {
+        cleanup();
+        init();
+        TmxOutlookBarHeader* open = header("3210");
+        for (int i = 0; i < buttons; ++i) {
+            const QString caption = QString("3210-%1").arg(i % 1000, 3, 10, QChar('0'));
+            if (madeAtOnce)
+                m_bar->addVersionButton(open, caption);
+            else
+                m_bar->addVersionButtonWhenInSight(open, caption);
+        }
+        open->arrange();
+        m_bar->bar->grab();
+        QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
+        m_bar->bar->grab();
+        // Includes the layouts that the new widgets left for the event loop.
+        QCoreApplication::processEvents();
+        return Work{open->placesWorkedOut(), open->findChildren<TOutlookButton*>().size()};
+    };
+    constexpr int count = 5000;
+    const Work tenth = addAndScroll(count / 10);
+    const Work whole = addAndScroll(count);
+    qInfo("places worked out: %d for %d buttons, %d for %d", tenth.places, count / 10, whole.places, count);
+
+    QCOMPARE(whole.widgets, madeAtOnce ? count : 9);
+    QCOMPARE(tenth.widgets, madeAtOnce ? count / 10 : 9);
+    if (madeAtOnce) {
+        QCOMPARE_GE(whole.places, count);
+        QCOMPARE_LE(whole.places, 10 * tenth.places);
+    } else {
+        QCOMPARE(whole.places, tenth.places);
+    }
 
     // The last round's buttons stand where the rule puts them, one scrolled out of sight.
     TmxOutlookBarHeader* open = header("3210");
