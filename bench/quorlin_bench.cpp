@@ -35,6 +35,7 @@ int main(int argc, char* argv[])
     bench::Report report;
     bench::MeasureStartUp(world, runs, report);
     bench::MeasureFlashLayout(world, runs, report);
+    bench::MeasurePreparedFlash(world, runs, report);
     bench::MeasureTreeCopy(runs, report);
     bench::MeasureAddressTable(world, runs, report);
     report.print();
