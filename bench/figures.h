@@ -19,6 +19,10 @@ void MeasureSideBar(BenchWorld& world, int runs, Report& report);
 // The flash click's layout of a workspace, against cp of the same files.
 void MeasureFlashLayout(BenchWorld& world, int runs, Report& report);
 
+// A flash click on a workspace laid out for the same choice: the proof of its files (their
+// SHA-256 read whole) and the tool's start, against sha256sum of the same files.
+void MeasurePreparedFlash(BenchWorld& world, int runs, Report& report);
+
 // The backup's tree copy with its progress window, against cp -r.
 void MeasureTreeCopy(int runs, Report& report);
 

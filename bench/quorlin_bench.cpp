@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
     bench::MeasureStartUp(world, runs, report);
     bench::MeasureSideBar(world, runs, report);
     bench::MeasureFlashLayout(world, runs, report);
+    bench::MeasurePreparedFlash(world, runs, report);
     bench::MeasureTreeCopy(runs, report);
     bench::MeasureAddressTable(world, runs, report);
     report.print();
