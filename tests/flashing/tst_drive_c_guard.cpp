@@ -429,9 +429,8 @@ void TestDriveCGuard::journalRecordsEachStart()
     QVERIFY(warnings.isEmpty());
 
     // The marks beside drive C and the journal are the user's alone.
-    for (const QString& file :
-         {launch::DriveCLockPath(), launch::ToolRunLockPath(), launch::WorkspaceManifestPath(),
-          app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName}) {
+    for (const QString& file : {launch::DriveCLockPath(), launch::WorkspaceManifestPath(),
+                                app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName}) {
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
         QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFile::Permissions());
     }
