@@ -1,13 +1,22 @@
+#include "address_table/default_table.h"
 #include "backup/backup.h"
+#include "flashing/flashing.h"
+#include "installation.h"
 #include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QTest>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -104,10 +113,83 @@ Contents unchanged(const QStringList& folders)
     return contents;
 }
 
+// One of the buttons that change drive C, pressed; its status line's words.
+struct Press {
+    std::function<StatusUpdate(Installation&)> click;
+};
+
+flashing::FlashChoice flash3210()
+{
+    flashing::FlashChoice choice{QStringLiteral("3210"), QStringLiteral("5.31"), {}, true};
+    choice.loaderSelected[0] = true;
+    return choice;
+}
+
+const Press kFlash{[](Installation& app) {
+    return flashing::Flash(app.state, app.desktop, flash3210(), addresstable::DefaultTableText());
+}};
+const Press kDefaultWorkspace{
+    [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop); }};
+const Press kBackup{[](Installation& app) { return backup::BackupClick(app.state, app.desktop).status; }};
+
+// Opens every entry below a host folder, and the folder itself, to everyone, as an archive
+// unpacked with its modes may leave them: a file with a run bit 0777, any other 0666, a folder 0777.
+void openToEveryone(const QString& hostFolder)
+{
+    QDirIterator walk(hostFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QStringList entries{hostFolder};
+    while (walk.hasNext())
+        entries << walk.next();
+    for (const QString& entry : entries) {
+        const QFileInfo info(entry);
+        const mode_t mode = info.isDir() || info.isExecutable() ? 0777 : 0666;
+        ::chmod(QFile::encodeName(entry).constData(), mode);
+    }
+}
+
+// Each entry below a host folder, and the folder itself, that has not the mode a copy of an
+// entry opened to everyone has under the umask: "<path> <mode>".
+QStringList wrongModes(const QString& hostFolder, mode_t umask)
+{
+    QDirIterator walk(hostFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QStringList entries{hostFolder};
+    while (walk.hasNext())
+        entries << walk.next();
+    QStringList wrong;
+    for (const QString& entry : entries) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(entry).constData(), &status) != 0)
+            return {entry + " is gone"};
+        const mode_t opened = S_ISDIR(status.st_mode) || (status.st_mode & S_IXUSR) ? 0777 : 0666;
+        const mode_t expected = opened & ~umask & ~mode_t(022);
+        if ((status.st_mode & 07777) != expected)
+            wrong << QStringLiteral("%1 %2, not %3")
+                         .arg(entry)
+                         .arg(status.st_mode & 07777, 0, 8)
+                         .arg(expected, 0, 8);
+    }
+    return wrong;
+}
+
+// The process's umask for a test's lifetime, put back however the test ends.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
 } // namespace
 
 enum class Action { Restore, Create, None };
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Press)
 
 class TestBackup : public QObject {
     Q_OBJECT
@@ -123,6 +205,8 @@ private slots:
     void failedStep();
     void restoreNeverCopiesIntoACaseTwin();
     void refusedWhileToolRuns();
+    void copiesIntoDriveCAreTheUsersAlone_data();
+    void copiesIntoDriveCAreTheUsersAlone();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -367,6 +451,52 @@ void TestBackup::refusedWhileToolRuns()
     }
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged(kAllFolders), {});
+}
+
+void TestBackup::copiesIntoDriveCAreTheUsersAlone_data()
+{
+    QTest::addColumn<QList<Press>>("before");
+    QTest::addColumn<QStringList>("openedToEveryone"); // "program" or folders of drive C
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<QStringList>("copies"); // folders of drive C
+    QTest::addColumn<int>("umask");
+    const QStringList workspace{kFl, kNk}, backup{kBackupFl, kBackupNk}, program{"program"};
+    for (const int umask : {022, 077}) {
+        const auto row = [umask](const char* name) -> QTestData& {
+            return QTest::addRow("%s, umask %03o", name, umask);
+        };
+        row("flash layout") << QList<Press>{} << program << kFlash << workspace << umask;
+        row("default workspace") << QList<Press>{} << program << kDefaultWorkspace << workspace << umask;
+        row("backup") << QList<Press>{kDefaultWorkspace} << workspace << kBackup << backup << umask;
+        row("restore") << QList<Press>{kDefaultWorkspace, kBackup} << backup << kBackup << workspace << umask;
+    }
+}
+
+// A program folder or workspace whose files anyone may write (from an archive that kept its
+// modes) gives drive C copies masked by the user's umask, as `cp` makes them, which nobody else
+// may write: another user could otherwise replace the tool the next flash runs.
+void TestBackup::copiesIntoDriveCAreTheUsersAlone()
+{
+    QFETCH(QList<Press>, before);
+    QFETCH(QStringList, openedToEveryone);
+    QFETCH(Press, press);
+    QFETCH(QStringList, copies);
+    QFETCH(int, umask);
+    Installation app;
+    for (const Press& step : before) {
+        const StatusUpdate done = step.click(app);
+        QVERIFY2(done.settles(), qPrintable(done.text()));
+    }
+    for (const QString& folder : openedToEveryone)
+        openToEveryone(folder == u"program" ? app.env.programFolder() : app.driveC(folder));
+    const Umask mask{mode_t(umask)};
+
+    const StatusUpdate status = press.click(app);
+    QVERIFY2(!IsNotDoneStatus(status.text()), qPrintable(status.text()));
+    for (const QString& folder : copies) {
+        QVERIFY2(!app.tree(folder).isEmpty(), qPrintable(folder));
+        QCOMPARE(wrongModes(app.driveC(folder), mode_t(umask)), QStringList());
+    }
 }
 
 QTEST_MAIN(TestBackup)

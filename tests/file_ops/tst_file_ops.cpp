@@ -16,6 +16,28 @@ using namespace Qt::StringLiterals;
 
 using namespace fileops;
 
+namespace {
+
+// The process's umask for a test's lifetime, put back however the test ends.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+int modeOf(const QString& hostPath)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(hostPath).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+} // namespace
+
 class TestFileOps : public QObject {
     Q_OBJECT
 
@@ -25,6 +47,8 @@ private slots:
     void presenceTests_data();
     void presenceTests();
     void makeFolder();
+    void madeEntriesAreTheUsersAlone_data();
+    void madeEntriesAreTheUsersAlone();
     void copyFileReplacesAndKeepsTheRunBit();
     void copyFileFailsWithoutCreating_data();
     void copyFileFailsWithoutCreating();
@@ -111,6 +135,42 @@ void TestFileOps::makeFolder()
 
     QVERIFY(MakeFolder(QStringLiteral("c:\\flasher")));
     QVERIFY(QFileInfo(env.driveC() + "/flasher").isDir());
+}
+
+void TestFileOps::madeEntriesAreTheUsersAlone_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("sourceMode");
+    QTest::addColumn<int>("copyMode");
+    QTest::addColumn<int>("folderMode"); // of a folder made in drive C
+    QTest::newRow("0666 from an archive") << 022 << 0666 << 0644 << 0755;
+    QTest::newRow("0777 from an archive") << 022 << 0777 << 0755 << 0755;
+    QTest::newRow("0777 under an empty umask") << 0 << 0777 << 0755 << 0755;
+    QTest::newRow("0775 under umask 002") << 002 << 0775 << 0755 << 0755;
+    QTest::newRow("0777 under umask 077") << 077 << 0777 << 0700 << 0700;
+    QTest::newRow("0640 as it is") << 022 << 0640 << 0640 << 0755;
+    QTest::newRow("set-user-ID and sticky bits dropped") << 0 << 05755 << 0755 << 0755;
+}
+
+// What Quorlin makes in drive C is what `cp` would make under the user's umask, and never
+// anything group or others may write to, whatever the source or the umask allow.
+void TestFileOps::madeEntriesAreTheUsersAlone()
+{
+    QFETCH(int, umask);
+    QFETCH(int, sourceMode);
+    QFETCH(int, copyMode);
+    QFETCH(int, folderMode);
+    TestEnvironment env;
+    const Umask mask{mode_t(umask)};
+    const QString source = env.programFolder() + "/flash.exe";
+    TestEnvironment::writeFile(source, "tool");
+    QVERIFY(::chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)) == 0);
+
+    QVERIFY(MakeFolder(QStringLiteral("c:\\flasher")));
+    QVERIFY(CopyFileA(env.programFolder() + "\\flash.exe", QStringLiteral("c:\\flasher\\flash.exe"), false));
+    QCOMPARE(modeOf(env.driveC() + "/flasher/flash.exe"), copyMode);
+    QCOMPARE(modeOf(env.driveC() + "/flasher"), folderMode);
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/flasher/flash.exe"), QByteArray("tool"));
 }
 
 void TestFileOps::copyFileReplacesAndKeepsTheRunBit()
