@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,9 +129,11 @@ flashing::FlashChoice flash3210()
 const Press kFlash{[](Installation& app) {
     return flashing::Flash(app.state, app.desktop, flash3210(), addresstable::DefaultTableText());
 }};
+const Press kRun{[](Installation& app) { return flashing::RunTool(app.state, app.desktop); }};
 const Press kDefaultWorkspace{
     [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop); }};
 const Press kBackup{[](Installation& app) { return backup::BackupClick(app.state, app.desktop).status; }};
+const Press kDelete{[](Installation& app) { return backup::DeleteClick(app.state, app.desktop).status; }};
 
 // Opens every entry below a host folder, and the folder itself, to everyone, as an archive
 // unpacked with its modes may leave them: a file with a run bit 0777, any other 0666, a folder 0777.
@@ -185,11 +188,15 @@ private:
     mode_t m_old;
 };
 
+// What makes drive C one that others could change.
+enum class DriveCFault { DriveCWritableByOthers, PrefixOfAnotherUser };
+
 } // namespace
 
 enum class Action { Restore, Create, None };
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(DriveCFault)
 
 class TestBackup : public QObject {
     Q_OBJECT
@@ -207,6 +214,8 @@ private slots:
     void refusedWhileToolRuns();
     void copiesIntoDriveCAreTheUsersAlone_data();
     void copiesIntoDriveCAreTheUsersAlone();
+    void driveCOthersCanChangeIsNeverTouched_data();
+    void driveCOthersCanChangeIsNeverTouched();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -497,6 +506,59 @@ void TestBackup::copiesIntoDriveCAreTheUsersAlone()
         QVERIFY2(!app.tree(folder).isEmpty(), qPrintable(folder));
         QCOMPARE(wrongModes(app.driveC(folder), mode_t(umask)), QStringList());
     }
+}
+
+void TestBackup::driveCOthersCanChangeIsNeverTouched_data()
+{
+    QTest::addColumn<DriveCFault>("fault");
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<QString>("failure"); // <folder>: the folder at fault and why
+    const QList<std::pair<DriveCFault, const char*>> faults{
+        {DriveCFault::DriveCWritableByOthers, "drive_c writable by others"},
+        {DriveCFault::PrefixOfAnotherUser, "prefix another user's"},
+    };
+    for (const auto& [fault, name] : faults) {
+        QTest::addRow("%s: flash", name) << fault << kFlash << u"can't delete \"c:\\flasher\": <folder>!"_s;
+        QTest::addRow("%s: run", name)
+            << fault << kRun << u"can't start \"c:\\flasher\\flasher.com\": <folder>!"_s;
+        QTest::addRow("%s: default workspace", name)
+            << fault << kDefaultWorkspace << u"can't delete \"c:\\flasher\": <folder>!"_s;
+        QTest::addRow("%s: backup", name) << fault << kBackup << u"<folder>!"_s;
+        QTest::addRow("%s: delete", name) << fault << kDelete << u"can't delete \"c:\\e_fl\": <folder>!"_s;
+    }
+}
+
+// A drive C that others could change is never written to and no tool is started on it: each
+// button says which folder is at fault and why, the folder's name as the host writes it.
+void TestBackup::driveCOthersCanChangeIsNeverTouched()
+{
+    QFETCH(DriveCFault, fault);
+    QFETCH(Press, press);
+    QFETCH(QString, failure);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (fault == DriveCFault::PrefixOfAnotherUser && (::geteuid() != 0 || !nobody))
+        QSKIP("giving the prefix to another user needs root and the user nobody");
+    Installation app;
+    QVERIFY(kDefaultWorkspace.click(app).settles());
+    QCOMPARE(kBackup.click(app), kCreated);
+    const QString prefix = app.env.root() + "/wine";
+    QString folder;
+    if (fault == DriveCFault::DriveCWritableByOthers) {
+        QVERIFY(::chmod(QFile::encodeName(app.env.driveC()).constData(), 0777) == 0);
+        folder = "drive C \"" + KeptAsWritten(app.env.driveC()) + "\": others can write to it";
+    } else {
+        QVERIFY(::chown(QFile::encodeName(prefix).constData(), nobody->pw_uid, gid_t(-1)) == 0);
+        folder = "the Wine prefix \"" + KeptAsWritten(prefix) + "\": it belongs to another user";
+    }
+    const QStringList before = TestEnvironment::tree(prefix);
+    const QString trash = app.env.home() + "/.local/share/Trash";
+    const QStringList trashBefore = TestEnvironment::tree(trash);
+    app.desktop.starts.clear();
+
+    QCOMPARE(press.click(app), NotDone(failure.replace("<folder>", folder)));
+    QCOMPARE(app.desktop.starts.size(), 0);
+    QCOMPARE(TestEnvironment::tree(prefix), before);
+    QCOMPARE(TestEnvironment::tree(trash), trashBefore);
 }
 
 QTEST_MAIN(TestBackup)
