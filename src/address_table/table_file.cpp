@@ -3,7 +3,7 @@
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
-#include "file_ops/user_file.h"
+#include "file_ops/shared_files.h"
 #include "file_ops/windows_1252.h"
 
 #include <QDir>
@@ -149,9 +149,9 @@ Outcome<QString> LoadTableFile(const QString& path)
         return Failure{tooLarge};
     // Opened without waiting and checked through its handle: a pipe put in its place meanwhile
     // is refused, not waited on.
-    const fileops::UserFileRead read = fileops::ReadUserFile(linked, kTableFileLimit + 1);
+    const fileops::SharedFileRead read = fileops::ReadSharedFile(linked, kTableFileLimit + 1);
     if (!read.bytes)
-        return Failure{cannotOpen(hostPath, read.refusal)};
+        return Failure{cannotOpen(hostPath, read.refused ? read.failure : QString())};
     // A file of the kernel's reports no size, so the limit holds for what is read too.
     if (read.bytes->size() > kTableFileLimit)
         return Failure{tooLarge};

@@ -14,8 +14,10 @@
 // Windows, posix/ elsewhere.
 namespace fileops::host {
 
+enum class SharedOpen { Opened, Missing, Refused, Failed };
+
 // Opens `file` (closed) for reading, unbuffered, on the plain file of the user's at hostPath,
-// checked as shared_files.h says: true once open, false when nothing is there, or why not.
-Outcome<bool> OpenSharedFile(QFile& file, const QString& hostPath);
+// checked as shared_files.h says; why not in `why` where it was refused or failed.
+SharedOpen OpenSharedFile(QFile& file, const QString& hostPath, QString& why);
 
 } // namespace fileops::host

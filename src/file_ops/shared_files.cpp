@@ -15,28 +15,35 @@ constexpr qint64 kHashChunk = 256 << 10;
 
 } // namespace
 
-Outcome<std::optional<QByteArray>> ReadSharedFile(const QString& hostPath)
+SharedFileRead ReadSharedFile(const QString& hostPath, qint64 maxBytes)
 {
     QFile file;
-    const Outcome<bool> opened = host::OpenSharedFile(file, hostPath);
-    if (!opened)
-        return opened.failure();
-    if (!*opened)
-        return std::optional<QByteArray>();
-    QByteArray content = file.readAll();
+    QString why;
+    switch (host::OpenSharedFile(file, hostPath, why)) {
+    case host::SharedOpen::Missing:
+        return {};
+    case host::SharedOpen::Refused:
+        return {std::nullopt, why, true};
+    case host::SharedOpen::Failed:
+        return {std::nullopt, why, false};
+    case host::SharedOpen::Opened:
+        break;
+    }
+    QByteArray content = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
     if (file.error() != QFileDevice::NoError)
-        return Failure{CauseOf(file)};
-    return std::optional<QByteArray>(std::move(content));
+        return {std::nullopt, CauseOf(file), false};
+    return {std::move(content), {}, false};
 }
 
 Outcome<QByteArray> HashSharedFile(const QString& hostPath, const HashProgress& progress)
 {
     QFile file;
-    const Outcome<bool> opened = host::OpenSharedFile(file, hostPath);
-    if (!opened)
-        return opened.failure();
-    if (!*opened)
+    QString why;
+    const host::SharedOpen opened = host::OpenSharedFile(file, hostPath, why);
+    if (opened == host::SharedOpen::Missing)
         return Failure{CauseOf(std::make_error_code(std::errc::no_such_file_or_directory))};
+    if (opened != host::SharedOpen::Opened)
+        return Failure{why};
     Sha256 digest;
     QByteArray chunk(kHashChunk, Qt::Uninitialized);
     // Read to the end, whatever size the file reports.

@@ -14,10 +14,21 @@
 // another, or from itself changed, without reading it.
 namespace fileops {
 
-// The whole of such a file; none when nothing is there. Why not in a reason's words: "it is no
-// plain file", "it is a link", "it belongs to another user", "others can write to it", or the
-// system's cause.
-Outcome<std::optional<QByteArray>> ReadSharedFile(const QString& hostPath);
+// Such a file, read: its bytes, none when nothing is there; or why it was not read.
+struct SharedFileRead {
+    std::optional<QByteArray> bytes;
+    // Empty once read or when nothing is there; else why not, in a reason's words: "it is no plain
+    // file", "it is a link", "it belongs to another user", "others can write to it", or the
+    // system's cause.
+    QString failure;
+    // The failure names what stands there, refused for what it is, not the system's failure.
+    bool refused = false;
+
+    bool ok() const { return failure.isEmpty(); }
+};
+
+// The whole of such a file, or its first maxBytes where that is not negative.
+SharedFileRead ReadSharedFile(const QString& hostPath, qint64 maxBytes = -1);
 
 // Told the bytes hashed of a file so far, after each part of it; false stops the hash.
 using HashProgress = std::function<bool(qint64 bytesHashed)>;

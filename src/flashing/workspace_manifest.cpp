@@ -110,10 +110,10 @@ Outcome<> RemoveManifest()
 
 Outcome<std::optional<WorkspaceManifest>> ReadManifest()
 {
-    const Outcome<std::optional<QByteArray>> text = fileops::ReadSharedFile(launch::WorkspaceManifestPath());
-    if (!text)
-        return StepFailed(failedOnManifest(QStringLiteral("read")), text.reason());
-    const QJsonDocument document = QJsonDocument::fromJson(text->value_or(QByteArray()));
+    const fileops::SharedFileRead text = fileops::ReadSharedFile(launch::WorkspaceManifestPath());
+    if (!text.ok())
+        return StepFailed(failedOnManifest(QStringLiteral("read")), text.failure);
+    const QJsonDocument document = QJsonDocument::fromJson(text.bytes.value_or(QByteArray()));
     if (!document.isObject())
         return std::optional<WorkspaceManifest>();
     const QJsonObject root = document.object();

@@ -14,22 +14,26 @@ namespace fileops {
 
 namespace host {
 
-Outcome<bool> OpenSharedFile(QFile& file, const QString& hostPath)
+SharedOpen OpenSharedFile(QFile& file, const QString& hostPath, QString& why)
 {
     const OwnFile opened = OpenOwnFile(AT_FDCWD, QFile::encodeName(hostPath).constData(), O_RDONLY);
     if (!opened) {
         if (opened.fault == OwnFileFault::System && opened.error == ENOENT)
-            return false;
-        if (opened.fault == OwnFileFault::System)
-            return Failure{CauseOf(std::error_code(opened.error, std::generic_category()))};
-        return Failure{QString::fromStdString(OwnFileWhy(opened))};
+            return SharedOpen::Missing;
+        if (opened.fault == OwnFileFault::System) {
+            why = CauseOf(std::error_code(opened.error, std::generic_category()));
+            return SharedOpen::Failed;
+        }
+        why = QString::fromStdString(OwnFileWhy(opened));
+        return SharedOpen::Refused;
     }
     if (!file.open(opened.descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
                    QFileDevice::AutoCloseHandle)) {
         ::close(opened.descriptor);
-        return Failure{CauseOf(file)};
+        why = CauseOf(file);
+        return SharedOpen::Failed;
     }
-    return true;
+    return SharedOpen::Opened;
 }
 
 } // namespace host

@@ -11,19 +11,25 @@ namespace fileops {
 namespace host {
 
 // Other users cannot reach the places it is used for here: what is checked is the kind of entry.
-Outcome<bool> OpenSharedFile(QFile& file, const QString& hostPath)
+SharedOpen OpenSharedFile(QFile& file, const QString& hostPath, QString& why)
 {
     const QFileInfo entry(hostPath);
-    if (entry.isSymLink() || entry.isJunction())
-        return Failure{QStringLiteral("it is a link")};
+    if (entry.isSymLink() || entry.isJunction()) {
+        why = QStringLiteral("it is a link");
+        return SharedOpen::Refused;
+    }
     if (!entry.exists())
-        return false;
-    if (!entry.isFile())
-        return Failure{QStringLiteral("it is no plain file")};
+        return SharedOpen::Missing;
+    if (!entry.isFile()) {
+        why = QStringLiteral("it is no plain file");
+        return SharedOpen::Refused;
+    }
     file.setFileName(hostPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Failure{CauseOf(file)};
-    return true;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        why = CauseOf(file);
+        return SharedOpen::Failed;
+    }
+    return SharedOpen::Opened;
 }
 
 } // namespace host
