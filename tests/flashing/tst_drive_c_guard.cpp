@@ -213,6 +213,7 @@ private slots:
     void lockFileGoneWhileToolRuns();
     void fileSystemThatCannotLock_data();
     void fileSystemThatCannotLock();
+    void readOnlyPrefix_data();
     void readOnlyPrefix();
 };
 
@@ -773,21 +774,33 @@ void TestDriveCGuard::fileSystemThatCannotLock()
 }
 
 // Case: the Wine prefix on a disk that is read-only: the lock says so, in the status line's words.
+void TestDriveCGuard::readOnlyPrefix_data()
+{
+    QTest::addColumn<QString>("mounted"); // below the test's root, made read-only
+    QTest::addColumn<QString>("status");
+    QTest::newRow("the Wine prefix")
+        << u"wine"_s << u"Quorlin: NOT DONE! CAN'T USE THE LOCK OF DRIVE C: THE DISK IS READ-ONLY!"_s;
+    QTest::newRow("drive_c alone")
+        << u"wine/drive_c"_s << u"Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": THE DISK IS READ-ONLY!"_s;
+}
+
+// A read-only disk says so, whether it holds the lock or only the workspace.
 void TestDriveCGuard::readOnlyPrefix()
 {
+    QFETCH(QString, mounted);
+    QFETCH(QString, status);
     Installation app;
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
              QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     const QStringList flasherBefore = app.tree("flasher");
-    const QByteArray prefix = QFile::encodeName(app.env.root() + "/wine");
-    if (::mount(prefix.constData(), prefix.constData(), nullptr, MS_BIND, nullptr) != 0)
+    const QByteArray folder = QFile::encodeName(app.env.root() + u'/' + mounted);
+    if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
         QSKIP("a folder can't be mounted read-only for this test: it needs the right to mount, as root has");
-    const auto unmount = qScopeGuard([&prefix] { ::umount2(prefix.constData(), MNT_DETACH); });
-    QCOMPARE(::mount(nullptr, prefix.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    const auto unmount = qScopeGuard([&folder] { ::umount2(folder.constData(), MNT_DETACH); });
+    QCOMPARE(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
 
-    QCOMPARE(
-        flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
-        StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T USE THE LOCK OF DRIVE C: THE DISK IS READ-ONLY!"));
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+             StatusUpdate::Passing(status));
     QCOMPARE(app.tree("flasher"), flasherBefore);
     QVERIFY(!launch::LookAtDriveCLock().held);
 }

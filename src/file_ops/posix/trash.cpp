@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 // The freedesktop.org trash (Trash specification 1.0): the home trash, or the trash of the
@@ -347,6 +348,11 @@ std::error_code renameWithoutReplacing(const Folder& from, const QByteArray& nam
 {
     if (::renameat2(from.handle(), name.constData(), to.handle(), newName.constData(), RENAME_NOREPLACE) == 0)
         return {};
+    // The kernel tells a read-only mount of the entry's own as another drive: it looks at the
+    // mounts before it looks at their writing.
+    struct statvfs drive {};
+    if (errno == EXDEV && ::fstatvfs(from.handle(), &drive) == 0 && (drive.f_flag & ST_RDONLY))
+        return std::make_error_code(std::errc::read_only_file_system);
     if (errno != EINVAL && errno != ENOSYS)
         return LastSystemError();
     if (::renameat(from.handle(), name.constData(), to.handle(), newName.constData()) != 0)
