@@ -1,10 +1,10 @@
+#include "base/kept_names.h"
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
 #include "file_ops/posix/entry_names.h"
 #include "file_ops/posix/own_folder.h"
 #include "file_ops/posix/wine_prefix.h"
-#include "run_state/status_text.h"
 
 #include <QDir>
 #include <QFile>
