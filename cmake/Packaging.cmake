@@ -1,5 +1,6 @@
-# What a Linux desktop and Debian ask of an installed program: the desktop entry, the icons,
-# the AppStream metadata, the manual page, the copyright and changelog files; and the .deb.
+# What a Linux desktop and Debian ask of an installed program: the desktop entry, the file
+# managers' actions for folders, the icons, the AppStream metadata, the manual page, the
+# copyright and changelog files; and the .deb.
 include(GNUInstallDirs)
 
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
@@ -9,6 +10,22 @@ set(component_id org.example.quorlin)
 
 install(FILES ${packaging}/quorlin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# "Open with Quorlin" in the context menu of a folder, in Dolphin (KDE), Nemo (Cinnamon), and
+# Caja (MATE) and PCManFM-Qt (LXQt). These are actions, not handlers: the desktop entry above
+# names no MIME type, for an application entry that takes inode/directory is what xdg-mime and
+# the desktops fall back on to open every folder where no file manager claims them. KDE shows
+# a service menu from the user's own data folder (an install with --prefix ~/.local) only when
+# it is executable, so it is installed so everywhere, and lintian is told why.
+install(FILES ${packaging}/open-folder/kio-servicemenu.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus RENAME quorlin-open-folder.desktop
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                    WORLD_READ WORLD_EXECUTE)
+install(FILES ${packaging}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorlin)
+install(FILES ${packaging}/open-folder/nemo.nemo_action
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions RENAME quorlin-open-folder.nemo_action)
+install(FILES ${packaging}/open-folder/file-manager-action.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions RENAME quorlin-open-folder.desktop)
 install(FILES ${PROJECT_SOURCE_DIR}/src/main/icons/quorlin.xpm
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps)
 install(FILES ${packaging}/quorlin.svg
