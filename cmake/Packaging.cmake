@@ -1,12 +1,42 @@
 # What a Linux desktop and Debian ask of an installed program: the desktop entry, the file
 # managers' actions for folders, the icons, the AppStream metadata, the manual page, the
-# copyright and changelog files; and the .deb.
+# copyright and changelog files; and the .deb. Included before the modules, so that its check
+# of the build runs before anything is installed.
 include(GNUInstallDirs)
 
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 # The AppStream id, in reverse order the host name of the web address.
 set(component_id org.example.quorlin)
+
+# The manual page and the changelog are installed compressed, as Debian's policy asks: with
+# gzip -9, and -n so that no file name or time stamp makes two builds differ. The package is
+# native (we make it ourselves), so its changelog is changelog.gz. They are built with the
+# window (src/main/CMakeLists.txt), so that any build of it makes all that is installed.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+configure_file(${packaging}/quorlin.1.in ${generated}/quorlin.1 @ONLY)
+configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
+set(compressed)
+foreach(file quorlin.1 changelog)
+    add_custom_command(OUTPUT ${generated}/${file}.gz
+        COMMAND ${GZIP_PROGRAM} -n -9 -f -k ${generated}/${file}
+        DEPENDS ${generated}/${file}
+        VERBATIM)
+    list(APPEND compressed ${generated}/${file}.gz)
+endforeach()
+add_custom_target(compressed_documents DEPENDS ${compressed})
+
+# An install copies what the build made. It stops before it has copied anything while a built
+# file is missing, so that it is never half done.
+set(built $<TARGET_FILE:quorlin> ${compressed})
+if(NOT WIN32)
+    list(APPEND built $<TARGET_FILE:quorlin-console>)
+endif()
+foreach(file IN LISTS built)
+    install(CODE "if(NOT EXISTS [[${file}]])
+        message(FATAL_ERROR [[Nothing installed: ${file} is not built. Build Quorlin first: cmake --build ${PROJECT_BINARY_DIR}]])
+    endif()")
+endforeach()
 
 install(FILES ${packaging}/quorlin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -34,22 +64,6 @@ configure_file(${packaging}/${component_id}.metainfo.xml.in
                ${generated}/${component_id}.metainfo.xml @ONLY)
 install(FILES ${generated}/${component_id}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-# The manual page and the changelog are installed compressed, as Debian's policy asks: with
-# gzip -9, and -n so that no file name or time stamp makes two builds differ. The package is
-# native (we make it ourselves), so its changelog is changelog.gz.
-find_program(GZIP_PROGRAM gzip REQUIRED)
-configure_file(${packaging}/quorlin.1.in ${generated}/quorlin.1 @ONLY)
-configure_file(${packaging}/changelog.in ${generated}/changelog @ONLY)
-set(compressed)
-foreach(file quorlin.1 changelog)
-    add_custom_command(OUTPUT ${generated}/${file}.gz
-        COMMAND ${GZIP_PROGRAM} -n -9 -f -k ${generated}/${file}
-        DEPENDS ${generated}/${file}
-        VERBATIM)
-    list(APPEND compressed ${generated}/${file}.gz)
-endforeach()
-add_custom_target(compressed_documents ALL DEPENDS ${compressed})
 install(FILES ${generated}/quorlin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging}/copyright ${generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorlin)

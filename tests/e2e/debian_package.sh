@@ -5,11 +5,14 @@
 # them fails the test; lintian's warnings are shown. Lintian also reads the manual page.
 # Quorlin is offered for folders by file-manager actions and must never become the folder
 # handler: xdg-mime is asked, on the package's files, beside a file manager and without one.
-# Usage: debian_package.sh <build-folder> <version>
+# Then, as a newcomer would: a fresh clone of the source, built as scripts/run.sh builds it,
+# must give a whole `cmake --install` and a whole package.
+# Usage: debian_package.sh <build-folder> <version> <source-folder>
 set -euo pipefail
 
 build=$1
 version=$2
+source=$3
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -39,9 +42,12 @@ package() {
     echo "${debs[0]}"
 }
 
-# Each file of a package, as "mode path".
+# Each file of an installation, as "mode path", from a package or a folder (named by $2).
 package_listing() {
     dpkg-deb -c "$1" | awk '$1 ~ /^-/ { print $1, $6 }' | sort -k2
+}
+folder_listing() {
+    (cd "$1" && find . -type f -printf '%M %p\n' | sort -k2)
 }
 
 # The listing in $1 holds exactly the files of an installation, the programs executable.
@@ -190,4 +196,18 @@ if grep -q '^W:' "$work/lintian.log"; then
     grep '^W:' "$work/lintian.log"
 fi
 
-echo "PASSED: $(basename "$deb"): Depends: $depends"
+# A fresh clone (of what is committed), built as scripts/run.sh builds it without opening the
+# window; then installed, and packaged.
+if ! git -C "$source" rev-parse --verify --quiet HEAD >/dev/null; then
+    echo "PASSED: $(basename "$deb"): Depends: $depends (no git checkout here, so no fresh clone to build)"
+    exit 0
+fi
+git clone --quiet --no-hardlinks "$source" "$work/clone"
+QUORLIN_BUILD="$work/clone/build" "$work/clone/scripts/run.sh" --build-only >"$work/clone-build.log" 2>&1 \
+    || { tail -n 50 "$work/clone-build.log" >&2; fail "scripts/run.sh --build-only fails in a fresh clone"; }
+DESTDIR="$work/installed" cmake --install "$work/clone/build" --prefix /usr >"$work/install.log" 2>&1 \
+    || { cat "$work/install.log" >&2; fail "cmake --install fails after scripts/run.sh"; }
+check_listing "$(folder_listing "$work/installed")" "cmake --install after scripts/run.sh"
+clone_deb=$(package "$work/clone/build" "$work/clone-out")
+check_listing "$(package_listing "$clone_deb")" "the package made after scripts/run.sh"
+echo "PASSED: $(basename "$deb"): Depends: $depends; a fresh clone of $(git -C "$work/clone" rev-parse --short HEAD) installs and packages whole after scripts/run.sh"
