@@ -12,8 +12,16 @@ namespace bench {
 // and the peak memory of each.
 void MeasureStartUp(BenchWorld& world, int runs, Report& report);
 
+// Version buttons added one by one to the open header of a fresh window, 1,000 and 10,000
+// of them, and how the time grows between the two.
+void MeasureSideBar(BenchWorld& world, int runs, Report& report);
+
 // The flash click's layout of a workspace, against cp of the same files.
 void MeasureFlashLayout(BenchWorld& world, int runs, Report& report);
+
+// A flash click on a workspace laid out for the same choice: the proof of its files (their
+// SHA-256 read whole) and the tool's start, against sha256sum of the same files.
+void MeasurePreparedFlash(BenchWorld& world, int runs, Report& report);
 
 // The backup's tree copy with its progress window, against cp -r.
 void MeasureTreeCopy(int runs, Report& report);

@@ -34,7 +34,9 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     bench::Report report;
     bench::MeasureStartUp(world, runs, report);
+    bench::MeasureSideBar(world, runs, report);
     bench::MeasureFlashLayout(world, runs, report);
+    bench::MeasurePreparedFlash(world, runs, report);
     bench::MeasureTreeCopy(runs, report);
     bench::MeasureAddressTable(world, runs, report);
     report.print();

@@ -6,6 +6,7 @@
 #include "file_ops/tree_ops.h"
 #include "flashing/flashing.h"
 #include "flashing/workspace_files.h"
+#include "launch/drive_c_lock.h"
 #include "platform/qt_desktop.h"
 
 #include <QDir>
@@ -114,11 +115,12 @@ void waitForStarts(const QString& recordPath, int count)
     }
 }
 
-} // namespace
-
-void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
+// A program folder for the flash of 3210 5.31 with loader "normal" and boot 1: a 16 MiB image,
+// 1 MiB each of loader, boot image and alias.id, the stand-in as both programs, made the
+// current directory; the stand-ins record their starts in `record`.
+flashing::FlashChoice writeFlashProgramFolder(BenchWorld& world, const QString& program,
+                                              const QString& record)
 {
-    const QString program = world.path(QStringLiteral("flash-program"));
     WriteSizedFile(program + QStringLiteral("/flashe/3210-531.fls"), 16 * kMiB);
     WriteSizedFile(program + QStringLiteral("/cfg/l1.bin"), kMiB);
     WriteSizedFile(program + QStringLiteral("/cfg/b1.bin"), kMiB);
@@ -126,13 +128,43 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
     writeStandInTool(program + QStringLiteral("/flasher/flasher.com"));
     writeStandInTool(program + QStringLiteral("/flasher/flash.exe"));
     WriteTextFile(program + QStringLiteral("/cfg/3210.cfg"), "[3210]\n");
-    const QString record = world.path(QStringLiteral("stand-in-starts.txt"));
     qputenv("QUORLIN_STAND_IN_RECORD", record.toLocal8Bit());
     QDir::setCurrent(program);
-
+    removeTree(fileops::kFlasherFolder);
+    removeTree(fileops::kNkFilesFolder);
+    emptyTrash(world);
     flashing::FlashChoice choice{QStringLiteral("3210"), QStringLiteral("5.31"), {}, true};
     choice.loaderSelected[0] = true;
-    const QString table = QStringLiteral("32105.31=00260000");
+    return choice;
+}
+
+const QString kBenchTable = QStringLiteral("32105.31=00260000");
+
+// The flash as a click runs it, which must leave nothing on the status line.
+void flash(platform::QtDesktop& desktop, const flashing::FlashChoice& choice)
+{
+    RunState state;
+    if (const StatusUpdate status = flashing::Flash(state, desktop, choice, kBenchTable); status.hasText())
+        fail(status.text());
+}
+
+// The console of the tool started last has let drive C go, so that the next flash is not refused.
+void waitForDriveC()
+{
+    for (int waited = 0; launch::LookAtDriveCLock().held; waited += 1) {
+        if (waited > 10000)
+            fail(QStringLiteral("drive C stayed held after the stand-in's run"));
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
+{
+    const QString program = world.path(QStringLiteral("flash-program"));
+    const QString record = world.path(QStringLiteral("stand-in-starts.txt"));
+    const flashing::FlashChoice choice = writeFlashProgramFolder(world, program, record);
     // The floor copies the same files to the same places, one cp process each.
     std::vector<std::vector<std::string>> copies;
     for (const flashing::CopyStep& step : flashing::FlashWorkspaceFiles(choice))
@@ -148,11 +180,8 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
         for (const QString& folder : folders)
             removeTree(folder);
         emptyTrash(world);
-        RunState state;
-        StatusUpdate status;
-        const double oursMs = TimeMs([&] { status = flashing::Flash(state, desktop, choice, table); });
-        if (status.hasText())
-            fail(status.text());
+        waitForDriveC();
+        const double oursMs = TimeMs([&] { flash(desktop, choice); });
         waitForStarts(record, ++starts);
 
         for (const QString& folder : folders) {
@@ -178,6 +207,45 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
     emptyTrash(world);
     qunsetenv("QUORLIN_STAND_IN_RECORD");
     report.addRatio(QStringLiteral("flash layout, 16 MiB image + 6 files"), Median(ours), Median(floor),
+                    QStringLiteral("ms"), 1.2);
+}
+
+void MeasurePreparedFlash(BenchWorld& world, int runs, Report& report)
+{
+    const QString program = world.path(QStringLiteral("prepared-program"));
+    const QString record = world.path(QStringLiteral("prepared-starts.txt"));
+    const flashing::FlashChoice choice = writeFlashProgramFolder(world, program, record);
+    // The floor hashes the same files of the workspace, in one sha256sum.
+    std::vector<std::string> hashes{"sha256sum"};
+    for (const flashing::CopyStep& step : flashing::FlashWorkspaceFiles(choice))
+        hashes.push_back(host(step.target));
+
+    const QuietStdout quiet;
+    platform::QtDesktop desktop;
+    // Laid out once, outside the timing; every flash after it proves the workspace and starts.
+    flash(desktop, choice);
+    int starts = 0;
+    waitForStarts(record, ++starts);
+    std::vector<double> ours, floor;
+    for (int run = -1; run < runs; ++run) {
+        waitForDriveC();
+        const double oursMs = TimeMs([&] { flash(desktop, choice); });
+        waitForStarts(record, ++starts);
+        if (QDir(world.trash() + QStringLiteral("/files")).exists())
+            fail(QStringLiteral("the prepared flash laid the workspace out again"));
+        const double floorMs = TimeMs([&] {
+            if (!RunChild(hashes, {}, false).ok)
+                fail(QStringLiteral("sha256sum failed"));
+        });
+        if (run >= 0) {
+            ours.push_back(oursMs);
+            floor.push_back(floorMs);
+        }
+    }
+    removeTree(fileops::kFlasherFolder);
+    removeTree(fileops::kNkFilesFolder);
+    qunsetenv("QUORLIN_STAND_IN_RECORD");
+    report.addRatio(QStringLiteral("prepared FLASH! (proof and start)"), Median(ours), Median(floor),
                     QStringLiteral("ms"), 1.2);
 }
 

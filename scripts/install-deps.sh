@@ -5,7 +5,9 @@
 # and the command to run as root, and ends with exit status 1.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libqt6svg6 libgl-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2)
+# nettle-dev, found through pkgconf, gives the copies' SHA-256 (libnettle8 at run time).
+packages=(g++ cmake ninja-build pkgconf qt6-base-dev libqt6svg6 libgl-dev libfontconfig-dev nettle-dev
+          fonts-dejavu-core fonts-liberation2)
 if [ "${1:-run}" = test ]; then
     packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils xdg-utils appstream lintian dpkg-dev git
                wine wine64 wine32:i386 dosbox gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 gcc-mingw-w64-i686 xterm

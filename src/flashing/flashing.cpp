@@ -7,6 +7,7 @@
 #include "flashing/workspace_files.h"
 #include "flashing/workspace_layout.h"
 #include "flashing/workspace_manifest.h"
+#include "flashing/workspace_proof.h"
 #include "launch/drive_c_lock.h"
 #include "launch/program_start.h"
 #include "run_state/status_text.h"
@@ -36,34 +37,54 @@ std::optional<StatusUpdate> refused(const RunState& state, base::Desktop& deskto
     return RefusedWhenProgramFolderMoved(state);
 }
 
-// A layout makes the workspace match the choice, or on failure leaves it matching none. It runs
-// beside the window's events, which meanwhile find the run busy.
-Outcome<WorkspaceLayout> layOut(RunState& state, base::Desktop& desktop, const QString& sourceRoot,
-                                const WorkspaceChoice& choice, const std::vector<CopyStep>& copies)
+// Runs work beside the window's events, which meanwhile find the run busy.
+Outcome<> onWorker(RunState& state, base::Desktop& desktop, const base::LongWork& work)
 {
-    std::optional<Outcome<WorkspaceLayout>> layout;
     state.setBusy(true);
-    const Outcome<> ran =
-        desktop.runLongWork([&](base::Desktop& workDesktop, const base::WorkProgress& progress) -> Outcome<> {
-            layout.emplace(LayOutWorkspace(workDesktop, sourceRoot, choice, copies, progress));
-            return *layout ? Outcome<>() : layout->failure();
-        });
+    const Outcome<> ran = desktop.runLongWork(work);
     state.setBusy(false);
-    Outcome<WorkspaceLayout> laidOut = layout ? std::move(*layout) : Outcome<WorkspaceLayout>(ran.failure());
-    if (!laidOut)
-        state.setPreparedKey(RunState::kForceLayout);
-    return laidOut;
+    return ran;
 }
 
-// The manifest of a layout written, or the workspace left matching no selection.
-Outcome<> record(RunState& state, WorkspaceLayout& layout)
+// What a flash's work on the workspace came to: proven as the manifest on disk says, or laid out
+// anew (its manifest still to be written), or why neither.
+struct Prepared {
+    std::optional<WorkspaceLayout> layout; // none: proven
+    bool layoutBegun = false;
+};
+
+// A workspace proven to hold what the manifest says, or else laid out for the choice; a
+// layout makes it match the choice, or on failure leaves it matching none.
+Outcome<> prepare(base::Desktop& desktop, const base::WorkProgress& progress, const QString& sourceRoot,
+                  const WorkspaceChoice& choice, const std::vector<CopyStep>& copies,
+                  const std::optional<WorkspaceManifest>& onDisk, Prepared& prepared)
 {
-    const Outcome<WorkspaceManifest> recorded = RecordLayout(layout);
-    if (!recorded) {
-        state.setPreparedKey(RunState::kForceLayout);
-        return recorded.failure();
+    if (onDisk) {
+        const Outcome<bool> proven = ProveWorkspace(*onDisk, choice, sourceRoot, copies, progress);
+        if (!proven)
+            return proven.failure();
+        if (*proven)
+            return {};
     }
+    prepared.layoutBegun = true;
+    Outcome<WorkspaceLayout> laidOut = LayOutWorkspace(desktop, sourceRoot, choice, copies, progress);
+    if (!laidOut)
+        return laidOut.failure();
+    prepared.layout = *laidOut;
     return {};
+}
+
+// The manifest of a layout written once its last hashes are in, or the workspace left matching
+// no selection.
+Outcome<> record(RunState& state, base::Desktop& desktop, WorkspaceLayout& layout)
+{
+    const Outcome<> recorded = onWorker(state, desktop, [&](base::Desktop&, const base::WorkProgress&) {
+        const Outcome<WorkspaceManifest> written = RecordLayout(layout);
+        return written ? Outcome<>() : written.failure();
+    });
+    if (!recorded)
+        state.setPreparedKey(RunState::kForceLayout);
+    return recorded;
 }
 
 } // namespace
@@ -80,27 +101,33 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)
         return NotDone(held.reason());
+    // What is there and is no manifest of ours is said, not waited on or passed over: the new
+    // layout's manifest could not stand in its place either.
+    const Outcome<std::optional<WorkspaceManifest>> onDisk = ReadManifest();
+    if (!onDisk)
+        return NotDone(onDisk.reason());
     const QString sourceRoot = fileops::CurrentFolder();
     const QString key = catalogue::SelectionKey(choice.model, choice.version);
     const WorkspaceChoice laidOutFor{choice.model, choice.version};
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
-    std::optional<WorkspaceManifest> manifest = ReadManifest();
-    std::optional<WorkspaceLayout> layout;
-    if (!manifest || !WorkspaceMatches(*manifest, laidOutFor, sourceRoot, copies)) {
-        Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, laidOutFor, copies);
-        if (!laidOut)
-            return NotDone(laidOut.reason());
-        layout = *laidOut;
-        manifest = layout->manifest;
+    Prepared prepared;
+    const Outcome<> ready =
+        onWorker(state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) {
+            return prepare(workDesktop, progress, sourceRoot, laidOutFor, copies, *onDisk, prepared);
+        });
+    if (!ready) {
+        if (prepared.layoutBegun)
+            state.setPreparedKey(RunState::kForceLayout);
+        return NotDone(ready.reason());
     }
     state.setPreparedKey(key);
-    const QString token = layout ? manifest->layout : launch::WorkspaceToken();
+    const WorkspaceManifest& manifest = prepared.layout ? prepared.layout->manifest : **onDisk;
     const QString startAddress = addresstable::LookupAddress(tableText, key);
     // The tool's console starts while the last hashes finish.
     const Outcome<> started =
-        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), token, manifest});
-    if (layout) {
-        if (Outcome<> recorded = record(state, *layout); !recorded)
+        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), manifest.layout, manifest});
+    if (prepared.layout) {
+        if (Outcome<> recorded = record(state, desktop, *prepared.layout); !recorded)
             return NotDone(recorded.reason());
     }
     return reported(started);
@@ -113,7 +140,10 @@ StatusUpdate RunTool(RunState& state, base::Desktop& desktop)
     if (const auto refusal = refused(state, desktop))
         return *refusal;
     const QString token = launch::WorkspaceToken();
-    return reported(StartTool(state, desktop, {kToolProgram, {}, token, ReadManifest()}));
+    // The manifest only tells the journal what the workspace holds; RUN! runs on whatever it is.
+    const Outcome<std::optional<WorkspaceManifest>> manifest = ReadManifest();
+    return reported(
+        StartTool(state, desktop, {kToolProgram, {}, token, manifest ? *manifest : std::nullopt}));
 }
 
 StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
@@ -128,11 +158,19 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.setPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
-    const Outcome<WorkspaceLayout> laidOut = layOut(state, desktop, sourceRoot, {}, DefaultWorkspaceFiles());
+    std::optional<WorkspaceLayout> layout;
+    const Outcome<> laidOut = onWorker(
+        state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) -> Outcome<> {
+            Outcome<WorkspaceLayout> made =
+                LayOutWorkspace(workDesktop, sourceRoot, {}, DefaultWorkspaceFiles(), progress);
+            if (!made)
+                return made.failure();
+            layout = *made;
+            return {};
+        });
     if (!laidOut)
         return NotDone(laidOut.reason());
-    WorkspaceLayout layout = *laidOut;
-    if (Outcome<> recorded = record(state, layout); !recorded)
+    if (Outcome<> recorded = record(state, desktop, *layout); !recorded)
         return NotDone(recorded.reason());
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }

@@ -13,14 +13,18 @@
 namespace flashing {
 
 // "FLASH!": unless the run refuses file actions or a side is not chosen yet, lays the
-// workspace out for the choice unless its manifest on disk shows it laid out for this model,
-// version, loader and boot image from this program folder and unchanged since, then starts
-// c:\flasher\flash.exe with the start address that tableText gives for the selection (no
-// argument when there is none). A failed layout leaves the workspace prepared for nothing and
-// starts nothing; it and a failed start give the NOT DONE text of the first failure. Refused
-// while a tool runs on drive C (whoever started it) or another window changes the workspace,
-// and when the program folder is no longer the one the window opened. Meanwhile drive C is
-// held, so that no other window changes the workspace before the tool's console has it.
+// workspace out for the choice unless the manifest on disk proves it laid out for this model,
+// version, loader and boot image from this program folder, byte for byte as then, from sources
+// unchanged since (ProveWorkspace), then starts c:\flasher\flash.exe with the start address
+// that tableText gives for the selection (no argument when there is none). The proof and the
+// layout run beside the window's events, with a progress window once they take long. What is
+// at the manifest's place and is no plain file of the user's refuses the flash, saying why. A
+// failed layout leaves the workspace prepared for nothing and starts nothing; it and a failed
+// start give the NOT DONE text of the first failure. Refused while a tool runs on drive C
+// (whoever started it) or another window changes the workspace, and when the program folder
+// is no longer the one the window opened. Meanwhile drive C is held, so that no other window
+// changes the workspace before the tool's console has it, and no console starts the tool before
+// the new layout's manifest stands.
 StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& choice,
                    const QString& tableText);
 

@@ -3,6 +3,7 @@
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
+#include "file_ops/shared_files.h"
 #include "file_ops/tree_ops.h"
 
 #include <QFileInfo>
@@ -66,28 +67,31 @@ Outcome<WorkspaceLayout> LayOutWorkspace(base::Desktop& desktop, const QString& 
         return !calledOff;
     };
     Outcome<> firstFailure;
-    std::vector<fileops::FileDigest> digests;
+    WorkspaceLayout layout{{choice, fileops::DisplayPath(sourceRoot), NewLayoutId(), {}}, {}};
     for (const CopyStep& copy : copies) {
         if (!copyProgress(0))
             break;
+        // Taken before the copy reads it: whatever changes the source from here on changes its
+        // identity too, so a layout is never proven by a source that changed as it was copied.
+        const std::optional<fileops::FileIdentity> source =
+            fileops::IdentityOfFile(fileops::HostPath(sourceRoot + copy.source));
         const Outcome<fileops::FileDigest> copied =
             fileops::CopyFileDigest(sourceRoot + copy.source, copy.target, false, copyProgress);
         if (calledOff)
             break;
         if (!copied && firstFailure)
             firstFailure = copyFailure(sourceRoot, copy, copied.failure());
-        if (copied)
-            digests.push_back(*copied);
+        if (copied) {
+            layout.manifest.files.push_back(
+                {copy.source, copy.target, qint64(atHand), source.value_or(fileops::FileIdentity{}), {}});
+            layout.digests.push_back(*copied);
+        }
         done += atHand;
     }
     if (calledOff)
         return StepFailed(fileops::kCopyCancelled);
     if (!firstFailure)
         return firstFailure.failure();
-    // The digests come as the hashes finish, which go on beside what follows the copies.
-    WorkspaceLayout layout{{choice, fileops::DisplayPath(sourceRoot), NewLayoutId(), {}}, std::move(digests)};
-    for (const CopyStep& copy : copies)
-        layout.manifest.files.push_back(DescribeCopy(sourceRoot, copy));
     return layout;
 }
 

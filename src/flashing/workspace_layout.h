@@ -26,8 +26,8 @@ struct CopyStep {
 // A complete layout whose manifest is still to be written: the digests of its copies may still
 // be computing.
 struct WorkspaceLayout {
-    WorkspaceManifest manifest; // all but the digests
-    std::vector<fileops::FileDigest> digests;
+    WorkspaceManifest manifest;               // all but the digests
+    std::vector<fileops::FileDigest> digests; // one per file of the manifest
 };
 
 // Removes the workspace's manifest, moves each workspace folder that is there to the trash,
@@ -44,7 +44,8 @@ Outcome<WorkspaceLayout> LayOutWorkspace(base::Desktop& desktop, const QString& 
                                          const WorkspaceChoice& choice, const std::vector<CopyStep>& copies,
                                          const base::WorkProgress& progress = {});
 
-// Writes the manifest of a complete layout once its digests are in, and gives it.
+// Writes the manifest of a complete layout once its digests are in, and gives it. It waits for
+// the last hashes: beside the window's events, as long work.
 Outcome<WorkspaceManifest> RecordLayout(WorkspaceLayout& layout);
 
 } // namespace flashing

@@ -1,11 +1,10 @@
 #include "flashing/workspace_manifest.h"
 
-#include "flashing/workspace_layout.h"
-
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_errors.h"
 #include "file_ops/host_roots.h"
 #include "launch/drive_c_lock.h"
+#include "run_state/status_text.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,32 +20,22 @@ namespace flashing {
 
 namespace {
 
-struct FileState {
-    qint64 size = -1;
-    qint64 modified = 0;
-};
-
-FileState stateOf(const QString& hostPath)
+// What failed with the manifest: "can't read the workspace's manifest \"/home/u/.wine/...\"",
+// its host path as it is written.
+QString failedOnManifest(const QString& what)
 {
-    std::error_code error;
-    const std::filesystem::path path(hostPath.toStdU16String());
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status))
-        return {};
-    const auto size = std::filesystem::file_size(path, error);
-    const auto modified = std::filesystem::last_write_time(path, error);
-    if (error)
-        return {};
-    return {qint64(size), qint64(modified.time_since_epoch().count())};
+    return QStringLiteral("can't %1 the workspace's manifest \"%2\"")
+        .arg(what, KeptAsWritten(fileops::DisplayPath(launch::WorkspaceManifestPath())));
 }
 
 } // namespace
 
 QString WorkspaceManifest::sourceOf(const QString& target) const
 {
-    for (const ManifestFile& file : files) {
-        if (file.target == target)
-            return file.source;
+    // Of several copies to one target the last stays.
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (file->target == target)
+            return file->source;
     }
     return {};
 }
@@ -65,13 +54,6 @@ QString NewLayoutId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy)
-{
-    const FileState target = stateOf(fileops::HostPath(copy.target));
-    const FileState source = stateOf(fileops::HostPath(sourceRoot + copy.source));
-    return {copy.source, copy.target, target.size, target.modified, source.size, source.modified, {}};
-}
-
 Outcome<> WriteManifest(const WorkspaceManifest& manifest)
 {
     QJsonArray files;
@@ -79,10 +61,12 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
         files.append(QJsonObject{
             {QStringLiteral("source"), file.source},
             {QStringLiteral("target"), file.target},
-            {QStringLiteral("size"), file.size},
-            {QStringLiteral("modified"), QString::number(file.modified)},
-            {QStringLiteral("sourceSize"), file.sourceSize},
-            {QStringLiteral("sourceModified"), QString::number(file.sourceModified)},
+            {QStringLiteral("size"), QString::number(file.size)},
+            {QStringLiteral("sourceDevice"), QString::number(file.sourceIdentity.device)},
+            {QStringLiteral("sourceNumber"), QString::number(file.sourceIdentity.number)},
+            {QStringLiteral("sourceSize"), QString::number(file.sourceIdentity.size)},
+            {QStringLiteral("sourceModified"), QString::number(file.sourceIdentity.modified)},
+            {QStringLiteral("sourceChanged"), QString::number(file.sourceIdentity.changed)},
             {QStringLiteral("sha256"), file.sha256},
         });
     }
@@ -95,8 +79,7 @@ Outcome<> WriteManifest(const WorkspaceManifest& manifest)
         {QStringLiteral("firmwareSha256"), manifest.firmwareSha256()},
         {QStringLiteral("files"), files},
     };
-    const QString what = QStringLiteral("can't write the workspace's manifest \"%1\"")
-                             .arg(fileops::DisplayPath(launch::WorkspaceManifestPath()));
+    const QString what = failedOnManifest(QStringLiteral("write"));
     // Written beside it and renamed over it once whole: a reader finds the old manifest or the
     // new one. Nothing waits for the disk, as for the workspace's own files.
     QTemporaryFile file(launch::WorkspaceManifestPath() + QStringLiteral(".XXXXXX"));
@@ -121,20 +104,18 @@ Outcome<> RemoveManifest()
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(launch::WorkspaceManifestPath().toStdU16String()), error);
     if (error)
-        return StepFailed(QStringLiteral("can't remove the workspace's manifest \"%1\"")
-                              .arg(fileops::DisplayPath(launch::WorkspaceManifestPath())),
-                          fileops::CauseOf(error));
+        return StepFailed(failedOnManifest(QStringLiteral("remove")), fileops::CauseOf(error));
     return {};
 }
 
-std::optional<WorkspaceManifest> ReadManifest()
+Outcome<std::optional<WorkspaceManifest>> ReadManifest()
 {
-    QFile file(launch::WorkspaceManifestPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const Outcome<std::optional<QByteArray>> text = fileops::ReadSharedFile(launch::WorkspaceManifestPath());
+    if (!text)
+        return StepFailed(failedOnManifest(QStringLiteral("read")), text.reason());
+    const QJsonDocument document = QJsonDocument::fromJson(text->value_or(QByteArray()));
     if (!document.isObject())
-        return std::nullopt;
+        return std::optional<WorkspaceManifest>();
     const QJsonObject root = document.object();
     WorkspaceManifest manifest{
         {root.value(u"model").toString(), root.value(u"version").toString()},
@@ -142,38 +123,27 @@ std::optional<WorkspaceManifest> ReadManifest()
         root.value(u"layout").toString(),
         {},
     };
+    // The numbers are text: JSON's numbers would round those past 2^53.
+    const auto number = [](const QJsonObject& file, QStringView key) {
+        return file.value(key).toString().toLongLong();
+    };
     for (const QJsonValue& value : root.value(u"files").toArray()) {
         const QJsonObject file = value.toObject();
         manifest.files.push_back({
             file.value(u"source").toString(),
             file.value(u"target").toString(),
-            qint64(file.value(u"size").toDouble(-1)),
-            file.value(u"modified").toString().toLongLong(),
-            qint64(file.value(u"sourceSize").toDouble(-1)),
-            file.value(u"sourceModified").toString().toLongLong(),
+            number(file, u"size"),
+            {
+                file.value(u"sourceDevice").toString().toULongLong(),
+                file.value(u"sourceNumber").toString().toULongLong(),
+                number(file, u"sourceSize"),
+                number(file, u"sourceModified"),
+                number(file, u"sourceChanged"),
+            },
             file.value(u"sha256").toString(),
         });
     }
-    return manifest;
-}
-
-bool WorkspaceMatches(const WorkspaceManifest& manifest, const WorkspaceChoice& choice,
-                      const QString& sourceRoot, const std::vector<CopyStep>& copies)
-{
-    if (manifest.choice != choice || manifest.programFolder != fileops::DisplayPath(sourceRoot)
-        || manifest.files.size() != copies.size())
-        return false;
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        const ManifestFile& file = manifest.files[i];
-        if (file.source != copies[i].source || file.target != copies[i].target)
-            return false;
-        const FileState target = stateOf(fileops::HostPath(file.target));
-        const FileState source = stateOf(fileops::HostPath(sourceRoot + file.source));
-        if (target.size < 0 || target.size != file.size || target.modified != file.modified
-            || source.size != file.sourceSize || source.modified != file.sourceModified)
-            return false;
-    }
-    return true;
+    return std::optional<WorkspaceManifest>(std::move(manifest));
 }
 
 } // namespace flashing

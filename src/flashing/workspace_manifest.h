@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/outcome.h"
+#include "file_ops/shared_files.h"
 
 #include <QString>
 
@@ -13,8 +14,6 @@
 // replaces it, every other change of the workspace removes it first.
 namespace flashing {
 
-struct CopyStep;
-
 // What a layout was for: the model and version of a flash; both empty for the default set.
 struct WorkspaceChoice {
     QString model;
@@ -23,14 +22,13 @@ struct WorkspaceChoice {
     friend bool operator==(const WorkspaceChoice&, const WorkspaceChoice&) = default;
 };
 
-// One copied file: where from and to, and what the disk said of both right after the copy.
+// One copied file: where from and to, the bytes copied and their SHA-256, and the source as it
+// was when its copy began.
 struct ManifestFile {
     QString source; // relative to the program folder: "\cfg\l7.bin"
     QString target; // "c:\nk_files\f_loader.bin"
     qint64 size = -1;
-    qint64 modified = 0; // the target's modification time, in the file system's own ticks
-    qint64 sourceSize = -1;
-    qint64 sourceModified = 0;
+    fileops::FileIdentity sourceIdentity;
     QString sha256;
 };
 
@@ -42,15 +40,11 @@ struct WorkspaceManifest {
     QString layout;
     std::vector<ManifestFile> files;
 
-    // The source of the file copied to target, or empty.
+    // The source of the file copied to target last, or empty.
     QString sourceOf(const QString& target) const;
     // The SHA-256 of the firmware image laid out, or empty.
     QString firmwareSha256() const;
 };
-
-// The entry of one file just copied from sourceRoot + copy.source, its digest still to be
-// filled in; the disk is asked for sizes and times only.
-ManifestFile DescribeCopy(const QString& sourceRoot, const CopyStep& copy);
 
 // A new layout's id.
 QString NewLayoutId();
@@ -59,13 +53,10 @@ QString NewLayoutId();
 Outcome<> WriteManifest(const WorkspaceManifest& manifest);
 // Removes it, before a change that leaves the workspace matching no manifest.
 Outcome<> RemoveManifest();
-// The manifest on disk; none when there is none or it cannot be read.
-std::optional<WorkspaceManifest> ReadManifest();
-
-// Whether the workspace still holds what the manifest says, laid out for this choice from these
-// files of this program folder: every file it names still there with the size and modification
-// time it had, target and source. Reads no file's contents.
-bool WorkspaceMatches(const WorkspaceManifest& manifest, const WorkspaceChoice& choice,
-                      const QString& sourceRoot, const std::vector<CopyStep>& copies);
+// The manifest on disk; none when there is none or what is there is no manifest. Read as a
+// file in a shared place is (fileops::ReadSharedFile): what is no plain file of the user's
+// there (a FIFO, a socket, a folder, a link, another user's file) is never waited on and fails
+// with why ("can't read the workspace's manifest \"...\": it is no plain file!").
+Outcome<std::optional<WorkspaceManifest>> ReadManifest();
 
 } // namespace flashing

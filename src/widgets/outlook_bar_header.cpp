@@ -79,7 +79,8 @@ void TmxOutlookBarHeader::setAutoSort(bool on)
     if (on == m_autoSort)
         return;
     m_autoSort = on;
-    update();
+    if (m_autoSort)
+        arrange();
 }
 
 void TmxOutlookBarHeader::setColor(const QColor& colour)
@@ -287,17 +288,32 @@ void TmxOutlookBarHeader::buttonResized(TOutlookButton* button)
     if (!m_entries.empty() && button == m_entries.back().button) {
         // The common case, the newest button being sized by whoever added
         // it: only its own place changes.
+        const QScopedValueRollback placing(m_placing, true);
         if (buttonCount() - 1 >= visibleScrollPosition())
             place(button, m_lastButtonTop);
         updateArrows();
     } else if (m_autoSort) {
-        // Every button after it may move; do it once for a burst of changes.
-        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        // Every button after it may move.
+        requestArrange();
     }
+}
+
+void TmxOutlookBarHeader::buttonMoved(TOutlookButton*)
+{
+    if (!m_placing && m_autoSort)
+        requestArrange();
+}
+
+void TmxOutlookBarHeader::requestArrange()
+{
+    // Posted, so that a burst of changes is laid out once; it is delivered before the paint
+    // that the changes asked for.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 void TmxOutlookBarHeader::place(TOutlookButton* button, int top)
 {
+    ++m_placesWorkedOut;
     const QRect where(CentredLeft(width(), button->width()), top, button->width(), button->height());
     if (button->geometry() != where)
         button->setGeometry(where);
@@ -357,7 +373,7 @@ void TmxOutlookBarHeader::childEvent(QChildEvent* event)
             std::erase_if(m_entries, [gone](const Entry& each) { return each.button == gone; });
         if (erased > 0) {
             m_made -= static_cast<int>(erased);
-            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+            requestArrange();
         }
     }
     QWidget::childEvent(event);
@@ -383,8 +399,7 @@ void TmxOutlookBarHeader::recheckPointer()
 
 void TmxOutlookBarHeader::paintEvent(QPaintEvent*)
 {
-    if (m_autoSort)
-        arrange();
+    // Only paints: the buttons were laid out when something changed.
     QPainter painter(this);
     painter.fillRect(QRect(0, titleHeight(), width(), height() - titleHeight()), m_color);
     paintTitle(painter);

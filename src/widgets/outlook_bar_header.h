@@ -44,7 +44,10 @@ public:
     // Display position in the bar, 0 at the top.
     int HeaderIndex() const { return m_headerIndex; }
     void setHeaderIndex(int index);
-    // While on, the buttons are laid out anew each time the header paints.
+    // While on, the buttons are laid out anew whenever one of them is resized or moved by
+    // anyone but the header, and when AutoSort is turned on. Either way adding, scrolling,
+    // deleting, showing or hiding a button, resizing the header and arrange() lay them out; a
+    // paint never does.
     bool AutoSort() const { return m_autoSort; }
     void setAutoSort(bool on);
     // The fill of the body.
@@ -72,6 +75,9 @@ public:
     int buttonCount() const { return static_cast<int>(m_entries.size()); }
     // The button at index, its widget made first (with those before it) when it was not yet.
     TOutlookButton* button(int index);
+    // How many times the header has put a button in its place since it was made: the work
+    // of its layout, which follows the buttons made and moved, not all the buttons it holds.
+    int placesWorkedOut() const { return m_placesWorkedOut; }
 
     int titleHeight() const;
     QRect titleRect() const;
@@ -105,6 +111,10 @@ private:
     friend class TOutlookButton;
     // Told by a button of this header whose size changed.
     void buttonResized(TOutlookButton* button);
+    // Told by a button of this header whose place changed.
+    void buttonMoved(TOutlookButton* button);
+    // Lays the buttons out again once the events already queued are handled.
+    void requestArrange();
     // One version button: its widget once made, else what it will be made with.
     struct Entry {
         QString caption;
@@ -151,6 +161,7 @@ private:
     int m_made = 0;
     // Top of the last button's place, so that the next one goes right below it.
     int m_lastButtonTop = 0;
+    int m_placesWorkedOut = 0;
     // A button was shown since the arrows were last raised above the buttons.
     bool m_buttonShownOverArrows = false;
     // Set while this header moves its buttons: showing a button delivers its

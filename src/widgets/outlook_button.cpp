@@ -135,9 +135,21 @@ void TOutlookButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
 }
 
+TmxOutlookBarHeader* TOutlookButton::header() const
+{
+    return qobject_cast<TmxOutlookBarHeader*>(parentWidget());
+}
+
 void TOutlookButton::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    if (auto* header = qobject_cast<TmxOutlookBarHeader*>(parentWidget()))
-        header->buttonResized(this);
+    if (TmxOutlookBarHeader* owner = header())
+        owner->buttonResized(this);
+}
+
+void TOutlookButton::moveEvent(QMoveEvent* event)
+{
+    QAbstractButton::moveEvent(event);
+    if (TmxOutlookBarHeader* owner = header())
+        owner->buttonMoved(this);
 }

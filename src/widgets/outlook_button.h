@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class TmxOutlookBarHeader;
+
 // A version button inside a side-bar header: transparent, its caption in
 // the widget font; raised under the pointer, sunken while held.
 class TOutlookButton : public QAbstractButton {
@@ -47,9 +49,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void fitIfAutoSized();
+    // The header it stands in; nullptr outside one.
+    TmxOutlookBarHeader* header() const;
 
     Style m_style = Small;
     int m_imageIndex = -1;

@@ -3,28 +3,42 @@
 #include "catalogue/scan.h"
 #include "catalogue/selection.h"
 #include "file_ops/drive_paths.h"
+#include "file_ops/host_roots.h"
 #include "flash_choices.h"
 #include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
+#include "launch/drive_c_lock.h"
 #include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
-
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +65,40 @@ void writeOldWorkspace(const Installation& app)
         TestEnvironment::writeFile(app.driveC("flasher/" + name), "old " + name.toUtf8());
     for (const QString& name : kOldNkFiles)
         TestEnvironment::writeFile(app.driveC("nk_files/" + name), "old " + name.toUtf8());
+}
+
+// Each file of the 3210 5.31 layout with loader "st 32" and boot 2, and where it came from.
+const QList<std::pair<QString, QString>> k3210St32Boot2Files{
+    {"nk_files/f_loader.bin", "cfg/l7.bin"},          {"nk_files/boot.bin", "cfg/b2.bin"},
+    {"nk_files/3210-531.fls", "flashe/3210-531.fls"}, {"flasher/flasher.cfg", "cfg/3210.cfg"},
+    {"flasher/alias.id", "flasher/alias.id"},         {"flasher/flash.exe", "flasher/flash.exe"},
+    {"flasher/flasher.com", "flasher/flasher.com"},
+};
+
+// The files of that layout whose bytes are not those of their source now: what the tool would
+// read wrongly.
+QStringList differingFromTheSources(const Installation& app)
+{
+    QStringList differing;
+    for (const auto& [target, source] : k3210St32Boot2Files) {
+        if (app.workspaceFile(target) != app.programFile(source))
+            differing << target;
+    }
+    return differing;
+}
+
+// Writes bytes over a file's own, in place, and puts its access and modification times back
+// as `touch -r` does: only its change time tells.
+void rewriteKeepingTimes(const QString& hostPath, const QByteArray& bytes)
+{
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(hostPath).constData(), &before) == 0);
+    QFile file(hostPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0) == 0);
 }
 
 // Folder of drive C (as the host names it) -> its tree.
@@ -115,8 +163,41 @@ struct Between {
     std::function<void(Installation&)> happen;
 };
 
+// What is put at the manifest's place; false when it could not be.
+struct ManifestEntry {
+    std::function<bool(const QString& hostPath)> make;
+};
+
+QProgressDialog* shownProgressWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible())
+            return progress;
+    }
+    return nullptr;
+}
+
+// The real desktop, whose long work goes on only once its progress window has been seen (or
+// after a while, when it never shows): work too short to show it is held at its first step.
+class WindowAwaitingDesktop : public RecordingDesktop {
+public:
+    std::atomic<bool> windowSeen{false};
+
+    Outcome<> runLongWork(const base::LongWork& work) override
+    {
+        return RecordingDesktop::runLongWork([&](base::Desktop& desktop, const base::WorkProgress& progress) {
+            return work(desktop, [&](std::uint64_t done, std::uint64_t total) {
+                for (int waited = 0; !windowSeen && waited < 10000; waited += 10)
+                    QThread::msleep(10);
+                return progress(done, total);
+            });
+        });
+    }
+};
+
 } // namespace
 
+Q_DECLARE_METATYPE(ManifestEntry)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Press)
 Q_DECLARE_METATYPE(Between)
@@ -129,11 +210,12 @@ private slots:
     void firstFlashLaysOutTheWorkspace();
     void loaderByButton_data();
     void loaderByButton();
+    void sameSelectionOnlyStartsAgain_data();
     void sameSelectionOnlyStartsAgain();
     void otherLoaderOrBootLaysOutAgain_data();
     void otherLoaderOrBootLaysOutAgain();
-    void forcedKeyLaysOutAgain_data();
-    void forcedKeyLaysOutAgain();
+    void changedWorkspaceLaysOutAgain_data();
+    void changedWorkspaceLaysOutAgain();
     void oldWorkspaceGoesToTheTrash();
     void startAddressFromTheMemoLines_data();
     void startAddressFromTheMemoLines();
@@ -155,7 +237,11 @@ private slots:
     void tooltipShowsTheCommand();
     void cancelledCopyLeavesNoPartialFile_data();
     void cancelledCopyLeavesNoPartialFile();
-    void longCopyKeepsTheEventsGoing();
+    void longWorkKeepsTheEventsGoing_data();
+    void longWorkKeepsTheEventsGoing();
+    void proofCancelledStartsNothing();
+    void unusableManifestRefusesTheFlash_data();
+    void unusableManifestRefusesTheFlash();
     void imageNamedInAnotherCodePageFlashes();
 };
 
@@ -168,13 +254,7 @@ void TestFlashing::firstFlashLaysOutTheWorkspace()
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
-    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l7.bin"));
-    QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b2.bin"));
-    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
-    QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/3210.cfg"));
-    QCOMPARE(app.workspaceFile("flasher/alias.id"), app.programFile("flasher/alias.id"));
-    QCOMPARE(app.workspaceFile("flasher/flash.exe"), app.programFile("flasher/flash.exe"));
-    QCOMPARE(app.workspaceFile("flasher/flasher.com"), app.programFile("flasher/flasher.com"));
+    QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
 
     QCOMPARE(app.desktop.starts.size(), 1);
@@ -216,19 +296,34 @@ void TestFlashing::loaderByButton()
     QCOMPARE(app.desktop.starts.size(), 1);
 }
 
+void TestFlashing::sameSelectionOnlyStartsAgain_data()
+{
+    QTest::addColumn<QList<int>>("loaders");
+    QTest::newRow("one loader") << QList<int>{kSt32};
+    // Each is copied in turn to f_loader.bin: the proof is of the last.
+    QTest::newRow("several loaders") << QList<int>{kNormal, kSt32, 4};
+}
+
+// A workspace that still holds what its manifest says is not laid out again: nothing goes to
+// the trash, and the tool is started on the same files.
 void TestFlashing::sameSelectionOnlyStartsAgain()
 {
+    QFETCH(QList<int>, loaders);
     Installation app;
+    FlashChoice choice = choiceOf("3210", "5.31", -1, false);
+    for (int button : loaders)
+        choice.loaderSelected[std::size_t(button)] = true;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, table), StatusUpdate::None());
     app.waitUntilToolsRead();
-    // Left in the workspace by hand: a layout would take it away.
-    TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
+    const QByteArray loader = app.workspaceFile("nk_files/f_loader.bin");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, table), StatusUpdate::None());
 
-    QCOMPARE(app.tree("nk_files"), QStringList({"3210-531.fls", "boot.bin", "by-hand.txt", "f_loader.bin"}));
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), loader);
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
+    QVERIFY(app.env.trashedFrom(app.driveC("flasher")).isEmpty());
     QCOMPARE(app.desktop.starts.size(), 2);
     const StandInStart start = app.flashStart({"00260000"});
     QCOMPARE(app.waitForStarts(2), QList<StandInStart>({start, start}));
@@ -269,14 +364,45 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
     QCOMPARE(app.desktop.starts.size(), 2);
 }
 
-void TestFlashing::forcedKeyLaysOutAgain_data()
+void TestFlashing::changedWorkspaceLaysOutAgain_data()
 {
     QTest::addColumn<Between>("between");
+    const auto writeFile = [](const QString& relative, const QByteArray& bytes) {
+        return Between{[relative, bytes](Installation& app) {
+            TestEnvironment::writeFile(app.driveC(relative), bytes);
+        }};
+    };
+    const auto rewrite = [](const QString& relative, bool inProgramFolder) {
+        return Between{[relative, inProgramFolder](Installation& app) {
+            const QString path = inProgramFolder ? app.program(relative) : app.driveC(relative);
+            QByteArray bytes = TestEnvironment::readFile(path);
+            bytes[0] = bytes[0] == 'X' ? 'Y' : 'X';
+            rewriteKeepingTimes(path, bytes);
+        }};
+    };
     QTest::newRow("default workspace") << Between{[](Installation& app) {
         QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
     }};
-    QTest::newRow("a laid-out file changed by hand, the same choice") << Between{[](Installation& app) {
-        TestEnvironment::writeFile(app.driveC("flasher/flasher.cfg"), "the user's own settings");
+    QTest::newRow("a laid-out file changed by hand, a new modification time")
+        << writeFile("flasher/flasher.cfg", "the user's own settings");
+    QTest::newRow("the image rewritten in place, its times put back")
+        << rewrite("nk_files/3210-531.fls", false);
+    QTest::newRow("flasher.cfg rewritten in place, its times put back")
+        << rewrite("flasher/flasher.cfg", false);
+    QTest::newRow("the source image changed in place, its times put back")
+        << rewrite("flashe/3210-531.fls", true);
+    QTest::newRow("another image copied into c:\\nk_files") << writeFile("nk_files/5130-571.fls", "5.71");
+    QTest::newRow("a configuration copied into c:\\flasher") << writeFile("flasher/extra.cfg", "[extra]");
+    QTest::newRow("a hidden file in c:\\flasher") << writeFile("flasher/.extra", "hidden");
+    QTest::newRow("a folder made in c:\\nk_files")
+        << Between{[](Installation& app) { QVERIFY(QDir().mkpath(app.driveC("nk_files/more"))); }};
+    QTest::newRow("the image a link to its source") << Between{[](Installation& app) {
+        QFile::remove(app.driveC("nk_files/3210-531.fls"));
+        QVERIFY(QFile::link(app.program("flashe/3210-531.fls"), app.driveC("nk_files/3210-531.fls")));
+    }};
+    QTest::newRow("the image made writable by others") << Between{[](Installation& app) {
+        const QString image = app.driveC("nk_files/3210-531.fls");
+        QVERIFY(QFile::setPermissions(image, QFile::permissions(image) | QFile::WriteOther));
     }};
     QTest::newRow("a backup made") << Between{[](Installation& app) {
         QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
@@ -289,7 +415,9 @@ void TestFlashing::forcedKeyLaysOutAgain_data()
     }};
 }
 
-void TestFlashing::forcedKeyLaysOutAgain()
+// Whatever changed the workspace or a source since the layout, the same choice is laid out
+// anew, and the tool reads the files the window shows.
+void TestFlashing::changedWorkspaceLaysOutAgain()
 {
     QFETCH(Between, between);
     Installation app;
@@ -300,16 +428,18 @@ void TestFlashing::forcedKeyLaysOutAgain()
     if (QTest::currentTestFailed())
         return;
     app.waitUntilToolsRead();
-    TestEnvironment::writeFile(app.driveC("nk_files/by-hand.txt"), "mine");
     const qsizetype trashedBefore = app.env.trashedFrom(app.driveC("nk_files")).size();
+    const qsizetype startsBefore = app.desktop.starts.size();
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
-    QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile("cfg/l7.bin"));
+    QVERIFY(!QFileInfo(app.driveC("nk_files/3210-531.fls")).isSymLink());
     QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), trashedBefore + 1);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.waitForStarts(startsBefore + 1).size(), startsBefore + 1);
+    QCOMPARE(differingFromTheSources(app), QStringList());
 }
 
 void TestFlashing::oldWorkspaceGoesToTheTrash()
@@ -865,17 +995,31 @@ void TestFlashing::cancelledCopyLeavesNoPartialFile()
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
 }
 
-// While a large image copies, the events go on; what would clash with the copy is refused.
-void TestFlashing::longCopyKeepsTheEventsGoing()
+void TestFlashing::longWorkKeepsTheEventsGoing_data()
 {
+    QTest::addColumn<bool>("laidOutBefore");
+    QTest::newRow("the copies of a layout") << false;
+    QTest::newRow("the hashes of a proof") << true;
+}
+
+// While a large image copies, or is hashed to prove the workspace, the events go on; what would
+// clash with the work is refused.
+void TestFlashing::longWorkKeepsTheEventsGoing()
+{
+    QFETCH(bool, laidOutBefore);
     Installation app;
     TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
     const QString table = addresstable::DefaultTableText();
-    int firedWhileCopying = 0;
+    if (laidOutBefore) {
+        QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+        app.waitUntilToolsRead();
+    }
+    const qsizetype startsBefore = app.desktop.starts.size();
+    int firedWhileBusy = 0;
     QList<StatusUpdate> refusals;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        if (!app.state.busy() || firedWhileCopying++ > 0)
+        if (!app.state.busy() || firedWhileBusy++ > 0)
             return;
         refusals << flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table)
                  << flashing::RunTool(app.state, app.desktop)
@@ -885,13 +1029,126 @@ void TestFlashing::longCopyKeepsTheEventsGoing()
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
     ticks.stop();
-    QVERIFY(firedWhileCopying > 0);
+    QVERIFY(firedWhileBusy > 0);
     const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
     QCOMPARE(refusals, (QList<StatusUpdate>{busy, busy, busy}));
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
-    QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
+    // Nothing was there to go to the trash before the layout; the proof kept what was there.
+    QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
+    QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
-    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+    QCOMPARE(app.waitForStarts(startsBefore + 1).size(), startsBefore + 1);
+}
+
+// The proof shows the progress window of long work, whose Cancel calls it off: nothing is laid
+// out or started, and the next flash proves the workspace and starts the tool.
+void TestFlashing::proofCancelledStartsNothing()
+{
+    Installation app;
+    const QString table = addresstable::DefaultTableText();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
+    WindowAwaitingDesktop awaiting;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QProgressDialog* window = shownProgressWindow(); window && !awaiting.windowSeen) {
+            window->findChild<QPushButton*>()->click();
+            awaiting.windowSeen = true;
+        }
+    });
+    watch.start(10);
+
+    QCOMPARE(flashing::Flash(app.state, awaiting, k3210St32Boot2, table),
+             StatusUpdate::Passing("Quorlin: NOT DONE! THE CHECK OF THE WORKSPACE WAS CANCELLED!"));
+    watch.stop();
+    QVERIFY(awaiting.windowSeen);
+    QVERIFY(awaiting.starts.isEmpty());
+    QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QVERIFY(!app.state.busy());
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
+    QCOMPARE(app.waitForStarts(2).size(), 2);
+}
+
+void TestFlashing::unusableManifestRefusesTheFlash_data()
+{
+    QTest::addColumn<ManifestEntry>("entry");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a FIFO") << ManifestEntry{[](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }} << u"it is no plain file"_s;
+    QTest::newRow("a socket") << ManifestEntry{[](const QString& path) {
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (listening < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        const bool bound = ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(listening);
+        return bound;
+    }} << u"it is no plain file"_s;
+    QTest::newRow("a folder") << ManifestEntry{[](const QString& path) { return QDir().mkdir(path); }}
+                              << u"it is no plain file"_s;
+    QTest::newRow("a link to a manifest") << ManifestEntry{[](const QString& path) {
+        return QFile::rename(path + ".old", path + ".kept") && QFile::link(path + ".kept", path);
+    }} << u"it is a link"_s;
+}
+
+// What is at the manifest's place and is no plain file of the user's is said on the status line
+// at once, never waited on: nothing is laid out or started. Once it is gone, the flash lays the
+// workspace out again and starts the tool.
+void TestFlashing::unusableManifestRefusesTheFlash()
+{
+    QFETCH(ManifestEntry, entry);
+    QFETCH(QString, why);
+    Installation app;
+    const QString table = addresstable::DefaultTableText();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
+    const QString manifest = launch::WorkspaceManifestPath();
+    QVERIFY(QFile::rename(manifest, manifest + ".old"));
+    QVERIFY(entry.make(manifest));
+
+    // A reader left waiting on a FIFO is let go by a writer that comes and goes, and the test
+    // then fails.
+    std::mutex lock;
+    std::condition_variable answered;
+    bool flashed = false;
+    bool waitedOn = false;
+    std::thread watchdog([&] {
+        std::unique_lock held(lock);
+        if (answered.wait_for(held, std::chrono::seconds(5), [&] { return flashed; }))
+            return;
+        waitedOn = true;
+        const int writer = ::open(QFile::encodeName(manifest).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    const StatusUpdate status = flashing::Flash(app.state, app.desktop, k3210St32Boot2, table);
+    {
+        const std::lock_guard held(lock);
+        flashed = true;
+    }
+    answered.notify_all();
+    watchdog.join();
+
+    QVERIFY2(!waitedOn, "the flash waited on what is at the manifest's place");
+    QCOMPARE(status,
+             NotDone(QStringLiteral("can't read the workspace's manifest \"%1\": %2!")
+                         .arg(KeptAsWritten(fileops::DisplayPath(manifest)), why)));
+    QCOMPARE(app.desktop.starts.size(), 1);
+    QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
+    QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
+
+    QVERIFY(QFile::remove(manifest) || QDir().rmdir(manifest));
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), 1);
+    QCOMPARE(differingFromTheSources(app), QStringList());
+    QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
 // A name from an old archive, in Windows-1252 bytes that are not UTF-8: listed as the code page

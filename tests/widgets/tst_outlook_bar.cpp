@@ -3,17 +3,20 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <limits>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+// Something done to an open header's version buttons from outside the header.
+using ButtonChange = std::function<void(TmxOutlookBarHeader*)>;
+Q_DECLARE_METATYPE(ButtonChange)
 
 class TestOutlookBar : public QObject {
     Q_OBJECT
@@ -36,6 +39,10 @@ private slots:
     void buttonsAreMadeWhenTheyComeIntoSight();
     void arrangeTakesSizesSetAfterAdding();
     void deletedButtonLeavesTheList();
+    void aPaintLaysNothingOut_data();
+    void aPaintLaysNothingOut();
+    void aChangeIsLaidOutBeforeThePaint_data();
+    void aChangeIsLaidOutBeforeThePaint();
     void versionButtonClickNamesTheButton();
     void versionButtonCaptionSitsNearTheBottom();
     void versionButtonEdges();
@@ -44,13 +51,16 @@ private slots:
     void highlightGoesWithTheFocus();
     void screenReadersFollowCaptionsClicksAndTheHighlight();
     void paintsTitleBodyAndBorderColours();
-    void manyButtonsAddQuickly_data();
-    void manyButtonsAddQuickly();
+    void manyButtonsAddInLinearWork_data();
+    void manyButtonsAddInLinearWork();
 
 public slots:
     void recordSender() { m_sender = sender(); }
 
 private:
+    static void buttonChangeRows();
+    // The open header with twelve version buttons, eight of them in sight and made.
+    TmxOutlookBarHeader* openHeaderWithTwelveButtons();
     void openByClick(TmxOutlookBarHeader* header);
     QList<int> headerTops() const;
     TmxOutlookBarHeader* header(const char* caption) const
@@ -399,6 +409,155 @@ void TestOutlookBar::deletedButtonLeavesTheList()
     QCOMPARE(open->button(1)->y(), 44);
 }
 
+namespace {
+
+// The header's child widgets as they stand: which, where, and whether hidden.
+QStringList childWidgets(const TmxOutlookBarHeader* header)
+{
+    QStringList children;
+    for (const QWidget* each : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* button = qobject_cast<const QAbstractButton*>(each);
+        const QRect place = each->geometry();
+        children << QString("%1 \"%2\" at %3,%4 %5x%6%7")
+                        .arg(each->metaObject()->className())
+                        .arg(button ? button->text() : QString())
+                        .arg(place.x())
+                        .arg(place.y())
+                        .arg(place.width())
+                        .arg(place.height())
+                        .arg(each->isHidden() ? " hidden" : "");
+    }
+    return children;
+}
+
+// Where a header's made version buttons stand against where its layout puts them: one below
+// the other from the top of the body, centred across, those scrolled off or starting below
+// the body hidden, and every one that starts inside the body made. Empty when all agree.
+QString arrangementFault(TmxOutlookBarHeader* header)
+{
+    // Widgets are made in order, so asking for the first `made` makes none.
+    const int made =
+        static_cast<int>(header->findChildren<TOutlookButton*>(Qt::FindDirectChildrenOnly).size());
+    const int scroll = std::min(header->ScrollPosition(), header->buttonCount());
+    int top = header->titleHeight() + 2;
+    for (int i = 0; i < made; ++i) {
+        const TOutlookButton* each = header->button(i);
+        const bool inside = i >= scroll && top < header->height();
+        if (each->isHidden() == inside)
+            return QString("button %1 is %2").arg(i).arg(inside ? "hidden" : "shown");
+        if (i < scroll)
+            continue;
+        const QPoint place((header->width() - each->width()) / 2, top);
+        if (each->pos() != place)
+            return QString("button %1 stands at %2,%3, not %4,%5")
+                .arg(i)
+                .arg(each->x())
+                .arg(each->y())
+                .arg(place.x())
+                .arg(place.y());
+        top += each->height() + 2;
+    }
+    if (made < header->buttonCount() && top < header->height())
+        return QString("button %1 starts in sight but is not made").arg(made);
+    return {};
+}
+
+// Notes, at the first paint of a widget, what `check` says then.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<QString()> check) : m_check(std::move(check))
+    {
+        widget->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+    QString seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            m_seen = m_check();
+        }
+        return false;
+    }
+
+private:
+    std::function<QString()> m_check;
+    bool m_painted = false;
+    QString m_seen;
+};
+
+} // namespace
+
+TmxOutlookBarHeader* TestOutlookBar::openHeaderWithTwelveButtons()
+{
+    TmxOutlookBarHeader* open = header("3210");
+    for (int i = 0; i < 12; ++i)
+        m_bar->addVersionButtonWhenInSight(open, QString("3210-%1").arg(500 + i));
+    QCoreApplication::processEvents();
+    return open;
+}
+
+void TestOutlookBar::buttonChangeRows()
+{
+    QTest::addColumn<ButtonChange>("change");
+    QTest::newRow("a button moved") << ButtonChange(
+        [](TmxOutlookBarHeader* h) { h->button(2)->move(0, 60); });
+    QTest::newRow("a button in sight hidden")
+        << ButtonChange([](TmxOutlookBarHeader* h) { h->button(1)->hide(); });
+    QTest::newRow("a button below the body shown")
+        << ButtonChange([](TmxOutlookBarHeader* h) { h->button(9)->show(); });
+    QTest::newRow("an earlier button made taller")
+        << ButtonChange([](TmxOutlookBarHeader* h) { h->button(1)->resize(80, 30); });
+    QTest::newRow("a button in sight deleted")
+        << ButtonChange([](TmxOutlookBarHeader* h) { delete h->button(1); });
+}
+
+void TestOutlookBar::aPaintLaysNothingOut_data()
+{
+    buttonChangeRows();
+}
+
+// A paint makes, moves, shows and hides no widget, however stale the layout is; the change's
+// own layout puts the buttons in order once the event loop runs.
+void TestOutlookBar::aPaintLaysNothingOut()
+{
+    QFETCH(ButtonChange, change);
+    TmxOutlookBarHeader* open = openHeaderWithTwelveButtons();
+    QCOMPARE(arrangementFault(open), QString());
+
+    change(open);
+    const QStringList before = childWidgets(open);
+    QVERIFY(!arrangementFault(open).isEmpty());
+    open->grab();
+    m_bar->bar->grab();
+    QCOMPARE(childWidgets(open), before);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(arrangementFault(open), QString());
+}
+
+void TestOutlookBar::aChangeIsLaidOutBeforeThePaint_data()
+{
+    buttonChangeRows();
+}
+
+// On screen, the first paint after a change already shows the buttons in order.
+void TestOutlookBar::aChangeIsLaidOutBeforeThePaint()
+{
+    QFETCH(ButtonChange, change);
+    TmxOutlookBarHeader* open = openHeaderWithTwelveButtons();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const FirstPaint paint(open, [open] { return arrangementFault(open); });
+
+    change(open);
+    // A change out of sight asks for no paint of its own.
+    open->update();
+    QTRY_VERIFY(paint.painted());
+    QCOMPARE(paint.seen(), QString());
+}
+
 void TestOutlookBar::versionButtonClickNamesTheButton()
 {
     TmxOutlookBarHeader* open = header("3210");
@@ -647,50 +806,55 @@ void TestOutlookBar::paintsTitleBodyAndBorderColours()
     QCOMPARE(image.pixelColor(116, 22).rgb(), dark.rgb());
 }
 
-void TestOutlookBar::manyButtonsAddQuickly_data()
+void TestOutlookBar::manyButtonsAddInLinearWork_data()
 {
     QTest::addColumn<bool>("madeAtOnce");
     QTest::newRow("widgets made when they come into sight") << false;
     QTest::newRow("widgets made at once") << true;
 }
 
-// Adding a button places only the newest, so ten times the buttons take about ten times as
-// long, never a hundred. Both sizes are timed in the same run, each the best of three, so a
-// busy machine slows them alike.
-void TestOutlookBar::manyButtonsAddQuickly()
+// Adding a button places only the newest, so ten times the buttons give the layout ten times
+// the work, never a hundred; and an open header makes widgets only for the buttons in sight,
+// so those out of sight give it none.
+void TestOutlookBar::manyButtonsAddInLinearWork()
 {
     QFETCH(bool, madeAtOnce);
-    constexpr int count = 5000;
-    const auto bestOfThree = [this, madeAtOnce](int buttons) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 3; ++round) {
-            cleanup();
-            init();
-            TmxOutlookBarHeader* open = header("3210");
-            QElapsedTimer clock;
-            clock.start();
-            for (int i = 0; i < buttons; ++i) {
-                const QString caption = QString("3210-%1").arg(i % 1000, 3, 10, QChar('0'));
-                if (madeAtOnce)
-                    m_bar->addVersionButton(open, caption);
-                else
-                    m_bar->addVersionButtonWhenInSight(open, caption);
-            }
-            open->arrange();
-            m_bar->bar->grab();
-            QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
-            m_bar->bar->grab();
-            // Includes the work every new widget leaves for the event loop.
-            QCoreApplication::processEvents();
-            best = std::min(best, clock.nsecsElapsed());
-        }
-        return best;
+    struct Work {
+        int places = 0;
+        qsizetype widgets = 0;
     };
-    const qint64 tenth = bestOfThree(count / 10);
-    const qint64 whole = bestOfThree(count);
-    qInfo("%d buttons: %.1f ms, %d buttons: %.1f ms", count / 10, tenth / 1e6, count, whole / 1e6);
-    QVERIFY2(whole < 30 * std::max<qint64>(tenth, 1),
-             qPrintable(QString("%1 ns against %2 ns").arg(whole).arg(tenth)));
+    const auto addAndScroll = [this, madeAtOnce](int buttons) {
+        cleanup();
+        init();
+        TmxOutlookBarHeader* open = header("3210");
+        for (int i = 0; i < buttons; ++i) {
+            const QString caption = QString("3210-%1").arg(i % 1000, 3, 10, QChar('0'));
+            if (madeAtOnce)
+                m_bar->addVersionButton(open, caption);
+            else
+                m_bar->addVersionButtonWhenInSight(open, caption);
+        }
+        open->arrange();
+        m_bar->bar->grab();
+        QTest::mouseClick(open->scrollDownArrow(), Qt::LeftButton);
+        m_bar->bar->grab();
+        // Includes the layouts that the new widgets left for the event loop.
+        QCoreApplication::processEvents();
+        return Work{open->placesWorkedOut(), open->findChildren<TOutlookButton*>().size()};
+    };
+    constexpr int count = 5000;
+    const Work tenth = addAndScroll(count / 10);
+    const Work whole = addAndScroll(count);
+    qInfo("places worked out: %d for %d buttons, %d for %d", tenth.places, count / 10, whole.places, count);
+
+    QCOMPARE(whole.widgets, madeAtOnce ? count : 9);
+    QCOMPARE(tenth.widgets, madeAtOnce ? count / 10 : 9);
+    if (madeAtOnce) {
+        QCOMPARE_GE(whole.places, count);
+        QCOMPARE_LE(whole.places, 10 * tenth.places);
+    } else {
+        QCOMPARE(whole.places, tenth.places);
+    }
 
     // The last round's buttons stand where the rule puts them, one scrolled out of sight.
     TmxOutlookBarHeader* open = header("3210");

@@ -1,0 +1,47 @@
+#include "file_ops/shared_file_open.h"
+#include "file_ops/file_errors.h"
+#include "file_ops/posix/own_file.h"
+#include "file_ops/shared_files.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fileops {
+
+namespace host {
+
+Outcome<bool> OpenSharedFile(QFile& file, const QString& hostPath)
+{
+    const OwnFile opened = OpenOwnFile(AT_FDCWD, QFile::encodeName(hostPath).constData(), O_RDONLY);
+    if (!opened) {
+        if (opened.fault == OwnFileFault::System && opened.error == ENOENT)
+            return false;
+        if (opened.fault == OwnFileFault::System)
+            return Failure{CauseOf(std::error_code(opened.error, std::generic_category()))};
+        return Failure{QString::fromStdString(OwnFileWhy(opened))};
+    }
+    if (!file.open(opened.descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(opened.descriptor);
+        return Failure{CauseOf(file)};
+    }
+    return true;
+}
+
+} // namespace host
+
+std::optional<FileIdentity> IdentityOfFile(const QString& hostPath)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(hostPath).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const auto ticks = [](const timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                        ticks(status.st_mtim), ticks(status.st_ctim)};
+}
+
+} // namespace fileops
