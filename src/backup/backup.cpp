@@ -1,5 +1,6 @@
 #include "backup/backup.h"
 
+#include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/fixed_folders.h"
 #include "file_ops/tree_ops.h"
@@ -95,6 +96,9 @@ BackupReport BackupClick(RunState& state, base::Desktop& desktop)
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)
         return BackupReport{NotDone(held.reason()), std::nullopt};
+    // A drive C that cannot be had shows neither a backup nor a workspace: it says why instead.
+    if (Outcome<> reachable = fileops::DriveCReachableFor(kFlasherFolder); !reachable)
+        return BackupReport{NotDone(StepFailed(reachable.reason()).reason), std::nullopt};
     // The next flash lays the workspace out again: a restored one is not what any layout made.
     state.setPreparedKey(RunState::kForceLayout);
     if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)

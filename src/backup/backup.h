@@ -24,11 +24,13 @@ QString CaptionFromDisk();
 // The backup button: brings a complete backup back as the workspace, else backs up a
 // complete workspace, else reports that there is none. Every click it lets through makes
 // the next flash lay the workspace out again. No words and no caption while the run refuses
-// file actions; refused while a tool runs on drive C or another window changes it.
+// file actions; refused while a tool runs on drive C or another window changes it, and when
+// drive C cannot be had (see fileops::FindDriveC), saying why.
 BackupReport BackupClick(RunState& state, base::Desktop& desktop);
 
 // The delete button: moves every backup folder that is there to the trash.
-// No words and no caption while the run refuses file actions; refused while a tool runs on drive C or another window changes it.
+// No words and no caption while the run refuses file actions; refused while a tool runs on
+// drive C or another window changes it, and when drive C cannot be had, saying why.
 BackupReport DeleteClick(const RunState& state, base::Desktop& desktop);
 
 } // namespace backup

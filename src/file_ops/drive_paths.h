@@ -8,9 +8,12 @@ namespace fileops {
 
 // The host folder that stands for drive C: on Windows the drive itself, elsewhere the
 // Wine prefix's drive_c ($WINEPREFIX/drive_c, or ~/.wine/drive_c), a host root (see
-// HostRoot). Made when missing, since drive C always exists for the tool. Fails, saying
-// why, when it cannot be had: neither HOME nor WINEPREFIX set, drive_c a link to nothing,
-// a path too long, a disk that refuses it.
+// HostRoot). Made when missing (the prefix too), since drive C always exists for the tool, for
+// others to read at most. Fails when it cannot be had, naming the folder at fault and why
+// ("drive C \"/home/u/.wine/drive_c\": others can write to it", the folder's name kept as
+// written on the status line): neither HOME nor WINEPREFIX set; the prefix or drive_c a link,
+// no folder, another user's, or writable by group or others, since what others could change
+// would reach the tool; a path too long; a disk that refuses it.
 Outcome<QString> FindDriveC();
 
 // FindDriveC()'s folder; where drive C cannot be had, a host path that names nothing and

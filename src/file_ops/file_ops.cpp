@@ -3,6 +3,7 @@
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_errors.h"
 #include "file_ops/host.h"
+#include "file_ops/host_file_copy.h"
 #include "file_ops/sha256.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -134,15 +136,14 @@ Outcome<> MakeFolder(const QString& dir)
 {
     if (Outcome<> reachable = DriveCReachableFor(dir); !reachable)
         return reachable;
-    const QString host = HostPath(dir);
-    const QFileInfo there(host);
+    const QString hostDir = HostPath(dir);
+    const QFileInfo there(hostDir);
     if (there.isDir())
         return Failure{QStringLiteral("it is there already")};
     if (there.exists() || there.isSymLink())
         return Failure{QStringLiteral("a file is in the way")};
-    std::error_code error;
-    if (!std::filesystem::create_directory(fsPath(host), error) || error)
-        return Failure{CauseOf(error ? error : std::make_error_code(std::errc::file_exists))};
+    if (const std::error_code error = host::MakeOneFolder(hostDir))
+        return Failure{CauseOf(error)};
     return {};
 }
 
@@ -157,15 +158,9 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
-Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists,
-                                   const CopyProgress& progress)
+Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostTarget, bool failIfExists,
+                                 const CopyProgress& progress, bool digest)
 {
-    for (const QString& path : {existing, newName}) {
-        if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
-            return reachable.failure();
-    }
-    const QString hostSource = HostPath(existing);
-    const QString hostTarget = HostPath(newName);
     const QFileInfo source(hostSource);
     if (!source.exists())
         return Failure{CauseOf(std::make_error_code(std::errc::no_such_file_or_directory))};
@@ -180,16 +175,22 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
         return Failure{CauseOf(input)};
     // Written beside the target and renamed over it once whole, so a failed copy leaves no
     // half file and an old target stays as it was. The tool reads it at once: nothing waits
-    // for the disk to have it.
+    // for the disk to have it. The temporary file is the user's alone until it has the copy's
+    // own permissions.
     QTemporaryFile output(QFileInfo(hostTarget).absolutePath() + QStringLiteral("/.quorlin-copy-XXXXXX"));
     if (!output.open())
         return Failure{CauseOf(output)};
     // A file of the kernel's (one under /proc, say) reports no size but has content: read
     // until the end, not to the size reported. Each chunk goes on to be hashed while the next
     // is read and written, and the hash may go on after the copy.
-    ChunkHasher hasher;
+    std::optional<ChunkHasher> hasher;
+    if (digest)
+        hasher.emplace();
+    QByteArray unhashed;
     for (qint64 copied = 0;;) {
-        QByteArray chunk = hasher.buffer();
+        QByteArray chunk = hasher ? hasher->buffer() : std::move(unhashed);
+        if (chunk.isEmpty())
+            chunk = QByteArray(kCopyChunk, Qt::Uninitialized);
         const qint64 got = input.read(chunk.data(), chunk.size());
         if (got < 0)
             return Failure{CauseOf(input)};
@@ -202,7 +203,10 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
                 return Failure{CauseOf(output)};
             written += now;
         }
-        hasher.add(std::move(chunk), got);
+        if (hasher)
+            hasher->add(std::move(chunk), got);
+        else
+            unhashed = std::move(chunk);
         copied += got;
         // The temporary goes with `output`: a copy called off leaves nothing behind.
         if (progress && !progress(copied))
@@ -210,7 +214,11 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
     }
     if (!output.flush())
         return Failure{CauseOf(output)};
-    output.setPermissions(source.permissions());
+    // A drive that keeps no permissions leaves the temporary file's own, the user's alone.
+    std::error_code unkept;
+    const std::filesystem::perms permissions =
+        host::CopyPermissions(std::filesystem::status(fsPath(hostSource), unkept).permissions());
+    std::filesystem::permissions(fsPath(output.fileName()), permissions, unkept);
     // Closed first: Windows renames no open file.
     output.close();
     std::error_code error;
@@ -218,7 +226,17 @@ Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newNa
     if (error)
         return Failure{CauseOf(error)};
     output.setAutoRemove(false);
-    return hasher.finish();
+    return hasher ? hasher->finish() : FileDigest();
+}
+
+Outcome<FileDigest> CopyFileDigest(const QString& existing, const QString& newName, bool failIfExists,
+                                   const CopyProgress& progress)
+{
+    for (const QString& path : {existing, newName}) {
+        if (Outcome<> reachable = DriveCReachableFor(path); !reachable)
+            return reachable.failure();
+    }
+    return CopyHostFile(HostPath(existing), HostPath(newName), failIfExists, progress, true);
 }
 
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,

@@ -28,8 +28,8 @@ bool FolderPresent(const QString& name);
 bool FilePresent(const QString& name);
 // Whether the name leads to a file or a folder, links followed: a dangling link leads nowhere.
 bool NamePresent(const QString& name);
-// Makes the single folder Dir; fails when anything of that name is there already (also in
-// other letter case) or its parent is missing.
+// Makes the single folder Dir, which nobody but the user may write to; fails when anything of
+// that name is there already (also in other letter case) or its parent is missing.
 Outcome<> MakeFolder(const QString& dir);
 // The process's current directory as a host path; empty when it cannot be read.
 QString CurrentFolder();
@@ -40,9 +40,9 @@ inline const QString kCopyCancelled = QStringLiteral("the copy was cancelled");
 // Told the bytes of a file copied so far, after each part of it; false calls the copy off.
 using CopyProgress = std::function<bool(qint64 bytesCopied)>;
 
-// Copies one regular file, keeping its permissions: every byte it reads up to its end, whatever
-// size it reports. With failIfExists false an existing target is replaced, only once the copy
-// is whole. A missing source or target folder, or a source that is no regular file, fails and
+// Copies one regular file: every byte it reads up to its end, whatever size it reports. The copy
+// has the source's permissions as `cp` gives them (masked by the umask), never writable by group
+// or others. With failIfExists false an existing target is replaced, only once the copy is whole. A missing source or target folder, or a source that is no regular file, fails and
 // creates nothing; so does a copy that `progress` calls off (kCopyCancelled).
 Outcome<> CopyFileA(const QString& existing, const QString& newName, bool failIfExists,
                     const CopyProgress& progress = {});

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 // What differs between the two kinds of host, behind one small interface inside file_ops: a
@@ -27,5 +29,15 @@ struct ListedEntry {
 // folder's users see them (NTFS's own order, wherever the folder is).
 std::vector<ListedEntry> ListEntries(const QString& hostFolder,
                                      const std::function<bool(const QString& name)>& wanted);
+
+// The permissions of a copy of an entry with the source's permissions, as `cp` gives them: on a
+// POSIX host the source's read, write and run bits masked by the user's umask, and never writable
+// by group or others; on Windows the source's own.
+std::filesystem::perms CopyPermissions(std::filesystem::perms source);
+
+// Makes the one folder at a host path, its parent being there: on a POSIX host for others to read
+// at most, never to write (the umask may take more); on Windows as the drive gives it. The error
+// that stopped it, file_exists when anything of that name is there.
+std::error_code MakeOneFolder(const QString& hostPath);
 
 } // namespace fileops::host

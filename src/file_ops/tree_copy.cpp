@@ -2,6 +2,8 @@
 
 #include "file_ops/file_errors.h"
 #include "file_ops/file_ops.h"
+#include "file_ops/host.h"
+#include "file_ops/host_file_copy.h"
 
 #include <filesystem>
 #include <system_error>
@@ -45,34 +47,53 @@ std::error_code listTree(const fs::path& source, std::vector<TreeEntry>& entries
     return error;
 }
 
-std::error_code copyEntry(const fs::path& from, const fs::path& to, const TreeEntry& entry)
+QString hostPathOf(const fs::path& path)
 {
-    std::error_code error;
-    if (entry.isFolder) {
-        if (!fs::is_directory(to, error))
-            fs::create_directory(to, error);
-        return error;
-    }
-    if (entry.isSymlink) {
-        fs::remove(to, error);
-        fs::copy_symlink(from, to, error);
-        return error;
-    }
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    return error;
+    return QString::fromStdU16String(path.u16string());
 }
 
-// Folders get their permissions last, so that a read-only folder can still be filled.
+// A folder made for the copy, which nobody else may write to (see host::MakeOneFolder).
+std::error_code makeFolder(const fs::path& folder)
+{
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return {};
+    return host::MakeOneFolder(hostPathOf(folder));
+}
+
+Outcome<> copyEntry(const fs::path& from, const fs::path& to, const TreeEntry& entry)
+{
+    if (!entry.isFolder && !entry.isSymlink) {
+        // Copied as a single file is, so that no moment of the copy leaves it open to others.
+        const Outcome<FileDigest> copied = CopyHostFile(hostPathOf(from), hostPathOf(to), false, {}, false);
+        return copied ? Outcome<>() : copied.failure();
+    }
+    std::error_code error;
+    if (entry.isFolder) {
+        error = makeFolder(to);
+    } else {
+        fs::remove(to, error);
+        fs::copy_symlink(from, to, error);
+    }
+    if (error)
+        return Failure{CauseOf(error)};
+    return {};
+}
+
+// Folders get their permissions last, so that a read-only folder can still be filled; as the
+// files' own, as `cp` gives them (see host::CopyPermissions).
 void copyFolderPermissions(const fs::path& source, const fs::path& destination,
                            const std::vector<TreeEntry>& entries)
 {
     std::error_code error;
+    const auto copyOf = [&error](const fs::path& from, const fs::path& to) {
+        fs::permissions(to, host::CopyPermissions(fs::status(from, error).permissions()), error);
+    };
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->isFolder)
-            fs::permissions(destination / it->relative,
-                            fs::status(source / it->relative, error).permissions(), error);
+            copyOf(source / it->relative, destination / it->relative);
     }
-    fs::permissions(destination, fs::status(source, error).permissions(), error);
+    copyOf(source, destination);
 }
 
 } // namespace
@@ -99,13 +120,13 @@ Outcome<> CopyTreeOnto(const QString& hostSource, const QString& hostDestination
         if (replaced > 0 && !confirmReplace(replaced))
             return Failure{QStringLiteral("nothing replaced")};
     }
-    if (!fs::is_directory(destination, error) && !fs::create_directory(destination, error))
-        return Failure{CauseOf(error)};
+    if (const std::error_code failed = makeFolder(destination))
+        return Failure{CauseOf(failed)};
 
     for (const TreeEntry& entry : entries) {
-        if (const std::error_code failed =
-                copyEntry(source / entry.relative, destination / entry.relative, entry))
-            return Failure{CauseOf(failed)};
+        if (Outcome<> copied = copyEntry(source / entry.relative, destination / entry.relative, entry);
+            !copied)
+            return copied;
         done.bytesDone += entry.size;
         ++done.entriesDone;
         if (!progress(done))

@@ -57,9 +57,12 @@ Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString&
 Outcome<> RemoveFolders(base::Desktop& desktop, std::initializer_list<QString> folders)
 {
     for (const QString& folder : folders) {
+        const QString what = QStringLiteral("can't delete \"%1\"").arg(folder);
+        // A drive C that cannot be had holds no folder to see: that is no folder gone.
+        if (Outcome<> reachable = DriveCReachableFor(folder); !reachable)
+            return StepFailed(what, reachable.reason());
         if (!FolderPresent(folder))
             continue;
-        const QString what = QStringLiteral("can't delete \"%1\"").arg(folder);
         if (Outcome<> deleted = DeleteTree(desktop, folder); !deleted)
             return StepFailed(what, deleted.reason());
         if (FolderPresent(folder))

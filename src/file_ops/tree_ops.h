@@ -21,7 +21,8 @@ Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString&
 
 // Moves each of the folders that is there to the trash, in the order given, and stops at
 // the first that stays ("can't delete \"c:\\flasher\": ...!"). A folder that still answers to
-// the name afterwards (another one in other letter case) stays as well.
+// the name afterwards (another one in other letter case) stays as well, and so does one on a
+// drive C that cannot be had (see FindDriveC), whether it is there or not.
 Outcome<> RemoveFolders(base::Desktop& desktop, std::initializer_list<QString> folders);
 
 } // namespace fileops

@@ -25,14 +25,19 @@ QString DriveCLockPath()
     return fileops::DriveCMark(fileops::kDriveCLockName);
 }
 
-QString ToolRunLockPath()
-{
-    return fileops::DriveCMark(fileops::kToolRunLockName);
-}
-
 QString WorkspaceManifestPath()
 {
     return fileops::DriveCMark(fileops::kWorkspaceManifestName);
+}
+
+QString DriveCLockFolder()
+{
+    return fileops::DriveCRoot();
+}
+
+QString ToolRunLockFolder()
+{
+    return fileops::DriveCMarksFolder();
 }
 
 } // namespace launch

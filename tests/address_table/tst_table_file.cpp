@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -32,11 +37,37 @@ struct NotingDesktop : ScriptedDesktop {
 };
 
 // What keeps a save from replacing the table file.
-enum class SaveObstacle { NoCfgFolder, CfgIsAFile, ReadOnlyTable, TableIsAFolder, LinkToAPipe };
+enum class SaveObstacle { NoCfgFolder, CfgIsAFile, ReadOnlyTable, TableIsAFolder, LinkToAPipe, Pipe };
+
+// A call that would wait for ever on a pipe would hang the test: it is given half a minute, far
+// more than any load or save here takes, before the test gives up.
+template <typename Call>
+auto withinBounds(Call call)
+{
+    std::packaged_task<decltype(call())()> task(std::move(call));
+    auto result = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        qCritical("the table file's load or save has not returned after 30 s");
+        std::_Exit(1);
+    }
+    return result.get();
+}
+
+// Where a table's links lead in the tests of links: a file of the user's outside the program
+// folder (their shell's settings, say), or one of the program folder's own.
+const QByteArray kOutsideContent = QByteArrayLiteral("export PATH=$HOME/bin:$PATH\n");
+
+// A table file that is a link, made in a test world, and the file it leads to.
+struct TableLink {
+    std::function<bool(const TestEnvironment&)> make;
+    QString leadsTo; // relative to the world's root
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(SaveObstacle)
+Q_DECLARE_METATYPE(TableLink)
 
 class TestTableFile : public QObject {
     Q_OBJECT
@@ -52,6 +83,11 @@ private slots:
     void loadOfAnUnreadableFile_data();
     void loadOfAnUnreadableFile();
     void loadOfATableAtTheLimit();
+    void linkOutOfTheProgramFolderIsNeitherReadNorWritten_data();
+    void linkOutOfTheProgramFolderIsNeitherReadNorWritten();
+    void linkWithinTheProgramFolderIsFollowed_data();
+    void linkWithinTheProgramFolderIsFollowed();
+    void saveReplacesAndKeepsPermissions_data();
     void saveReplacesAndKeepsPermissions();
     void saveRefused_data();
     void saveRefused();
@@ -175,7 +211,8 @@ void TestTableFile::loadOfAnUnreadableFile_data()
     QTest::addColumn<QString>("cause"); // after "Cannot open file <path>"
     // Each is a present file to the caller's test, and none gives a table, even to root.
     QTest::newRow("dangling link: open fails") << BadTableFile::DanglingLink << u"."_s;
-    QTest::newRow("read fails") << BadTableFile::ProcSelfMem << u"."_s;
+    QTest::newRow("a link out of the program folder, whose read would fail")
+        << BadTableFile::ProcSelfMem << u": it leads out of the program folder."_s;
     QTest::newRow("a pipe, which would block for ever")
         << BadTableFile::Fifo << u": it is not a plain file."_s;
     QTest::newRow("a link to /dev/zero, which never ends")
@@ -183,6 +220,8 @@ void TestTableFile::loadOfAnUnreadableFile_data()
     QTest::newRow("over the limit") << BadTableFile::OverTheLimit
                                     << u": it is larger than the 16 MB an address table may have."_s;
     QTest::newRow("no read permission") << BadTableFile::NoReadPermission << u"."_s;
+    QTest::newRow("another user's") << BadTableFile::OtherUsers << u": it belongs to another user."_s;
+    QTest::newRow("writable by others") << BadTableFile::OthersMayWrite << u": others can write to it."_s;
 }
 
 void TestTableFile::loadOfAnUnreadableFile()
@@ -191,11 +230,13 @@ void TestTableFile::loadOfAnUnreadableFile()
     QFETCH(QString, cause);
     if (kind == BadTableFile::NoReadPermission && ::geteuid() == 0)
         QSKIP("root reads a file without read permission; run as nobody by tst_table_file_unprivileged");
+    if (kind == BadTableFile::OtherUsers && ::geteuid() != 0)
+        QSKIP("only root can give the table to another user");
     TestEnvironment env;
     QVERIFY(MakeBadTableFile(hostTable(env), kind));
     QVERIFY(fileops::FilePresent(tablePath(env)));
 
-    const Outcome<QString> load = LoadTableFile(tablePath(env));
+    const Outcome<QString> load = withinBounds([&env] { return LoadTableFile(tablePath(env)); });
     QVERIFY(!load);
     QCOMPARE(load.reason(), "Cannot open file " + QDir::toNativeSeparators(hostTable(env)) + cause);
 }
@@ -212,18 +253,130 @@ void TestTableFile::loadOfATableAtTheLimit()
     QVERIFY(load->startsWith("32105.31=00260000\n"));
 }
 
+void TestTableFile::linkOutOfTheProgramFolderIsNeitherReadNorWritten_data()
+{
+    QTest::addColumn<TableLink>("link");
+    const auto linkTo = [](const QString& target) {
+        return [target](const TestEnvironment& env) {
+            return QDir().mkpath(env.programFolder() + "/cfg")
+                && QFile::link(env.root() + target, hostTable(env));
+        };
+    };
+    QTest::newRow("a link to a file of the user's") << TableLink{linkTo("/home/.bashrc"), u"/home/.bashrc"_s};
+    QTest::newRow("a link to nothing out there") << TableLink{linkTo("/home/.profile"), u"/home/.profile"_s};
+    QTest::newRow("a link by a relative path")
+        << TableLink{[](const TestEnvironment& env) {
+                         return QDir().mkpath(env.programFolder() + "/cfg")
+                             && QFile::link("../../home/.bashrc", hostTable(env));
+                     },
+                     u"/home/.bashrc"_s};
+    QTest::newRow("a link within the folder to one out of it") << TableLink{
+        [](const TestEnvironment& env) {
+            return QDir().mkpath(env.programFolder() + "/cfg")
+                && QFile::link(env.root() + "/home/.bashrc", env.programFolder() + "/cfg/inner.txt")
+                && QFile::link(env.programFolder() + "/cfg/inner.txt", hostTable(env));
+        },
+        u"/home/.bashrc"_s};
+    QTest::newRow("cfg a link to a folder out of it")
+        << TableLink{[](const TestEnvironment& env) {
+                         TestEnvironment::writeFile(env.root() + "/elsewhere/efladr.txt", kOutsideContent);
+                         return QFile::link(env.root() + "/elsewhere", env.programFolder() + "/cfg");
+                     },
+                     u"/elsewhere/efladr.txt"_s};
+}
+
+// A table file that leads out of the program folder is another file of the user's (their
+// shell's settings): the window neither shows it nor writes it, and says why at start and on
+// SAVE!, also once the user has said to replace what was not read.
+void TestTableFile::linkOutOfTheProgramFolderIsNeitherReadNorWritten()
+{
+    QFETCH(TableLink, link);
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.home() + "/.bashrc", kOutsideContent);
+    QVERIFY(link.make(env));
+    const QString target = env.root() + link.leadsTo;
+    const bool there = QFileInfo::exists(target);
+    NotingDesktop desktop;
+    desktop.answer = true;
+    RunState state;
+    state.setStartDir(env.programFolder());
+
+    QCOMPARE(LoadTableAtStart(state, desktop), std::nullopt);
+    QVERIFY(!SaveClick(state, desktop, DefaultTableText()));
+    const QString shown = QDir::toNativeSeparators(hostTable(env));
+    QCOMPARE(desktop.errors,
+             (QStringList{"Cannot open file " + shown + ": it leads out of the program folder.",
+                          "Cannot create file " + shown + ": it leads out of the program folder."}));
+    QCOMPARE(QFileInfo::exists(target), there);
+    if (there)
+        QCOMPARE(TestEnvironment::readFile(target), kOutsideContent);
+    QVERIFY(QFileInfo(hostTable(env)).isSymLink() || QFileInfo(env.programFolder() + "/cfg").isSymLink());
+}
+
+void TestTableFile::linkWithinTheProgramFolderIsFollowed_data()
+{
+    QTest::addColumn<TableLink>("link");
+    QTest::newRow("a link to a file beside it")
+        << TableLink{[](const TestEnvironment& env) {
+                         TestEnvironment::writeFile(env.programFolder() + "/cfg/mine.txt", kBadTableContent);
+                         return QFile::link("mine.txt", hostTable(env));
+                     },
+                     u"/program/cfg/mine.txt"_s};
+    QTest::newRow("a link to a folder of the program folder's") << TableLink{
+        [](const TestEnvironment& env) {
+            TestEnvironment::writeFile(env.programFolder() + "/tables/kept.txt", kBadTableContent);
+            return QDir().mkpath(env.programFolder() + "/cfg")
+                && QFile::link(env.programFolder() + "/tables/kept.txt", hostTable(env));
+        },
+        u"/program/tables/kept.txt"_s};
+    QTest::newRow("cfg a link to a folder within") << TableLink{
+        [](const TestEnvironment& env) {
+            TestEnvironment::writeFile(env.programFolder() + "/settings/efladr.txt", kBadTableContent);
+            return QFile::link("settings", env.programFolder() + "/cfg");
+        },
+        u"/program/settings/efladr.txt"_s};
+}
+
+// A link that stays in the program folder is the table's own: it is read and saved through.
+void TestTableFile::linkWithinTheProgramFolderIsFollowed()
+{
+    QFETCH(TableLink, link);
+    TestEnvironment env;
+    QVERIFY(link.make(env));
+    const QString target = env.root() + link.leadsTo;
+
+    const Outcome<QString> load = LoadTableFile(tablePath(env));
+    QVERIFY2(load, qPrintable(load.reason()));
+    QCOMPARE(*load, DecodeTableFile(kBadTableContent));
+    QVERIFY(SaveTableFile(tablePath(env), "32105.31=00120000"));
+    QCOMPARE(TestEnvironment::readFile(target), QByteArray("32105.31=00120000"));
+    QVERIFY(QFileInfo(hostTable(env)).isSymLink() || QFileInfo(env.programFolder() + "/cfg").isSymLink());
+}
+
+void TestTableFile::saveReplacesAndKeepsPermissions_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("the user's and its group's to read") << 0640 << 0640;
+    QTest::newRow("everyone's to write") << 0666 << 0644;
+    QTest::newRow("its group's to write") << 0660 << 0640;
+}
+
+// The save keeps the table's permissions, but for a write bit of group or others: what it
+// writes is the user's alone.
 void TestTableFile::saveReplacesAndKeepsPermissions()
 {
+    QFETCH(int, before);
+    QFETCH(int, after);
     TestEnvironment env;
     TestEnvironment::writeFile(hostTable(env), "old=00000000\r\nlonger than the new text\r\n");
-    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-    QVERIFY(QFile::setPermissions(hostTable(env), permissions));
+    QVERIFY(::chmod(QFile::encodeName(hostTable(env)).constData(), mode_t(before)) == 0);
 
     QVERIFY(SaveTableFile(tablePath(env), "32105.31=00260000\n "));
     QCOMPARE(TestEnvironment::readFile(hostTable(env)), QByteArray("32105.31=00260000\r\n "));
-    QCOMPARE(QFile::permissions(hostTable(env))
-                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
-             permissions);
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(hostTable(env)).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 07777), after);
     QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
 }
 
@@ -235,6 +388,7 @@ void TestTableFile::saveRefused_data()
     QTest::newRow("read-only table file") << SaveObstacle::ReadOnlyTable;
     QTest::newRow("table name is a folder") << SaveObstacle::TableIsAFolder;
     QTest::newRow("table a link to a pipe") << SaveObstacle::LinkToAPipe;
+    QTest::newRow("table a pipe") << SaveObstacle::Pipe;
 }
 
 void TestTableFile::saveRefused()
@@ -260,9 +414,12 @@ void TestTableFile::saveRefused()
         QVERIFY(QDir().mkpath(cfg));
         QVERIFY(QFile::link(pipe, hostTable(env)));
         break;
+    case SaveObstacle::Pipe:
+        QVERIFY(MakeBadTableFile(hostTable(env), BadTableFile::Fifo));
+        break;
     }
 
-    QCOMPARE(SaveTableFile(tablePath(env), "new=1").reason(),
+    QCOMPARE(withinBounds([&env] { return SaveTableFile(tablePath(env), "new=1"); }).reason(),
              "Cannot create file " + QDir::toNativeSeparators(hostTable(env)) + ".");
     switch (obstacle) {
     case SaveObstacle::NoCfgFolder:
@@ -280,6 +437,10 @@ void TestTableFile::saveRefused()
         break;
     case SaveObstacle::LinkToAPipe:
         QVERIFY(QFileInfo(pipe).exists() && !fileops::IsPlainFile(pipe));
+        break;
+    case SaveObstacle::Pipe:
+        QVERIFY(QFileInfo::exists(hostTable(env)) && !fileops::IsPlainFile(hostTable(env)));
+        QCOMPARE(cfgEntries(env), QStringList{"efladr.txt"});
         break;
     }
 }

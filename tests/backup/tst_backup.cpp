@@ -1,13 +1,23 @@
+#include "address_table/default_table.h"
 #include "backup/backup.h"
+#include "flashing/flashing.h"
+#include "installation.h"
 #include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QTest>
+
+#include <functional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -104,10 +114,89 @@ Contents unchanged(const QStringList& folders)
     return contents;
 }
 
+// One of the buttons that change drive C, pressed; its status line's words.
+struct Press {
+    std::function<StatusUpdate(Installation&)> click;
+};
+
+flashing::FlashChoice flash3210()
+{
+    flashing::FlashChoice choice{QStringLiteral("3210"), QStringLiteral("5.31"), {}, true};
+    choice.loaderSelected[0] = true;
+    return choice;
+}
+
+const Press kFlash{[](Installation& app) {
+    return flashing::Flash(app.state, app.desktop, flash3210(), addresstable::DefaultTableText());
+}};
+const Press kRun{[](Installation& app) { return flashing::RunTool(app.state, app.desktop); }};
+const Press kDefaultWorkspace{
+    [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop); }};
+const Press kBackup{[](Installation& app) { return backup::BackupClick(app.state, app.desktop).status; }};
+const Press kDelete{[](Installation& app) { return backup::DeleteClick(app.state, app.desktop).status; }};
+
+// Opens every entry below a host folder, and the folder itself, to everyone, as an archive
+// unpacked with its modes may leave them: a file with a run bit 0777, any other 0666, a folder 0777.
+void openToEveryone(const QString& hostFolder)
+{
+    QDirIterator walk(hostFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QStringList entries{hostFolder};
+    while (walk.hasNext())
+        entries << walk.next();
+    for (const QString& entry : entries) {
+        const QFileInfo info(entry);
+        const mode_t mode = info.isDir() || info.isExecutable() ? 0777 : 0666;
+        ::chmod(QFile::encodeName(entry).constData(), mode);
+    }
+}
+
+// Each entry below a host folder, and the folder itself, that has not the mode a copy of an
+// entry opened to everyone has under the umask: "<path> <mode>".
+QStringList wrongModes(const QString& hostFolder, mode_t umask)
+{
+    QDirIterator walk(hostFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QStringList entries{hostFolder};
+    while (walk.hasNext())
+        entries << walk.next();
+    QStringList wrong;
+    for (const QString& entry : entries) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(entry).constData(), &status) != 0)
+            return {entry + " is gone"};
+        const mode_t opened = S_ISDIR(status.st_mode) || (status.st_mode & S_IXUSR) ? 0777 : 0666;
+        const mode_t expected = opened & ~umask & ~mode_t(022);
+        if ((status.st_mode & 07777) != expected)
+            wrong << QStringLiteral("%1 %2, not %3")
+                         .arg(entry)
+                         .arg(status.st_mode & 07777, 0, 8)
+                         .arg(expected, 0, 8);
+    }
+    return wrong;
+}
+
+// The process's umask for a test's lifetime, put back however the test ends.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+// What makes drive C one that others could change.
+enum class DriveCFault { DriveCWritableByOthers, PrefixOfAnotherUser };
+
 } // namespace
 
 enum class Action { Restore, Create, None };
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(DriveCFault)
 
 class TestBackup : public QObject {
     Q_OBJECT
@@ -123,6 +212,10 @@ private slots:
     void failedStep();
     void restoreNeverCopiesIntoACaseTwin();
     void refusedWhileToolRuns();
+    void copiesIntoDriveCAreTheUsersAlone_data();
+    void copiesIntoDriveCAreTheUsersAlone();
+    void driveCOthersCanChangeIsNeverTouched_data();
+    void driveCOthersCanChangeIsNeverTouched();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -367,6 +460,105 @@ void TestBackup::refusedWhileToolRuns()
     }
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged(kAllFolders), {});
+}
+
+void TestBackup::copiesIntoDriveCAreTheUsersAlone_data()
+{
+    QTest::addColumn<QList<Press>>("before");
+    QTest::addColumn<QStringList>("openedToEveryone"); // "program" or folders of drive C
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<QStringList>("copies"); // folders of drive C
+    QTest::addColumn<int>("umask");
+    const QStringList workspace{kFl, kNk}, backup{kBackupFl, kBackupNk}, program{"program"};
+    for (const int umask : {022, 077}) {
+        const auto row = [umask](const char* name) -> QTestData& {
+            return QTest::addRow("%s, umask %03o", name, umask);
+        };
+        row("flash layout") << QList<Press>{} << program << kFlash << workspace << umask;
+        row("default workspace") << QList<Press>{} << program << kDefaultWorkspace << workspace << umask;
+        row("backup") << QList<Press>{kDefaultWorkspace} << workspace << kBackup << backup << umask;
+        row("restore") << QList<Press>{kDefaultWorkspace, kBackup} << backup << kBackup << workspace << umask;
+    }
+}
+
+// A program folder or workspace whose files anyone may write (from an archive that kept its
+// modes) gives drive C copies masked by the user's umask, as `cp` makes them, which nobody else
+// may write: another user could otherwise replace the tool the next flash runs.
+void TestBackup::copiesIntoDriveCAreTheUsersAlone()
+{
+    QFETCH(QList<Press>, before);
+    QFETCH(QStringList, openedToEveryone);
+    QFETCH(Press, press);
+    QFETCH(QStringList, copies);
+    QFETCH(int, umask);
+    Installation app;
+    for (const Press& step : before) {
+        const StatusUpdate done = step.click(app);
+        QVERIFY2(done.settles(), qPrintable(done.text()));
+    }
+    for (const QString& folder : openedToEveryone)
+        openToEveryone(folder == u"program" ? app.env.programFolder() : app.driveC(folder));
+    const Umask mask{mode_t(umask)};
+
+    const StatusUpdate status = press.click(app);
+    QVERIFY2(!IsNotDoneStatus(status.text()), qPrintable(status.text()));
+    for (const QString& folder : copies) {
+        QVERIFY2(!app.tree(folder).isEmpty(), qPrintable(folder));
+        QCOMPARE(wrongModes(app.driveC(folder), mode_t(umask)), QStringList());
+    }
+}
+
+void TestBackup::driveCOthersCanChangeIsNeverTouched_data()
+{
+    QTest::addColumn<DriveCFault>("fault");
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<QString>("failure"); // <folder>: the folder at fault and why
+    const QList<std::pair<DriveCFault, const char*>> faults{
+        {DriveCFault::DriveCWritableByOthers, "drive_c writable by others"},
+        {DriveCFault::PrefixOfAnotherUser, "prefix another user's"},
+    };
+    for (const auto& [fault, name] : faults) {
+        QTest::addRow("%s: flash", name) << fault << kFlash << u"can't delete \"c:\\flasher\": <folder>!"_s;
+        QTest::addRow("%s: run", name)
+            << fault << kRun << u"can't start \"c:\\flasher\\flasher.com\": <folder>!"_s;
+        QTest::addRow("%s: default workspace", name)
+            << fault << kDefaultWorkspace << u"can't delete \"c:\\flasher\": <folder>!"_s;
+        QTest::addRow("%s: backup", name) << fault << kBackup << u"<folder>!"_s;
+        QTest::addRow("%s: delete", name) << fault << kDelete << u"can't delete \"c:\\e_fl\": <folder>!"_s;
+    }
+}
+
+// A drive C that others could change is never written to and no tool is started on it: each
+// button says which folder is at fault and why, the folder's name as the host writes it.
+void TestBackup::driveCOthersCanChangeIsNeverTouched()
+{
+    QFETCH(DriveCFault, fault);
+    QFETCH(Press, press);
+    QFETCH(QString, failure);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (fault == DriveCFault::PrefixOfAnotherUser && (::geteuid() != 0 || !nobody))
+        QSKIP("giving the prefix to another user needs root and the user nobody");
+    Installation app;
+    QVERIFY(kDefaultWorkspace.click(app).settles());
+    QCOMPARE(kBackup.click(app), kCreated);
+    const QString prefix = app.env.root() + "/wine";
+    QString folder;
+    if (fault == DriveCFault::DriveCWritableByOthers) {
+        QVERIFY(::chmod(QFile::encodeName(app.env.driveC()).constData(), 0777) == 0);
+        folder = "drive C \"" + KeptAsWritten(app.env.driveC()) + "\": others can write to it";
+    } else {
+        QVERIFY(::chown(QFile::encodeName(prefix).constData(), nobody->pw_uid, gid_t(-1)) == 0);
+        folder = "the Wine prefix \"" + KeptAsWritten(prefix) + "\": it belongs to another user";
+    }
+    const QStringList before = TestEnvironment::tree(prefix);
+    const QString trash = app.env.home() + "/.local/share/Trash";
+    const QStringList trashBefore = TestEnvironment::tree(trash);
+    app.desktop.starts.clear();
+
+    QCOMPARE(press.click(app), NotDone(failure.replace("<folder>", folder)));
+    QCOMPARE(app.desktop.starts.size(), 0);
+    QCOMPARE(TestEnvironment::tree(prefix), before);
+    QCOMPARE(TestEnvironment::tree(trash), trashBefore);
 }
 
 QTEST_MAIN(TestBackup)

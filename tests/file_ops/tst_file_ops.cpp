@@ -1,6 +1,7 @@
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
+#include "run_state/status_text.h"
 #include "small_disk.h"
 #include "test_environment.h"
 
@@ -9,12 +10,60 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
+
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 using namespace fileops;
+
+namespace {
+
+// The process's umask for a test's lifetime, put back however the test ends.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+int modeOf(const QString& hostPath)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(hostPath).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// The unprivileged user nobody, whom the suite run as root can give a file to; none otherwise.
+std::optional<uid_t> anotherUser()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        return std::nullopt;
+    return nobody->pw_uid;
+}
+
+bool giveToAnotherUser(const QString& hostPath)
+{
+    const std::optional<uid_t> other = anotherUser();
+    return other && ::lchown(QFile::encodeName(hostPath).constData(), *other, gid_t(-1)) == 0;
+}
+
+// What makes a Wine prefix or its drive_c a drive C others could change, made in a test world.
+struct DriveCFault {
+    std::function<bool(const TestEnvironment&)> apply;
+    bool needsAnotherUser = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(DriveCFault)
 
 class TestFileOps : public QObject {
     Q_OBJECT
@@ -25,6 +74,10 @@ private slots:
     void presenceTests_data();
     void presenceTests();
     void makeFolder();
+    void madeEntriesAreTheUsersAlone_data();
+    void madeEntriesAreTheUsersAlone();
+    void driveCOthersCanChangeIsRefused_data();
+    void driveCOthersCanChangeIsRefused();
     void copyFileReplacesAndKeepsTheRunBit();
     void copyFileFailsWithoutCreating_data();
     void copyFileFailsWithoutCreating();
@@ -111,6 +164,120 @@ void TestFileOps::makeFolder()
 
     QVERIFY(MakeFolder(QStringLiteral("c:\\flasher")));
     QVERIFY(QFileInfo(env.driveC() + "/flasher").isDir());
+}
+
+void TestFileOps::madeEntriesAreTheUsersAlone_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("sourceMode");
+    QTest::addColumn<int>("copyMode");
+    QTest::addColumn<int>("folderMode"); // of drive C, its prefix and a folder made in it
+    QTest::newRow("0666 from an archive") << 022 << 0666 << 0644 << 0755;
+    QTest::newRow("0777 from an archive") << 022 << 0777 << 0755 << 0755;
+    QTest::newRow("0777 under an empty umask") << 0 << 0777 << 0755 << 0755;
+    QTest::newRow("0775 under umask 002") << 002 << 0775 << 0755 << 0755;
+    QTest::newRow("0777 under umask 077") << 077 << 0777 << 0700 << 0700;
+    QTest::newRow("0640 as it is") << 022 << 0640 << 0640 << 0755;
+    QTest::newRow("set-user-ID and sticky bits dropped") << 0 << 05755 << 0755 << 0755;
+}
+
+// What Quorlin makes in drive C is what `cp` would make under the user's umask, and never
+// anything group or others may write to, whatever the source or the umask allow.
+void TestFileOps::madeEntriesAreTheUsersAlone()
+{
+    QFETCH(int, umask);
+    QFETCH(int, sourceMode);
+    QFETCH(int, copyMode);
+    QFETCH(int, folderMode);
+    TestEnvironment env;
+    const Umask mask{mode_t(umask)};
+    const QString source = env.programFolder() + "/flash.exe";
+    TestEnvironment::writeFile(source, "tool");
+    QVERIFY(::chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)) == 0);
+
+    QVERIFY(MakeFolder(QStringLiteral("c:\\flasher")));
+    QVERIFY(CopyFileA(env.programFolder() + "\\flash.exe", QStringLiteral("c:\\flasher\\flash.exe"), false));
+    QCOMPARE(modeOf(env.driveC() + "/flasher/flash.exe"), copyMode);
+    for (const QString& folder : {env.root() + "/wine", env.driveC(), env.driveC() + "/flasher"})
+        QCOMPARE(modeOf(folder), folderMode);
+    QCOMPARE(TestEnvironment::readFile(env.driveC() + "/flasher/flash.exe"), QByteArray("tool"));
+}
+
+void TestFileOps::driveCOthersCanChangeIsRefused_data()
+{
+    QTest::addColumn<DriveCFault>("fault");
+    QTest::addColumn<QString>("reason"); // <prefix>, <drive C>: their host paths
+    const auto made = [](const TestEnvironment& env, const QString& folder, mode_t mode) {
+        return QDir().mkpath(folder) && QDir().mkpath(env.driveC())
+            && ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
+    };
+    const auto prefixMode = [made](mode_t mode) {
+        return DriveCFault{
+            [made, mode](const TestEnvironment& env) { return made(env, env.root() + "/wine", mode); }};
+    };
+    const auto driveCMode = [made](mode_t mode) {
+        return DriveCFault{
+            [made, mode](const TestEnvironment& env) { return made(env, env.driveC(), mode); }};
+    };
+    const auto linkTo = [](const QString& name, bool folderThere) {
+        return DriveCFault{[name, folderThere](const TestEnvironment& env) {
+            const QString link = env.root() + name;
+            return QDir().mkpath(QFileInfo(link).path())
+                && (!folderThere || QDir().mkpath(env.root() + "/elsewhere"))
+                && QFile::link(env.root() + "/elsewhere", link);
+        }};
+    };
+    const auto givenAway = [](const QString& name) {
+        return DriveCFault{[name](const TestEnvironment& env) {
+                               return QDir().mkpath(env.driveC()) && giveToAnotherUser(env.root() + name);
+                           },
+                           true};
+    };
+    QTest::newRow("prefix writable by others")
+        << prefixMode(0757) << u"the Wine prefix \"<prefix>\": others can write to it"_s;
+    QTest::newRow("prefix writable by its group")
+        << prefixMode(0775) << u"the Wine prefix \"<prefix>\": others can write to it"_s;
+    QTest::newRow("prefix another user's")
+        << givenAway("/wine") << u"the Wine prefix \"<prefix>\": it belongs to another user"_s;
+    QTest::newRow("prefix a link to a folder of the user's")
+        << linkTo("/wine", true) << u"the Wine prefix \"<prefix>\": it is a link"_s;
+    QTest::newRow("drive_c writable by others")
+        << driveCMode(0777) << u"drive C \"<drive C>\": others can write to it"_s;
+    QTest::newRow("drive_c another user's")
+        << givenAway("/wine/drive_c") << u"drive C \"<drive C>\": it belongs to another user"_s;
+    QTest::newRow("drive_c a link to a folder of the user's")
+        << linkTo("/wine/drive_c", true) << u"drive C \"<drive C>\": it is a link"_s;
+    QTest::newRow("drive_c a link to nothing")
+        << linkTo("/wine/drive_c", false) << u"drive C \"<drive C>\": it links nowhere"_s;
+    QTest::newRow("drive_c a file") << DriveCFault{[](const TestEnvironment& env) {
+        TestEnvironment::writeFile(env.driveC(), "not a folder");
+        return QFileInfo(env.driveC()).isFile();
+    }} << u"drive C \"<drive C>\": it is no folder"_s;
+}
+
+// A drive C that others could change is refused by every operation that would write to it,
+// naming the folder at fault (as written, on the status line too) and why, and nothing is made.
+void TestFileOps::driveCOthersCanChangeIsRefused()
+{
+    QFETCH(DriveCFault, fault);
+    QFETCH(QString, reason);
+    if (fault.needsAnotherUser && !anotherUser())
+        QSKIP("giving a folder to another user needs root and the user nobody");
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.programFolder() + "/alias.id", "alias");
+    QVERIFY(fault.apply(env));
+    const QStringList before = TestEnvironment::tree(env.root());
+    const QString expected = QString(reason)
+                                 .replace("<prefix>", KeptAsWritten(env.root() + "/wine"))
+                                 .replace("<drive C>", KeptAsWritten(env.driveC()));
+
+    QCOMPARE(FindDriveC().reason(), expected);
+    QCOMPARE(MakeFolder(QStringLiteral("c:\\flasher")).reason(), expected);
+    QCOMPARE(CopyFileA(env.programFolder() + "\\alias.id", QStringLiteral("c:\\alias.id"), false).reason(),
+             expected);
+    QCOMPARE(SetCurrentFolder(QStringLiteral("c:\\")).reason(), expected);
+    QCOMPARE(TestEnvironment::tree(env.root()), before);
+    QVERIFY(!QFileInfo::exists(HostPath(QStringLiteral("c:\\flasher"))));
 }
 
 void TestFileOps::copyFileReplacesAndKeepsTheRunBit()

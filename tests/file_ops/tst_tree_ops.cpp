@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -52,6 +55,14 @@ Outcome<> deleteWithinBounds(base::Desktop& desktop, const QString& path)
         std::_Exit(1);
     }
     return result.get();
+}
+
+// Gives a host path to the unprivileged user nobody, as the suite run as root can; false otherwise.
+bool giveToAnotherUser(const QString& hostPath)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return ::geteuid() == 0 && nobody
+        && ::lchown(QFile::encodeName(hostPath).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
 QFile::Permissions modeOf(const QString& path)
@@ -106,8 +117,10 @@ QString runTrashTool(const QString& tool, const QString& folder, const QByteArra
 enum class HomeTrashFault { TrashIsAFile, LocalIsAFile, InfoIsAFile, InfoReadOnly };
 // What keeps a drive's own trash from taking an entry.
 enum class DriveTrashFault { OwnIsAFile, OwnIsALink, SharedIsALink };
-// Which trash takes an entry.
-enum class TrashPlace { Home, DrivesOwn, DrivesShared };
+// Which trash takes an entry: the home trash, the drive's own .Trash-<uid>, the drive's shared
+// .Trash/<uid>; or its own .Trash-<uid> beside a shared .Trash that another user owns, who could
+// turn the user's folder in it elsewhere.
+enum class TrashPlace { Home, DrivesOwn, DrivesShared, DrivesOwnBesideAnotherUsersShared };
 
 } // namespace
 
@@ -131,6 +144,7 @@ private slots:
     void deleteTreeWhenTheTrashHoldsEveryName();
     void trashedEntriesAreListedAndRestored_data();
     void trashedEntriesAreListedAndRestored();
+    void deleteTreeWhileAnotherUserSwapsTheTrash();
     void deleteTreeOfALinkTrashesTheLinkOnly();
     void deleteTreeOfMissingFolderFails();
     void copyTreeIntoMissingTarget();
@@ -362,6 +376,8 @@ void TestTreeOps::trashedEntriesAreListedAndRestored_data()
     QTest::newRow("home trash") << TrashPlace::Home;
     QTest::newRow("the drive's own trash") << TrashPlace::DrivesOwn;
     QTest::newRow("the drive's shared trash") << TrashPlace::DrivesShared;
+    QTest::newRow("the drive's own trash, its shared one another user's")
+        << TrashPlace::DrivesOwnBesideAnotherUsersShared;
 }
 
 // Every entry the trash takes is one trash-list shows and trash-restore brings back, also a
@@ -371,7 +387,7 @@ void TestTreeOps::trashedEntriesAreListedAndRestored()
     QFETCH(TrashPlace, place);
     std::optional<SmallDiskWorld> onItsOwn;
     std::optional<TestEnvironment> plain;
-    QString driveC, trash;
+    QString driveC, trash, shared;
     if (place == TrashPlace::Home) {
         plain.emplace();
         driveC = plain->driveC();
@@ -382,12 +398,15 @@ void TestTreeOps::trashedEntriesAreListedAndRestored()
             QSKIP(qPrintable(onItsOwn->disk.whyNot()));
         driveC = onItsOwn->driveC;
         trash = onItsOwn->trash;
-        if (place == TrashPlace::DrivesShared) {
-            // Made by the drive's owner for everyone, with the sticky bit.
-            const QString shared = onItsOwn->env.root() + "/wine/.Trash";
+        if (place != TrashPlace::DrivesOwn) {
+            // Made for everyone, with the sticky bit: by root, or by another user.
+            shared = onItsOwn->env.root() + "/wine/.Trash";
             QVERIFY(QDir().mkdir(shared));
             QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
-            trash = shared + '/' + QString::number(::getuid());
+            if (place == TrashPlace::DrivesShared)
+                trash = shared + '/' + QString::number(::getuid());
+            else if (!giveToAnotherUser(shared))
+                QSKIP("giving the shared trash to another user needs root and the user nobody");
         }
     }
     ScriptedDesktop desktop;
@@ -402,6 +421,8 @@ void TestTreeOps::trashedEntriesAreListedAndRestored()
         QCOMPARE(modeOf(folder), ownerOnly);
     QCOMPARE(QDir(trash + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{"flasher", "flasher.2"}));
+    if (place == TrashPlace::DrivesOwnBesideAnotherUsersShared)
+        QCOMPARE(TestEnvironment::tree(shared), QStringList());
     for (const QString& info : QDir(trash + "/info").entryList(QDir::Files)) {
         const QByteArray text = TestEnvironment::readFile(trash + "/info/" + info);
         QVERIFY2(text.startsWith("[Trash Info]\nPath=") && text.endsWith('\n'), text.constData());
@@ -420,6 +441,76 @@ void TestTreeOps::trashedEntriesAreListedAndRestored()
     QVERIFY2(back == kTree || back == QStringList{"second.bin"}, qPrintable(back.join(' ')));
     QCOMPARE(QDir(trash + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
     QCOMPARE(QDir(trash + "/info").entryList(QDir::Files).size(), 1);
+}
+
+// Another user who may write to the top of the drive keeps swapping the user's .Trash-<uid> there
+// for a link to a trash of theirs, and back. Every step of a move goes through folder handles,
+// so no delete ever lands in their folder: each entry stays where it was or goes into a folder
+// of the user's.
+void TestTreeOps::deleteTreeWhileAnotherUserSwapsTheTrash()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const QString perl = QStandardPaths::findExecutable("perl");
+    if (::geteuid() != 0 || !nobody || setpriv.isEmpty() || perl.isEmpty())
+        QSKIP("the other user's swaps need root, the user nobody, setpriv (util-linux) and perl");
+    TestEnvironment env;
+    const QString top = env.root() + "/disk";
+    const SmallDisk disk(top, 16 * 1024, 4096);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    // The drive's top is open to everyone, without the sticky bit; drive C is the user's own.
+    QVERIFY(::chmod(QFile::encodeName(top).constData(), 0777) == 0);
+    qputenv("WINEPREFIX", QFile::encodeName(top + "/wine"));
+    const QString theirs = top + "/theirs";
+    for (const QString& folder : {theirs, theirs + "/files", theirs + "/info"}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        QVERIFY(giveToAnotherUser(folder));
+    }
+    const QString own = ".Trash-" + QString::number(::getuid());
+    // Each way round for half a millisecond, about as long as a move takes.
+    const QString swaps =
+        QStringLiteral("my ($own, $theirs) = @ARGV; while (1) { rename $own, 'away'; "
+                       "symlink $theirs, $own; select(undef, undef, undef, 0.0005); "
+                       "unlink $own; rename 'away', $own; select(undef, undef, undef, 0.0005) }");
+    QProcess swapper;
+    swapper.setWorkingDirectory(top);
+    swapper.start(setpriv,
+                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--inh-caps=-all", "perl", "-e",
+                   swaps, own, theirs});
+    QVERIFY(swapper.waitForStarted());
+    const auto stopSwapper = qScopeGuard([&swapper] {
+        swapper.kill();
+        swapper.waitForFinished();
+    });
+    ScriptedDesktop desktop;
+
+    int trashed = 0;
+    for (int round = 0; round < 300; ++round) {
+        const QString name = "flasher" + QString::number(round);
+        const QString entry = top + "/wine/drive_c/" + name;
+        writeWorkspaceTree(entry);
+        QCOMPARE(TestEnvironment::tree(entry), kTree);
+        const Outcome<> deleted = deleteWithinBounds(desktop, "c:\\" + name);
+        QCOMPARE(QFileInfo::exists(entry), !deleted);
+        trashed += deleted ? 1 : 0;
+        QCOMPARE(TestEnvironment::tree(theirs), (QStringList{"files/", "info/"}));
+    }
+    QVERIFY2(swapper.state() == QProcess::Running, "the swaps went on throughout");
+    swapper.kill();
+    swapper.waitForFinished();
+    // What went to the trash is whole in folders of the user's on that drive.
+    QStringList inTrash;
+    for (const QString& entry : TestEnvironment::tree(top)) {
+        const QRegularExpressionMatch trashedEntry =
+            QRegularExpression("/files/(flasher\\d+)/$").match(entry);
+        if (trashedEntry.hasMatch()) {
+            inTrash << trashedEntry.captured(1);
+            QCOMPARE(TestEnvironment::tree(top + '/' + entry), kTree);
+        }
+    }
+    QCOMPARE(inTrash.size(), trashed);
 }
 
 void TestTreeOps::deleteTreeOfALinkTrashesTheLinkOnly()

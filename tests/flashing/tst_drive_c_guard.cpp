@@ -21,8 +21,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -37,10 +43,12 @@ const FlashChoice k3210 = choiceOf("3210", "5.31", kNormal, true);
 // Another Quorlin window, a process of its own on the same drive C and program folder.
 class OtherWindow {
 public:
-    explicit OtherWindow(const QStringList& arguments)
+    explicit OtherWindow(const QStringList& arguments,
+                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         m_process.setProgram(QStringLiteral(QUORLIN_ACTOR));
         m_process.setArguments(arguments);
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }
@@ -98,9 +106,85 @@ QList<QJsonObject> journalRecords(const Installation& app)
 // What makes the state folder one the journal and the tool's log may not go into.
 enum class StateFault { OthersMayWrite, FolderIsALink, LogIsALink, LogIsAFolder, AnotherUsers };
 
+// The files of a shared place that a run opens, and what may stand at their names instead.
+enum class SharedFile { DriveCLock, Journal, ToolLog, Manifest };
+enum class InTheWay { Fifo, Socket, Folder, AnotherUsersFile };
+
+QString pathOf(SharedFile file, const Installation& app)
+{
+    const QString state = app.env.home() + "/.local/state/quorlin/";
+    switch (file) {
+    case SharedFile::DriveCLock:
+        return launch::DriveCLockPath();
+    case SharedFile::Journal:
+        return state + launch::kFlashJournalName;
+    case SharedFile::ToolLog:
+        return state + "tool-output.log";
+    case SharedFile::Manifest:
+        break;
+    }
+    return launch::WorkspaceManifestPath();
+}
+
+// Puts what is in the way at path, in place of whatever was there.
+void putInTheWay(InTheWay what, const QString& path)
+{
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray name = QFile::encodeName(path);
+    switch (what) {
+    case InTheWay::Fifo:
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        break;
+    case InTheWay::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(std::size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()) + 1);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(socket >= 0);
+        const int bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::close(socket);
+        QCOMPARE(bound, 0);
+        break;
+    }
+    case InTheWay::Folder:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case InTheWay::AnotherUsersFile:
+        TestEnvironment::writeFile(path, "");
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        break;
+    }
+}
+
+// What a click in another window leaves on its status line, and with --watch how the tool it
+// started ended; or, for no click, what the window says of a start of the workspace program
+// that this one makes by itself.
+QStringList click(Installation& app, const QStringList& words)
+{
+    if (!words.isEmpty()) {
+        OtherWindow window(words);
+        const QStringList lines = window.lines(words.contains("--watch") ? 2 : 1);
+        return window.ended() ? lines : lines + QStringList{"(the other window failed)"};
+    }
+    base::HostCommand command =
+        *launch::PlanProgramStart(flashing::kToolProgram, {}, app.env.programFolder());
+    command.workspaceToken = QStringLiteral("none");
+    const qsizetype before = app.ends.size();
+    if (!app.desktop.startProgram(command))
+        return {"(not started)"};
+    if (!QTest::qWaitFor([&] { return app.ends.size() > before; }, 10000))
+        return {"(no end told)"};
+    return {"ended: " + flashing::ToolEnded(app.state, app.ends.last()).text()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(StateFault)
+Q_DECLARE_METATYPE(SharedFile)
+Q_DECLARE_METATYPE(InTheWay)
+Q_DECLARE_METATYPE(How)
 
 // One tool at a time on a drive C, whichever window or run of Quorlin started it, and a layout
 // skipped only when the disk shows the workspace is what the window shows: with real consoles,
@@ -123,6 +207,13 @@ private slots:
     void journalRecordsEachStart();
     void stateFolderNotOursStopsTheStart_data();
     void stateFolderNotOursStopsTheStart();
+    void sharedFileNotPlainIsRefused_data();
+    void sharedFileNotPlainIsRefused();
+    void lockFileGoneWhileToolRuns_data();
+    void lockFileGoneWhileToolRuns();
+    void fileSystemThatCannotLock_data();
+    void fileSystemThatCannotLock();
+    void readOnlyPrefix();
 };
 
 void TestDriveCGuard::otherWindowRefusedWhileToolRuns_data()
@@ -429,9 +520,8 @@ void TestDriveCGuard::journalRecordsEachStart()
     QVERIFY(warnings.isEmpty());
 
     // The marks beside drive C and the journal are the user's alone.
-    for (const QString& file :
-         {launch::DriveCLockPath(), launch::ToolRunLockPath(), launch::WorkspaceManifestPath(),
-          app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName}) {
+    for (const QString& file : {launch::DriveCLockPath(), launch::WorkspaceManifestPath(),
+                                app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName}) {
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
         QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFile::Permissions());
     }
@@ -506,6 +596,200 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
              StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(QFileInfo(state).permissions() & 0x0077, QFile::Permissions());
+}
+
+void TestDriveCGuard::sharedFileNotPlainIsRefused_data()
+{
+    QTest::addColumn<SharedFile>("file");
+    QTest::addColumn<InTheWay>("inTheWay");
+    QTest::addColumn<QStringList>("words"); // the other window's; none: a start made here
+    QTest::addColumn<QStringList>("said");  // <PATH>: the file's path
+    const QStringList flash{"flash", "3210", "5.31"};
+    const QStringList flashWatched{"flash", "3210", "5.31", "--watch"};
+    const QStringList runWatched{"run", "--watch"};
+    const QString lockRefused = u"Quorlin: NOT DONE! CAN'T USE THE LOCK OF DRIVE C: "_s;
+    const QString runRefused = u"ended: Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": "_s;
+    const QString flashRefused = u"ended: Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "_s;
+
+    QTest::newRow("drive C's lock a FIFO, FLASH!") << SharedFile::DriveCLock << InTheWay::Fifo << flash
+                                                   << QStringList{lockRefused + "IT IS NO PLAIN FILE!"};
+    QTest::newRow("drive C's lock a FIFO, RUN!")
+        << SharedFile::DriveCLock << InTheWay::Fifo << runWatched
+        << QStringList{"(none)", runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT IS NO PLAIN FILE!"};
+    QTest::newRow("drive C's lock a socket, FLASH!") << SharedFile::DriveCLock << InTheWay::Socket << flash
+                                                     << QStringList{lockRefused + "IT IS NO PLAIN FILE!"};
+    QTest::newRow("drive C's lock another user's, FLASH!")
+        << SharedFile::DriveCLock << InTheWay::AnotherUsersFile << flash
+        << QStringList{lockRefused + "IT BELONGS TO ANOTHER USER!"};
+    QTest::newRow("drive C's lock another user's, RUN!")
+        << SharedFile::DriveCLock << InTheWay::AnotherUsersFile << runWatched
+        << QStringList{"(none)",
+                       runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT BELONGS TO ANOTHER USER!"};
+    QTest::newRow("the journal a FIFO, FLASH!")
+        << SharedFile::Journal << InTheWay::Fifo << flashWatched
+        << QStringList{"(none)", flashRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
+    QTest::newRow("the journal a folder, RUN!")
+        << SharedFile::Journal << InTheWay::Folder << runWatched
+        << QStringList{"(none)", runRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
+    QTest::newRow("the tool's log a FIFO, FLASH!")
+        << SharedFile::ToolLog << InTheWay::Fifo << flash
+        << QStringList{"Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS LOG CAN'T BE WRITTEN: "
+                       "CAN'T OPEN \"<PATH>\": IT IS NO PLAIN FILE!"};
+    QTest::newRow("the workspace's manifest a FIFO, read by the console")
+        << SharedFile::Manifest << InTheWay::Fifo << QStringList{}
+        << QStringList{runRefused + "THE WORKSPACE'S MANIFEST <PATH> CAN'T BE READ: IT IS NO PLAIN FILE!"};
+}
+
+// Case: a FIFO, a socket, a folder or another user's file where a run opens a file of a shared
+// place. Nothing waits on it (each window is a process of its own, given a time of its own to
+// answer), the start is refused with the reason, no lock is left behind, and the same click
+// goes through once the file is put right.
+void TestDriveCGuard::sharedFileNotPlainIsRefused()
+{
+    QFETCH(SharedFile, file);
+    QFETCH(InTheWay, inTheWay);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, said);
+    if (inTheWay == InTheWay::AnotherUsersFile && ::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    Installation app;
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+             QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+    const QString path = pathOf(file, app);
+    putInTheWay(inTheWay, path);
+    const auto putRight =
+        qScopeGuard([&path] { std::filesystem::remove_all(QFile::encodeName(path).toStdString()); });
+
+    said.replaceInStrings(u"<PATH>"_s, path.toUpper());
+    QCOMPARE(click(app, words), said);
+    QVERIFY2(TestEnvironment::readFile(app.recordPath()).isEmpty(), "no tool started");
+    QVERIFY(!launch::LookAtDriveCLock().held);
+
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString());
+    const QStringList mended = click(app, words);
+    QVERIFY2(!mended.join(u'\n').contains("NOT DONE"), qPrintable(mended.join(u'\n')));
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().held, 10000);
+}
+
+void TestDriveCGuard::lockFileGoneWhileToolRuns_data()
+{
+    QTest::addColumn<QByteArray>("replacedBy"); // empty: only deleted
+    QTest::addColumn<bool>("consoleKilled");
+    QTest::addColumn<How>("how");
+    QTest::newRow("deleted") << QByteArray() << false << How::Exited;
+    QTest::newRow("replaced by an ended run's report")
+        << QByteArray("1-2-3\nflash.exe\nexited 0\n") << false << How::Exited;
+    // Only the tool holds the run on: its end is told when it goes, though nobody saw how.
+    QTest::newRow("deleted, and the console killed") << QByteArray() << true << How::Untold;
+}
+
+// Case: the file of drive C's lock deleted or replaced while a tool runs (a clean-up of the
+// Wine prefix, say). Neither another window nor Quorlin started again lays the workspace out or
+// starts a second tool beside the first; the run's end is told as before, and then the next
+// start goes.
+void TestDriveCGuard::lockFileGoneWhileToolRuns()
+{
+    QFETCH(QByteArray, replacedBy);
+    QFETCH(bool, consoleKilled);
+    QFETCH(How, how);
+    Installation app;
+    HeldTool held(app.env, "6");
+    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+             StatusUpdate::None());
+    held.startsDone();
+    const QList<StandInStart> starts = app.waitForStarts(1);
+    QCOMPARE(starts.size(), 1);
+    const QStringList nkBefore = app.tree("nk_files");
+
+    QVERIFY(QFile::remove(launch::DriveCLockPath()));
+    if (!replacedBy.isEmpty())
+        TestEnvironment::writeFile(launch::DriveCLockPath(), replacedBy);
+    if (consoleKilled) {
+        const qint64 console = TestEnvironment::parentOf(starts.first().pid);
+        QCOMPARE(::kill(pid_t(console), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::runs(console), 10000);
+    }
+    for (const QStringList& words : {QStringList{"flash", "8890", "5.10"}, QStringList{"run"}})
+        QCOMPARE(clickInOtherWindow(words), QStringLiteral("Quorlin: NOT DONE! DRIVE C IS IN USE!"));
+    QCOMPARE(app.tree("nk_files"), nkBefore);
+    QCOMPARE(ParseRecord(TestEnvironment::readFile(app.recordPath())).size(), 1);
+    QVERIFY2(app.ends.isEmpty(), "no end is told while the tool still runs");
+
+    held.release();
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, how);
+    QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().held, 10000);
+    QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), QStringLiteral("(none)"));
+    QCOMPARE(app.waitForStarts(2).size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().held, 10000);
+}
+
+void TestDriveCGuard::fileSystemThatCannotLock_data()
+{
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("said");
+    const QString why = u"DRIVE C'S FILE SYSTEM CANNOT LOCK FILES!"_s;
+    for (const QByteArray& error : {QByteArray("ENOLCK"), QByteArray("EOPNOTSUPP")}) {
+        QTest::addRow("%s, FLASH!", error.constData())
+            << error << QStringList{"flash", "3210", "5.31"} << QStringList{"Quorlin: NOT DONE! " + why};
+        QTest::addRow("%s, RUN!", error.constData())
+            << error << QStringList{"run", "--watch"}
+            << QStringList{"(none)",
+                           "ended: Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + why};
+    }
+}
+
+// Case: drive C on a file system where flock fails. That is said, not that drive C is in use;
+// nothing is laid out or started, and on a drive C that can lock the same click goes. (No file
+// system a test can mount fails to lock a folder, so the failure is the kernel's answer as a
+// preloaded library gives it, in the other window and the console it starts.)
+void TestDriveCGuard::fileSystemThatCannotLock()
+{
+    QFETCH(QByteArray, error);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, said);
+    Installation app;
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+             QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+    const QStringList flasherBefore = app.tree("flasher");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QStringLiteral(QUORLIN_NO_FILE_LOCKS));
+    environment.insert("QUORLIN_TEST_FLOCK_ERROR", QString::fromLatin1(error));
+    {
+        OtherWindow window(words, environment);
+        QCOMPARE(window.lines(said.size()), said);
+        QVERIFY(window.ended());
+    }
+    QCOMPARE(app.tree("flasher"), flasherBefore);
+    QVERIFY2(TestEnvironment::readFile(app.recordPath()).isEmpty(), "no tool started");
+
+    OtherWindow window(words);
+    const QStringList mended = window.lines(said.size());
+    QVERIFY2(!mended.join(u'\n').contains("NOT DONE"), qPrintable(mended.join(u'\n')));
+    QVERIFY(window.ended());
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+// Case: the Wine prefix on a disk that is read-only: the lock says so, in the status line's words.
+void TestDriveCGuard::readOnlyPrefix()
+{
+    Installation app;
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+             QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+    const QStringList flasherBefore = app.tree("flasher");
+    const QByteArray prefix = QFile::encodeName(app.env.root() + "/wine");
+    if (::mount(prefix.constData(), prefix.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("a folder can't be mounted read-only for this test: it needs the right to mount, as root has");
+    const auto unmount = qScopeGuard([&prefix] { ::umount2(prefix.constData(), MNT_DETACH); });
+    QCOMPARE(::mount(nullptr, prefix.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+        StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T USE THE LOCK OF DRIVE C: THE DISK IS READ-ONLY!"));
+    QCOMPARE(app.tree("flasher"), flasherBefore);
+    QVERIFY(!launch::LookAtDriveCLock().held);
 }
 
 QTEST_MAIN(TestDriveCGuard)

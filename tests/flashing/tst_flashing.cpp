@@ -500,6 +500,7 @@ void TestFlashing::startAddressFromTheMemoLines()
 void TestFlashing::failedLayoutStartsNothing_data()
 {
     QTest::addColumn<Fault>("fault");
+    // <prefix>, <drive C>: the host paths of the Wine prefix and its drive_c.
     QTest::addColumn<QString>("expectedStatus");
     QTest::addColumn<Trees>("driveCAfter");
     QTest::addColumn<Trees>("trashedAfter");
@@ -622,7 +623,7 @@ void TestFlashing::failedLayoutStartsNothing_data()
                      qunsetenv("WINEPREFIX");
                  },
                  restoreEnvironment}
-        << notDone + "CAN'T CREATE \"C:\\FLASHER\": NO HOME, NO WINEPREFIX!" << old << Trees{};
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": NO HOME, NO WINEPREFIX!" << old << Trees{};
     QTest::newRow("drive_c a link to nothing")
         << Fault{[](Installation& app) {
                      QFile::rename(app.env.driveC(), app.env.root() + "/kept");
@@ -632,7 +633,13 @@ void TestFlashing::failedLayoutStartsNothing_data()
                      QFile::remove(app.env.driveC());
                      QFile::rename(app.env.root() + "/kept", app.env.driveC());
                  }}
-        << notDone + "CAN'T CREATE \"C:\\FLASHER\": DRIVE C LINKS NOWHERE!" << Trees{} << Trees{};
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": DRIVE C \"<drive C>\": IT LINKS NOWHERE!" << Trees{}
+        << Trees{};
+    QTest::newRow("drive_c writable by others")
+        << Fault{[](Installation& app) { ::chmod(QFile::encodeName(app.env.driveC()).constData(), 0777); },
+                 [](Installation& app) { ::chmod(QFile::encodeName(app.env.driveC()).constData(), 0755); }}
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": DRIVE C \"<drive C>\": OTHERS CAN WRITE TO IT!" << old
+        << Trees{};
     QTest::newRow("Wine prefix past the longest path")
         << Fault{[](Installation& app) {
                      QByteArray prefix = QFile::encodeName(app.env.root());
@@ -641,7 +648,8 @@ void TestFlashing::failedLayoutStartsNothing_data()
                      qputenv("WINEPREFIX", prefix);
                  },
                  restoreEnvironment}
-        << notDone + "CAN'T CREATE \"C:\\FLASHER\": THE NAME IS TOO LONG!" << old << Trees{};
+        << notDone + "CAN'T DELETE \"C:\\FLASHER\": THE WINE PREFIX \"<prefix>\": THE NAME IS TOO LONG!"
+        << old << Trees{};
     QTest::newRow("program folder that can't be entered")
         << Fault{[](Installation& app) {
                      QFile::setPermissions(app.env.programFolder(), QFile::ReadOwner | QFile::WriteOwner);
@@ -674,9 +682,12 @@ void TestFlashing::failedLayoutStartsNothing()
     app.state.setPreparedKey(QStringLiteral("33104.02"));
     fault.apply(app);
     const QString table = addresstable::DefaultTableText();
+    const QString prefix = QFile::decodeName(qgetenv("WINEPREFIX"));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
-             StatusUpdate::Passing(expectedStatus));
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
+        StatusUpdate::Passing(
+            QString(expectedStatus).replace("<prefix>", prefix).replace("<drive C>", prefix + "/drive_c")));
     QVERIFY(app.desktop.starts.isEmpty());
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(driveCTrees(app), driveCAfter);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A folder of its own for each case: a program folder, a plain file, a folder nobody may
@@ -60,7 +62,12 @@ QProcessEnvironment worldEnvironment(const ArgumentWorld& world)
     return environment;
 }
 
+// Where the journal is read from.
+enum class JournalPlace { Ours, OthersMayWrite, Fifo };
+
 } // namespace
+
+Q_DECLARE_METATYPE(JournalPlace)
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -209,14 +216,14 @@ void TestCommandLine::folderBecomesTheCurrentDirectory()
 void TestCommandLine::journalPrintedAsATable_data()
 {
     QTest::addColumn<QByteArray>("journal"); // empty: no journal yet
-    QTest::addColumn<bool>("othersMayWrite");
+    QTest::addColumn<JournalPlace>("place");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("lines"); // each printed line, cut to its first columns
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error");     // <STATE>: the state folder
 
     const QString header = QStringLiteral("Started");
     QTest::newRow("no journal yet: the header alone")
-        << QByteArray() << false << 0 << QStringList{header} << QString();
+        << QByteArray() << JournalPlace::Ours << 0 << QStringList{header} << QString();
     const QByteArray first =
         R"({"run":"a","time":"2026-12-24 10:00:00 +0100","event":"start","model":"3210","version":"5.31",)"
         R"("loader":"\cfg\l7.bin","boot":"\cfg\b2.bin","command":"c:\flasher\flash.exe",)"
@@ -227,30 +234,40 @@ void TestCommandLine::journalPrintedAsATable_data()
     QTest::newRow("two starts, one end, a damaged line between")
         << first + "\n{\"run\":\"a\",\"time\n" + second + "\n"
             + R"({"run":"a","time":"2026-12-24 10:05:00 +0100","event":"end","ended":"exited 3"})" + "\n"
-        << false << 0
+        << JournalPlace::Ours << 0
         << QStringList{header, "2026-12-24 10:00:00 +0100  2026-12-24 10:05:00 +0100  exit status 3",
                        "2026-12-24 11:00:00 +0100  -                          not recorded"}
         << QStringLiteral("quorlin: flash-journal.jsonl: line 2 is no journal record; it is left out\n");
     QTest::newRow("a state folder others may write")
-        << first << true << 1 << QStringList{} << QStringLiteral("quorlin: can't use the state folder ");
+        << first << JournalPlace::OthersMayWrite << 1 << QStringList{}
+        << QStringLiteral("quorlin: can't use the state folder ");
+    // Read without waiting for a writer that never comes.
+    QTest::newRow("the journal a FIFO")
+        << QByteArray() << JournalPlace::Fifo << 1 << QStringList{}
+        << QStringLiteral(
+               "quorlin: can't open \"<STATE>/quorlin/flash-journal.jsonl\": it is no plain file\n");
 }
 
 // --journal needs no display, and no line of the journal stops it.
 void TestCommandLine::journalPrintedAsATable()
 {
     QFETCH(QByteArray, journal);
-    QFETCH(bool, othersMayWrite);
+    QFETCH(JournalPlace, place);
     QFETCH(int, status);
     QFETCH(QStringList, lines);
     QFETCH(QString, error);
     const ArgumentWorld world;
     const QString state = world.path("state");
+    error.replace(QStringLiteral("<STATE>"), state);
     QDir().mkpath(state + "/quorlin");
-    QFile::setPermissions(state + "/quorlin",
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                              | (othersMayWrite ? QFile::WriteOther : QFile::Permissions()));
+    QFile::setPermissions(
+        state + "/quorlin",
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+            | (place == JournalPlace::OthersMayWrite ? QFile::WriteOther : QFile::Permissions()));
     if (!journal.isEmpty())
         TestEnvironment::writeFile(state + "/quorlin/flash-journal.jsonl", journal);
+    if (place == JournalPlace::Fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(state + "/quorlin/flash-journal.jsonl").constData(), 0600), 0);
 
     QProcess quorlin;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool MakeBadTableFile(const QString& hostTable, BadTableFile kind)
 {
@@ -33,6 +35,15 @@ bool MakeBadTableFile(const QString& hostTable, BadTableFile kind)
         TestEnvironment::writeFile(hostTable, kBadTableContent);
         return QFile::setPermissions(
             hostTable, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    case BadTableFile::OtherUsers: {
+        TestEnvironment::writeFile(hostTable, kBadTableContent);
+        const passwd* nobody = ::getpwnam("nobody");
+        return nobody
+            && ::chown(QFile::encodeName(hostTable).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+    }
+    case BadTableFile::OthersMayWrite:
+        TestEnvironment::writeFile(hostTable, kBadTableContent);
+        return ::chmod(QFile::encodeName(hostTable).constData(), 0666) == 0;
     }
     return false;
 }

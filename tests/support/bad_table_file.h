@@ -8,12 +8,14 @@
 // missing read permission), and the one that loads but cannot be saved over.
 enum class BadTableFile {
     DanglingLink,     // a link to a file that is not there: it cannot be opened
-    ProcSelfMem,      // a link to /proc/self/mem: it opens, and its read fails
+    ProcSelfMem,      // a link out of the program folder to /proc/self/mem, which opens and fails to read
     Fifo,             // a pipe, which would block a read for ever
     LinkToDevZero,    // a link to /dev/zero, which never ends
     OverTheLimit,     // a table one byte larger than kTableFileLimit
     NoReadPermission, // kBadTableContent without any read permission (root still reads it)
     ReadOnly,         // kBadTableContent without any write permission: loads, refuses a save
+    OtherUsers,       // kBadTableContent in a file of the user nobody's (only root can give it away)
+    OthersMayWrite,   // kBadTableContent in a file everyone may write to
 };
 Q_DECLARE_METATYPE(BadTableFile)
 

@@ -5,7 +5,8 @@
 //   quorlin_actor ACTION [MODEL VERSION] [--watch]
 //
 // ACTION is flash (with MODEL and VERSION, loader "normal" and "boot 1"), run, default or
-// backup. With --watch it then waits while a tool runs on drive C, and prints how it ended.
+// backup. With --watch it then waits while the tool it started, or else one found running on
+// drive C, runs, and prints how it ended.
 #include "backup/backup.h"
 #include "file_ops/file_ops.h"
 #include "flashing/flashing.h"
@@ -64,10 +65,13 @@ int main(int argc, char* argv[])
     if (!words.contains(QStringLiteral("--watch")))
         return 0;
     const std::optional<QString> holder = desktop.driveCHolder();
-    if (!holder || holder->isEmpty()) {
-        print(QStringLiteral("no tool runs"));
-        return 0;
+    if (holder && !holder->isEmpty()) {
+        print(QStringLiteral("running: ") + *holder);
+        return QApplication::exec();
     }
-    print(QStringLiteral("running: ") + *holder);
-    return QApplication::exec();
+    // A start of its own whose console has not taken drive C yet, or refuses to.
+    if (desktop.programsRunning() > 0)
+        return QApplication::exec();
+    print(QStringLiteral("no tool runs"));
+    return 0;
 }

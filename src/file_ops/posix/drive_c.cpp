@@ -1,9 +1,10 @@
 #include "file_ops/drive_paths.h"
-#include "file_ops/file_errors.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
 #include "file_ops/posix/entry_names.h"
+#include "file_ops/posix/own_folder.h"
 #include "file_ops/posix/wine_prefix.h"
+#include "run_state/status_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +75,13 @@ QString resolveLetterCase(const QString& path)
     }
     return resolved;
 }
+
+// A host folder in a reason, quoted, its letters kept as they are on the status line.
+QString namedAsWritten(const QByteArray& nativePath)
+{
+    return u'"' + KeptAsWritten(QFile::decodeName(nativePath)) + u'"';
+}
+
 // The Wine prefix as the environment names it: $WINEPREFIX, or ~/.wine; the bytes as they stand.
 QByteArray nativeWinePrefix()
 {
@@ -99,23 +106,26 @@ Outcome<QString> FindDriveC()
 {
     if (qgetenv("WINEPREFIX").isEmpty() && qgetenv("HOME").isEmpty())
         return Failure{QStringLiteral("no HOME, no WINEPREFIX")};
-    const QByteArray root = nativeWinePrefix() + "/drive_c";
-    namespace fs = std::filesystem;
-    const fs::path rootPath(root.toStdString());
-    std::error_code error;
-    const fs::file_status found = fs::status(rootPath, error);
-    if (!fs::is_directory(found)) {
-        if (fs::is_symlink(fs::symlink_status(rootPath, error)))
-            return Failure{QStringLiteral("drive C links nowhere")};
-        if (fs::exists(found))
-            return Failure{QStringLiteral("drive C is a file")};
-        fs::create_directories(rootPath, error);
-        if (error)
-            return Failure{CauseOf(error)};
-    }
+    const QByteArray prefix = nativeWinePrefix();
+    const QByteArray root = prefix + "/drive_c";
+    // What others could change would reach the tool: the prefix and its drive_c are each checked
+    // through a handle of its own, the one drive_c is opened under, and made when missing as the
+    // user's, for others to read at most.
+    const qsizetype cut = prefix.lastIndexOf('/');
+    if (cut > 0)
+        (void)MakeFolders(prefix.left(cut), 0700);
+    const Outcome<int> prefixFolder = OpenOwnFolder(AT_FDCWD, prefix, 0755);
+    if (!prefixFolder)
+        return Failure{
+            QStringLiteral("the Wine prefix %1: %2").arg(namedAsWritten(prefix), prefixFolder.reason())};
+    const Outcome<int> driveC = OpenOwnFolder(*prefixFolder, "drive_c", 0755);
+    ::close(*prefixFolder);
+    if (!driveC)
+        return Failure{QStringLiteral("drive C %1: %2").arg(namedAsWritten(root), driveC.reason())};
+    ::close(*driveC);
     if (const QString host = HostRoot(root); !host.isEmpty())
         return host;
-    return Failure{QStringLiteral("drive C can't be opened")};
+    return Failure{QStringLiteral("drive C %1 can't be opened").arg(namedAsWritten(root))};
 }
 
 QString DriveCRoot()

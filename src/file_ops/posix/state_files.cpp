@@ -4,6 +4,7 @@
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
 #include "file_ops/posix/own_file.h"
+#include "file_ops/posix/own_folder.h"
 #include "file_ops/posix/state_file_open.h"
 
 #include <QDir>
@@ -51,18 +52,6 @@ QString quoted(const QString& hostPath)
     return u'"' + DisplayPath(hostPath) + u'"';
 }
 
-// Why the state folder cannot be trusted, or empty when it can.
-QString untrustedFolder(const struct stat& status)
-{
-    if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("it is no folder");
-    if (status.st_uid != ::geteuid())
-        return QStringLiteral("it belongs to another user");
-    if (status.st_mode & (S_IWGRP | S_IWOTH))
-        return QStringLiteral("others can write to it");
-    return {};
-}
-
 // The state folder opened and checked: its descriptor, which the caller closes.
 Outcome<int> openStateFolder()
 {
@@ -81,7 +70,7 @@ Outcome<int> openStateFolder()
                       errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is a link or no folder")
                                                          : causeOfErrno(errno));
     struct stat status {};
-    const QString why = ::fstat(handle, &status) != 0 ? causeOfErrno(errno) : untrustedFolder(status);
+    const QString why = ::fstat(handle, &status) != 0 ? causeOfErrno(errno) : UntrustedFolder(status);
     if (!why.isEmpty()) {
         ::close(handle);
         return failed(what, why);

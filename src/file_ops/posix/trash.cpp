@@ -5,12 +5,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,7 +24,11 @@
 // The freedesktop.org trash (Trash specification 1.0): the home trash, or the trash of the
 // entry's own drive. The entry's .trashinfo is made first, exclusively, written whole and
 // flushed; only then is the entry renamed into files/. Any failure takes away what the move
-// made and says why; nothing is ever retried without end.
+// made and says why; nothing is ever retried without end. Below the folders it starts from
+// (the entry's own, the drive's top, the user's data folder) every step goes through folder
+// handles: each trash folder is opened never through a link and checked through its handle,
+// and the entry is renamed from a handle of its folder to one of files/, so that a folder
+// swapped for a link between a check and its use cannot send the entry anywhere else.
 namespace fileops {
 
 namespace {
@@ -35,18 +42,60 @@ const QString kTooManyOfThatName = QStringLiteral("the trash holds too many of t
 // them is refused rather than searched further.
 constexpr int kNameAttempts = 100;
 
-std::optional<struct stat> statOf(const QByteArray& path, bool followLink)
+// A folder handle of the move's, closed when it goes.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(int handle) : m_handle(handle) {}
+    Folder(Folder&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
+    Folder& operator=(Folder&& other) noexcept
+    {
+        std::swap(m_handle, other.m_handle);
+        return *this;
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
+
+    int handle() const { return m_handle; }
+    explicit operator bool() const { return m_handle >= 0; }
+
+private:
+    int m_handle = -1;
+};
+
+Folder openFolder(const QByteArray& path)
+{
+    return Folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::optional<struct stat> statOf(const QByteArray& path)
 {
     struct stat info {};
-    const int result = followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
-    if (result != 0)
+    if (::stat(path.constData(), &info) != 0)
         return std::nullopt;
     return info;
 }
 
-bool isRealFolder(const std::optional<struct stat>& info)
+std::optional<struct stat> statOf(const Folder& folder)
 {
-    return info && S_ISDIR(info->st_mode);
+    struct stat info {};
+    if (!folder || ::fstat(folder.handle(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// The entry of that name in the folder itself, a link as the link.
+std::optional<struct stat> statAt(const Folder& folder, const QByteArray& name)
+{
+    struct stat info {};
+    if (::fstatat(folder.handle(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return info;
 }
 
 QByteArray parentOf(const QByteArray& path)
@@ -55,7 +104,8 @@ QByteArray parentOf(const QByteArray& path)
     return cut <= 0 ? QByteArray("/") : path.left(cut);
 }
 
-// The folders this move made, taken away again when it fails, the deepest first.
+// The folders this move made, taken away again when it fails, the deepest first: each by its
+// name under a handle of the folder that holds it.
 class MadeFolders {
 public:
     MadeFolders() = default;
@@ -66,77 +116,124 @@ public:
         if (m_kept)
             return;
         for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
-            ::rmdir(it->constData());
+            ::unlinkat(it->parent.handle(), it->name.constData(), AT_REMOVEDIR);
     }
 
-    // Makes the folder and the missing ones above it for the user alone (mode 0700).
-    std::error_code make(const QByteArray& path)
+    void note(const Folder& parent, const QByteArray& name)
     {
-        if (isRealFolder(statOf(path, true)))
-            return {};
-        if (const QByteArray parent = parentOf(path); parent != path) {
-            if (const std::error_code error = make(parent))
-                return error;
-        }
-        if (::mkdir(path.constData(), 0700) != 0) {
-            const std::error_code error = LastSystemError();
-            return isRealFolder(statOf(path, true)) ? std::error_code() : error;
-        }
-        m_made.push_back(path);
-        return {};
+        m_made.push_back({Folder(::fcntl(parent.handle(), F_DUPFD_CLOEXEC, 0)), name});
     }
 
     void keep() { m_kept = true; }
 
 private:
-    std::vector<QByteArray> m_made;
+    struct Made {
+        Folder parent;
+        QByteArray name;
+    };
+    std::vector<Made> m_made;
     bool m_kept = false;
 };
 
-// A trash folder, and the top of its drive where the .trashinfo paths are relative to it
-// (empty for the home trash, whose paths are absolute).
+// The folder `name` in `parent`, made for the user alone (mode 0700) when missing: never opened
+// through a link, and kept only when its handle shows a folder of the user's.
+std::error_code openOwnFolder(const Folder& parent, const QByteArray& name, MadeFolders& made, Folder& opened)
+{
+    const auto openIt = [&] {
+        return Folder(
+            ::openat(parent.handle(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
+    Folder folder = openIt();
+    if (!folder && errno == ENOENT) {
+        if (::mkdirat(parent.handle(), name.constData(), 0700) == 0)
+            made.note(parent, name);
+        else if (errno != EEXIST)
+            return LastSystemError();
+        folder = openIt();
+    }
+    if (!folder)
+        return LastSystemError();
+    const auto info = statOf(folder);
+    if (!info)
+        return LastSystemError();
+    if (info->st_uid != ::getuid())
+        return std::make_error_code(std::errc::permission_denied);
+    opened = std::move(folder);
+    return {};
+}
+
+// The folder at an absolute path, made when missing: the folders that are there are opened as
+// the path names them (a link the user set up is followed), each one missing is made as by
+// openOwnFolder.
+std::error_code openMaking(const QByteArray& path, MadeFolders& made, Folder& opened)
+{
+    QByteArray there = path;
+    QList<QByteArray> missing;
+    for (;;) {
+        opened = openFolder(there);
+        if (opened)
+            break;
+        if (errno != ENOENT || there == "/")
+            return LastSystemError();
+        missing.prepend(there.mid(there.lastIndexOf('/') + 1));
+        there = parentOf(there);
+    }
+    for (const QByteArray& name : missing) {
+        if (name.isEmpty())
+            continue;
+        Folder child;
+        if (const std::error_code error = openOwnFolder(opened, name, made, child))
+            return error;
+        opened = std::move(child);
+    }
+    return {};
+}
+
+// A trash that takes the entry: handles of its files/ and info/, and the top of its drive where
+// the .trashinfo paths are relative to it (empty for the home trash, whose paths are absolute).
 struct Trash {
-    QByteArray folder;
+    Folder files;
+    Folder info;
     QByteArray top;
 };
 
-// Whether making a trash folder failed for something in the way or a folder that is not ours
-// (then the trash itself is the fault), or for a cause of the disk's (a full disk) that is
-// worth naming.
+// Whether opening or making a trash folder failed for something in the way or a folder that is
+// not ours (then the trash itself is the fault), or for a cause of the disk's (a full disk)
+// that is worth naming.
 bool inTheWay(const std::error_code& error)
 {
     return error == std::errc::file_exists || error == std::errc::not_a_directory
-        || error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+        || error == std::errc::too_many_symbolic_link_levels || error == std::errc::permission_denied
+        || error == std::errc::operation_not_permitted;
 }
 
-// Makes files/ and info/ inside a trash folder and checks that the user can write them and
-// that they are on the entry's drive, so that the rename stays on it.
-Outcome<> prepareTrash(const QByteArray& trash, dev_t entryDevice, MadeFolders& made)
+// Opens files/ and info/ inside a trash folder, made when missing, and checks that the user can
+// write them and that they are on the entry's drive, so that the rename stays on it.
+Outcome<> prepareTrash(const Folder& trashFolder, dev_t entryDevice, MadeFolders& made, Trash& trash)
 {
-    for (const char* part : {"/files", "/info"}) {
-        const QByteArray folder = trash + part;
-        if (const std::error_code error = made.make(folder))
+    for (Folder* part : {&trash.files, &trash.info}) {
+        const QByteArray name = part == &trash.files ? "files" : "info";
+        if (const std::error_code error = openOwnFolder(trashFolder, name, made, *part))
             return Failure{inTheWay(error) ? kTrashCannotBeWritten : CauseOf(error)};
-        if (!isRealFolder(statOf(folder, false)) || ::access(folder.constData(), W_OK | X_OK) != 0)
+        if (::faccessat(part->handle(), ".", W_OK | X_OK, 0) != 0)
             return Failure{kTrashCannotBeWritten};
-        if (statOf(folder, false)->st_dev != entryDevice)
+        if (const auto info = statOf(*part); !info || info->st_dev != entryDevice)
             return Failure{kNoTrashOnThatDrive};
     }
     return {};
 }
 
-// The home trash, $XDG_DATA_HOME/Trash or ~/.local/share/Trash.
-QByteArray homeTrash()
+// The user's data folder, whose Trash is the home trash: $XDG_DATA_HOME or ~/.local/share.
+QByteArray dataHome()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        + "/Trash";
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 // The drive a path is on, or would be on once made: that of its nearest folder that is there.
 std::optional<dev_t> deviceOf(QByteArray path)
 {
     for (;;) {
-        if (const auto info = statOf(path, true))
+        if (const auto info = statOf(path))
             return info->st_dev;
         const QByteArray parent = parentOf(path);
         if (parent == path)
@@ -150,7 +247,7 @@ QByteArray topOfDrive(QByteArray folder, dev_t device)
 {
     while (folder != "/") {
         const QByteArray parent = parentOf(folder);
-        const auto info = statOf(parent, true);
+        const auto info = statOf(parent);
         if (!info || info->st_dev != device)
             break;
         folder = parent;
@@ -158,40 +255,49 @@ QByteArray topOfDrive(QByteArray folder, dev_t device)
     return folder;
 }
 
-// The trash of an entry's own drive: the drive's shared .Trash/<uid> where .Trash is a real
-// folder with the sticky bit, else its .Trash-<uid>; each must be a real folder of the user's.
-Outcome<Trash> driveTrash(const QByteArray& realFolder, dev_t entryDevice, MadeFolders& made)
+// The trash of an entry's own drive: the drive's shared .Trash/<uid> where .Trash is a folder
+// of root's with the sticky bit (no link, and no other user could turn it elsewhere), else its
+// .Trash-<uid>; each must be a folder of the user's.
+Outcome<> driveTrash(const QByteArray& realFolder, dev_t entryDevice, MadeFolders& made, Trash& trash)
 {
     const QByteArray top = topOfDrive(realFolder, entryDevice);
-    const QByteArray base = top == "/" ? QByteArray() : top;
-    const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
-    const auto shared = statOf(base + "/.Trash", false);
-    const bool sharedUsable = isRealFolder(shared) && (shared->st_mode & S_ISVTX);
-    const QByteArray own = sharedUsable ? base + "/.Trash/" + uid : base + "/.Trash-" + uid;
-    if (const std::error_code error = made.make(own))
-        return Failure{inTheWay(error) ? kNoTrashOnThatDrive : CauseOf(error)};
-    const auto ownInfo = statOf(own, false);
-    if (!isRealFolder(ownInfo) || ownInfo->st_uid != ::getuid())
+    const Folder topFolder = openFolder(top);
+    const auto topInfo = statOf(topFolder);
+    if (!topInfo || topInfo->st_dev != entryDevice)
         return Failure{kNoTrashOnThatDrive};
-    if (Outcome<> prepared = prepareTrash(own, entryDevice, made); !prepared)
-        return prepared.failure();
-    return Trash{own, top};
+    const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
+    const Folder shared(
+        ::openat(topFolder.handle(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const auto sharedInfo = statOf(shared);
+    const bool sharedUsable = sharedInfo && sharedInfo->st_uid == 0 && (sharedInfo->st_mode & S_ISVTX);
+    Folder own;
+    if (const std::error_code error = sharedUsable ? openOwnFolder(shared, uid, made, own)
+                                                   : openOwnFolder(topFolder, ".Trash-" + uid, made, own))
+        return Failure{inTheWay(error) ? kNoTrashOnThatDrive : CauseOf(error)};
+    trash.top = top;
+    return prepareTrash(own, entryDevice, made, trash);
+}
+
+// The home trash, $XDG_DATA_HOME/Trash or ~/.local/share/Trash.
+Outcome<> homeTrash(dev_t entryDevice, MadeFolders& made, Trash& trash)
+{
+    Folder data;
+    Folder home;
+    std::error_code error = openMaking(dataHome(), made, data);
+    if (!error)
+        error = openOwnFolder(data, "Trash", made, home);
+    if (error)
+        return Failure{inTheWay(error) ? kTrashCannotBeMade : CauseOf(error)};
+    return prepareTrash(home, entryDevice, made, trash);
 }
 
 // The trash that takes an entry: the home trash when the entry is on its drive, else the
 // trash of the entry's drive.
-Outcome<Trash> trashFor(const QByteArray& realFolder, dev_t entryDevice, MadeFolders& made)
+Outcome<> trashFor(const QByteArray& realFolder, dev_t entryDevice, MadeFolders& made, Trash& trash)
 {
-    const QByteArray home = homeTrash();
-    if (deviceOf(home) != entryDevice)
-        return driveTrash(realFolder, entryDevice, made);
-    if (const std::error_code error = made.make(home))
-        return Failure{inTheWay(error) ? kTrashCannotBeMade : CauseOf(error)};
-    if (!isRealFolder(statOf(home, false)))
-        return Failure{kTrashCannotBeMade};
-    if (Outcome<> prepared = prepareTrash(home, entryDevice, made); !prepared)
-        return prepared.failure();
-    return Trash{home, {}};
+    if (deviceOf(dataHome() + "/Trash") != entryDevice)
+        return driveTrash(realFolder, entryDevice, made, trash);
+    return homeTrash(entryDevice, made, trash);
 }
 
 // The trash's own encoding of a path: every byte but the unreserved ones and "/" as %XX.
@@ -208,11 +314,11 @@ QByteArray percentEncoded(const QByteArray& bytes)
     return encoded;
 }
 
-QByteArray trashInfoText(const Trash& trash, const QByteArray& origin)
+QByteArray trashInfoText(const QByteArray& top, const QByteArray& origin)
 {
-    const QByteArray relativeTop = trash.top == "/" ? QByteArray("/") : trash.top + '/';
+    const QByteArray relativeTop = top == "/" ? QByteArray("/") : top + '/';
     const QByteArray path =
-        !trash.top.isEmpty() && origin.startsWith(relativeTop) ? origin.mid(relativeTop.size()) : origin;
+        !top.isEmpty() && origin.startsWith(relativeTop) ? origin.mid(relativeTop.size()) : origin;
     return "[Trash Info]\nPath=" + percentEncoded(path) + "\nDeletionDate="
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
 }
@@ -234,15 +340,16 @@ std::error_code writeWhole(int file, const QByteArray& text)
     return {};
 }
 
-// Renames without replacing what is there; where the drive cannot promise that, the name was
-// checked free just before.
-std::error_code renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+// Renames an entry from one folder to another without replacing what is there; where the drive
+// cannot promise that, the name was checked free just before.
+std::error_code renameWithoutReplacing(const Folder& from, const QByteArray& name, const Folder& to,
+                                       const QByteArray& newName)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(from.handle(), name.constData(), to.handle(), newName.constData(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
         return LastSystemError();
-    if (::rename(from.constData(), to.constData()) != 0)
+    if (::renameat(from.handle(), name.constData(), to.handle(), newName.constData()) != 0)
         return LastSystemError();
     return {};
 }
@@ -253,7 +360,12 @@ Outcome<> MoveToTrash(const QString& hostPath)
 {
     const QFileInfo entry(hostPath);
     const QByteArray entryPath = QFile::encodeName(entry.absoluteFilePath());
-    const auto entryInfo = statOf(entryPath, false);
+    const QByteArray name = QFile::encodeName(entry.fileName());
+    // The entry goes by its name under this handle of its folder, the one its drive is read from.
+    const Folder folder = openFolder(parentOf(entryPath));
+    if (!folder)
+        return Failure{CauseOf(LastSystemError())};
+    const auto entryInfo = statAt(folder, name);
     if (!entryInfo)
         return Failure{CauseOf(LastSystemError())};
     // The folder's true name, also for a path under an alias (/proc/self/fd/N): the name a
@@ -262,41 +374,40 @@ Outcome<> MoveToTrash(const QString& hostPath)
         ::realpath(parentOf(entryPath).constData(), nullptr), &std::free);
     if (!realFolder)
         return Failure{CauseOf(LastSystemError())};
-    const QByteArray name = QFile::encodeName(entry.fileName());
     const QByteArray origin =
         (QByteArray(realFolder.get()) == "/" ? QByteArray() : QByteArray(realFolder.get())) + '/' + name;
 
     MadeFolders made;
-    const Outcome<Trash> trash = trashFor(QByteArray(realFolder.get()), entryInfo->st_dev, made);
-    if (!trash)
-        return trash.failure();
-    const QByteArray text = trashInfoText(*trash, origin);
+    Trash trash;
+    if (Outcome<> found = trashFor(QByteArray(realFolder.get()), entryInfo->st_dev, made, trash); !found)
+        return found;
+    const QByteArray text = trashInfoText(trash.top, origin);
 
     for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
         const QByteArray inTrash = attempt == 1 ? name : name + '.' + QByteArray::number(attempt);
-        const QByteArray info = trash->folder + "/info/" + inTrash + ".trashinfo";
-        const QByteArray files = trash->folder + "/files/" + inTrash;
-        const int file = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const QByteArray info = inTrash + ".trashinfo";
+        const int file = ::openat(trash.info.handle(), info.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (file < 0 && errno == EEXIST)
             continue;
         if (file < 0)
             return Failure{CauseOf(LastSystemError())};
         // An entry of that name without its .trashinfo is someone's too.
-        if (statOf(files, false)) {
+        if (statAt(trash.files, inTrash)) {
             ::close(file);
-            ::unlink(info.constData());
+            ::unlinkat(trash.info.handle(), info.constData(), 0);
             continue;
         }
         std::error_code error = writeWhole(file, text);
         if (::close(file) != 0 && !error)
             error = LastSystemError();
         if (!error)
-            error = renameWithoutReplacing(entryPath, files);
+            error = renameWithoutReplacing(folder, name, trash.files, inTrash);
         if (!error) {
             made.keep();
             return {};
         }
-        ::unlink(info.constData());
+        ::unlinkat(trash.info.handle(), info.constData(), 0);
         if (error != std::errc::file_exists)
             return Failure{CauseOf(error)};
     }

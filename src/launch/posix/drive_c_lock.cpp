@@ -1,12 +1,16 @@
 #include "launch/drive_c_lock.h"
 #include "file_ops/drive_paths.h"
+#include "file_ops/file_errors.h"
 #include "launch/posix/drive_c_lock_file.h"
 
 #include <QFile>
 
+#include <system_error>
+
 #include <unistd.h>
 
-// Drive C's lock on a POSIX host: an flock, which the console and the tool hold for the run.
+// Drive C's lock on a POSIX host: an flock of drive C's folder, which the console holds for
+// the run, and the tool-run lock on the folder beside it, which the tool shares.
 namespace launch {
 
 namespace {
@@ -16,21 +20,36 @@ std::string native(const QString& hostPath)
     return QFile::encodeName(hostPath).toStdString();
 }
 
+QString causeOfErrno(int error)
+{
+    return fileops::CauseOf(std::error_code(error, std::generic_category()));
+}
+
+Failure cannotUseTheLock(const QString& why)
+{
+    return StepFailed(QStringLiteral("can't use the lock of drive c"), why);
+}
+
 } // namespace
 
 DriveCLockState LookAtDriveCLock()
 {
-    std::string report;
-    const bool held = launch::drivec::LockHeld(native(DriveCLockPath()), report);
+    const std::string report = drivec::ReadReport(native(DriveCLockPath()));
     const RunReport parsed = RunReport::parse(QByteArray::fromStdString(report));
     // The console shares the tool-run lock with the tool for the whole run.
-    const bool toolRuns = parsed.running() && launch::drivec::RunLockHeld(native(ToolRunLockPath()));
-    return {held, toolRuns, parsed};
+    const bool runHeld = drivec::RunLockHeld(native(ToolRunLockFolder()));
+    const bool held =
+        drivec::DriveCLockHeld(native(DriveCLockFolder())) || (runHeld && !drivec::ReportTellsAnEnd(report));
+    return {held, parsed.running() && runHeld, parsed};
 }
 
 QString WorkspaceToken()
 {
-    return QString::fromStdString(launch::drivec::WorkspaceToken(native(WorkspaceManifestPath())));
+    // One that cannot be read is refused by the console, which reads it again, with the reason.
+    std::string manifest, why;
+    if (!drivec::ReadManifest(native(WorkspaceManifestPath()), manifest, why))
+        return QStringLiteral("none");
+    return QString::fromStdString(drivec::WorkspaceToken(manifest));
 }
 
 DriveCHold::~DriveCHold()
@@ -44,30 +63,42 @@ Outcome<> DriveCHold::take()
     // Without a drive C there is no workspace to guard: whatever would touch it fails, and says why.
     if (!fileops::FindDriveC())
         return {};
-    std::string why;
-    const int lockFile = launch::drivec::OpenLockFile(native(DriveCLockPath()), false, why);
-    if (lockFile < 0)
-        return StepFailed(QStringLiteral("can't use the lock of drive c"),
-                          QString::fromStdString(why).toLower());
-    if (!launch::drivec::TakeLock(lockFile, false)) {
-        ::close(lockFile);
-        return StepFailed(QStringLiteral("drive c is in use"));
+    const fileops::OwnFile report = drivec::OpenReport(native(DriveCLockPath()));
+    if (!report)
+        return cannotUseTheLock(report.fault == fileops::OwnFileFault::System
+                                    ? causeOfErrno(report.error)
+                                    : QString::fromStdString(fileops::OwnFileWhy(report)));
+    const int folder = drivec::OpenLockFolder(native(DriveCLockFolder()), false);
+    if (folder < 0) {
+        const int error = errno;
+        ::close(report.descriptor);
+        return cannotUseTheLock(causeOfErrno(error));
     }
-    m_handle = lockFile;
+    const drivec::Taking taken = drivec::TakeDriveCLock(folder);
+    if (taken != drivec::Taking::Taken) {
+        ::close(folder);
+        ::close(report.descriptor);
+        return StepFailed(taken == drivec::Taking::Held ? QStringLiteral("drive c is in use")
+                                                        : QString::fromLatin1(drivec::kCannotLock).toLower());
+    }
+    m_handle = folder;
+    m_report = report.descriptor;
     return {};
 }
 
 void DriveCHold::report(const RunReport& report)
 {
-    if (m_handle >= 0)
-        launch::drivec::WriteReport(int(m_handle), report.text().toStdString());
+    if (m_report >= 0)
+        drivec::WriteReport(int(m_report), report.text().toStdString());
 }
 
 void DriveCHold::release()
 {
-    if (m_handle >= 0)
-        ::close(int(m_handle));
-    m_handle = -1;
+    for (qintptr* handle : {&m_handle, &m_report}) {
+        if (*handle >= 0)
+            ::close(int(*handle));
+        *handle = -1;
+    }
 }
 
 } // namespace launch

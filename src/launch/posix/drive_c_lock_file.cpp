@@ -1,14 +1,10 @@
 #include "launch/posix/drive_c_lock_file.h"
 
-#include "file_ops/posix/own_file.h"
-
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launch::drivec {
@@ -17,90 +13,157 @@ namespace {
 
 constexpr long kTakePauseNs = 20'000'000;
 
-} // namespace
-
-int OpenLockFile(const std::string& path, bool inheritable, std::string& why)
+// The whole of a folder, for its open file description's locks.
+struct flock wholeFolder(short type)
 {
-    const fileops::OwnFile lockFile =
-        fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDWR | O_CREAT, 0600, inheritable);
-    if (!lockFile)
-        why = fileops::OwnFileWhy(lockFile);
-    return lockFile.descriptor;
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    return range;
 }
 
-bool TakeLock(int lockFile, bool shared, int attempts)
+// The whole of an open file; false when reading it failed.
+bool readWhole(int file, std::string& text)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+        if (got > 0)
+            text.append(buffer, std::size_t(got));
+    }
+}
+
+} // namespace
+
+int OpenLockFolder(const std::string& path, bool inheritable)
+{
+    // A folder never blocks an open, and it is only locked, never read or written through.
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | (inheritable ? 0 : O_CLOEXEC));
+}
+
+Taking TakeDriveCLock(int folder, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (::flock(lockFile, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0)
-            return true;
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0)
+            return Taking::Taken;
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+            return Taking::Unsupported;
         const timespec pause{0, kTakePauseNs};
         ::nanosleep(&pause, nullptr);
     }
-    return false;
+    return Taking::Held;
 }
 
-bool LockHeld(const std::string& path, std::string& report)
+Taking TakeRunLock(int folder)
 {
-    report.clear();
-    const int lockFile = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY).descriptor;
-    if (lockFile < 0)
+    // Nobody takes it otherwise than shared, so nothing stands in the way of a read lock.
+    struct flock range = wholeFolder(F_RDLCK);
+    int taken;
+    while ((taken = ::fcntl(folder, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {}
+    if (taken == 0)
+        return Taking::Taken;
+    return errno == EAGAIN || errno == EACCES ? Taking::Held : Taking::Unsupported;
+}
+
+bool DriveCLockHeld(const std::string& folder)
+{
+    const int handle = OpenLockFolder(folder, false);
+    if (handle < 0)
         return false;
-    report = ReadReport(lockFile);
-    const bool held = ::flock(lockFile, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(lockFile);
+    const bool held = ::flock(handle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(handle);
     return held;
 }
 
-bool RunLockHeld(const std::string& path)
+bool RunLockHeld(const std::string& folder)
 {
-    const int lockFile = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY).descriptor;
-    if (lockFile < 0)
+    const int handle = OpenLockFolder(folder, false);
+    if (handle < 0)
         return false;
-    const bool held = ::flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(lockFile);
+    // Asked what would stand in the way of a write lock: any run's read lock.
+    struct flock range = wholeFolder(F_WRLCK);
+    const bool held = ::fcntl(handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    ::close(handle);
     return held;
 }
 
-std::string ReadReport(int lockFile)
+bool ReportTellsAnEnd(const std::string& report)
+{
+    // "run\nprogram\nstate\n": the state is the third line.
+    const std::size_t first = report.find('\n');
+    const std::size_t second = first == std::string::npos ? first : report.find('\n', first + 1);
+    const std::size_t third = second == std::string::npos ? second : report.find('\n', second + 1);
+    if (third == std::string::npos)
+        return false;
+    const std::string state = report.substr(second + 1, third - second - 1);
+    return !state.empty() && state != "running";
+}
+
+fileops::OwnFile OpenReport(const std::string& path)
+{
+    return fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDWR | O_CREAT, 0600);
+}
+
+std::string ReadReport(int reportFile)
 {
     char buffer[4096];
-    const ssize_t got = ::pread(lockFile, buffer, sizeof buffer, 0);
+    const ssize_t got = ::pread(reportFile, buffer, sizeof buffer, 0);
     return got > 0 ? std::string(buffer, std::size_t(got)) : std::string();
 }
 
-bool WriteReport(int lockFile, const std::string& report)
+std::string ReadReport(const std::string& path)
 {
-    // Readers take the first bytes: the new report is written over the old, then cut to its size.
-    const ssize_t written = ::pwrite(lockFile, report.data(), report.size(), 0);
-    return written == ssize_t(report.size()) && ::ftruncate(lockFile, off_t(report.size())) == 0;
+    const fileops::OwnFile report = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY);
+    if (!report)
+        return {};
+    std::string text = ReadReport(report.descriptor);
+    ::close(report.descriptor);
+    return text;
 }
 
-std::string ManifestField(const std::string& manifestPath, const std::string& key)
+bool WriteReport(int reportFile, const std::string& report)
 {
-    const int manifest = fileops::OpenOwnFile(AT_FDCWD, manifestPath.c_str(), O_RDONLY).descriptor;
-    if (manifest < 0)
-        return {};
-    std::string text;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(manifest, buffer, sizeof buffer)) > 0)
-        text.append(buffer, std::size_t(got));
-    ::close(manifest);
+    // Readers take the first bytes: the new report is written over the old, then cut to its size.
+    const ssize_t written = ::pwrite(reportFile, report.data(), report.size(), 0);
+    return written == ssize_t(report.size()) && ::ftruncate(reportFile, off_t(report.size())) == 0;
+}
+
+bool ReadManifest(const std::string& path, std::string& text, std::string& why)
+{
+    text.clear();
+    const fileops::OwnFile manifest = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY);
+    if (!manifest) {
+        if (manifest.fault == fileops::OwnFileFault::System && manifest.error == ENOENT)
+            return true;
+        why = fileops::OwnFileWhy(manifest);
+        return false;
+    }
+    const bool read = readWhole(manifest.descriptor, text);
+    if (!read)
+        why = fileops::OwnFileWhy({-1, fileops::OwnFileFault::System, errno});
+    ::close(manifest.descriptor);
+    return read;
+}
+
+std::string ManifestField(const std::string& manifest, const std::string& key)
+{
     // The manifest is JSON as Qt writes it: `"key": "value"`, and our values hold no quote.
     const std::string opening = '"' + key + "\": \"";
-    const std::size_t at = text.find(opening);
+    const std::size_t at = manifest.find(opening);
     if (at == std::string::npos)
         return {};
     const std::size_t from = at + opening.size();
-    const std::size_t to = text.find('"', from);
-    return to == std::string::npos ? std::string() : text.substr(from, to - from);
+    const std::size_t to = manifest.find('"', from);
+    return to == std::string::npos ? std::string() : manifest.substr(from, to - from);
 }
 
-std::string WorkspaceToken(const std::string& manifestPath)
+std::string WorkspaceToken(const std::string& manifest)
 {
-    const std::string layout = ManifestField(manifestPath, "layout");
+    const std::string layout = ManifestField(manifest, "layout");
     return layout.empty() ? "none" : layout;
 }
 

@@ -5,53 +5,85 @@
 #error "launch/posix/drive_c_lock_file.h is inside launch"
 #endif
 
-// The two lock files beside drive C, as both sides use them. Plain POSIX, no Qt, since the
-// console links nothing else. Each lock is an flock, which goes by itself when the last process
-// holding it ends, however that ends.
+// Drive C's two locks and the report beside them, as both sides use them. Plain POSIX, no Qt,
+// since the console links nothing else. Each lock is taken on a folder, which nobody deletes or
+// replaces by accident while a tool runs (a lock on a file would go with the file, and the next
+// window would take a new one beside the run), and goes by itself when the last process holding
+// it ends, however that ends.
 //
-// - The drive C lock: held by quorlin-console for the whole run of a tool, and by a window while
-//   it changes the workspace; one holder at a time. Its content is the report of the last run:
-//   three lines, the run's id, the program's name ("flash.exe"), and how it stands ("running",
-//   "exited 3", "signalled 9", "failed <why>").
-// - The tool-run lock: shared by every process of a run, the tool inheriting it from its
-//   console, so that it is held while any of them lives, also when the console was ended before
-//   the tool. A run's helpers may keep it a moment after the tool (Wine's server and services
-//   stay a few seconds), so it says that a run still goes on only while the report says
-//   "running".
+// - The drive C lock: an flock of the drive_c folder itself, held by quorlin-console for the
+//   whole run of a tool, and by a window while it changes the workspace; one holder at a time.
+// - The tool-run lock: a shared lock of the Wine prefix's folder (an open file description's
+//   read lock, which the tool inherits from its console), held while any process of a run
+//   lives, also when the console was ended before the tool. A run's helpers may keep it a
+//   moment after the tool (Wine's server and services stay a few seconds), so it says that a
+//   run still goes on only while the report does not tell the run's end.
+// - The report: the file of drive C's lock beside drive_c, three lines, the run's id, the
+//   program's name ("flash.exe"), and how it stands ("running", "exited 3", "signalled 9",
+//   "failed <why>"), written by the lock's holder.
+
+#include "file_ops/posix/own_file.h"
 
 #include <string>
 
 namespace launch::drivec {
 
-// Opens the lock file, made for the user alone (mode 0600) when missing; never through a link
-// and never another user's file. Open across exec when `inheritable`, so that a started tool
-// holds the lock too. The descriptor, or -1 with why in `why`.
-int OpenLockFile(const std::string& path, bool inheritable, std::string& why);
+// The words for a lock that cannot be had because the file system keeps no locks (flock failing
+// with ENOLCK or EOPNOTSUPP): the window and the console say the same.
+inline constexpr const char* kCannotLock = "drive C's file system cannot lock files";
 
-// Takes the lock, for oneself alone or shared with others who share it, trying `attempts` times
-// 20 ms apart (by default for a moment, while another only looks at it); false when someone
-// holds it otherwise.
-bool TakeLock(int lockFile, bool shared, int attempts = 50);
+// How a try for a lock ended.
+enum class Taking {
+    Taken,
+    Held,        // another holds it
+    Unsupported, // the file system cannot lock (kCannotLock)
+};
 
-// Whether someone holds the drive C lock now; the report it holds in `report` either way (empty
-// when there is no lock file). Looking takes the lock for an instant only when nobody holds it.
-bool LockHeld(const std::string& path, std::string& report);
+// Opens a folder to be locked, as its name leads to it (drive_c may be a link to the folder
+// that is drive C). Open across exec when `inheritable`, so that a started tool holds the lock
+// too. The descriptor, or -1 with errno set.
+int OpenLockFolder(const std::string& path, bool inheritable);
 
-// Whether any process holds the tool-run lock now.
-bool RunLockHeld(const std::string& path);
+// Takes the drive C lock for oneself alone, trying `attempts` times 20 ms apart (by default for
+// a moment, while another only looks at it).
+Taking TakeDriveCLock(int folder, int attempts = 50);
 
-// The report in the lock file.
-std::string ReadReport(int lockFile);
+// Takes the tool-run lock, shared with every process of every run that holds it.
+Taking TakeRunLock(int folder);
 
-// Replaces the report in the lock file, whole, with one write.
-bool WriteReport(int lockFile, const std::string& report);
+// Whether someone holds the drive C lock now. Looking takes the lock for an instant only when
+// nobody holds it; a folder that cannot be locked is held by nobody.
+bool DriveCLockHeld(const std::string& folder);
 
-// What identifies the workspace as the manifest at path says it is now: the id of the layout
-// it records, or "none" when there is none. Every layout writes a manifest with an id of its
-// own and every other change removes it, so the token changes with the workspace.
-std::string WorkspaceToken(const std::string& manifestPath);
+// Whether any process holds the tool-run lock now. Looking takes nothing, so lookers never
+// stand in each other's way.
+bool RunLockHeld(const std::string& folder);
 
-// A text field at the top of the manifest at path ("firmwareSha256"), empty when it has none.
-std::string ManifestField(const std::string& manifestPath, const std::string& key);
+// Whether a report tells that its run has ended (or never started): else, while the tool-run
+// lock is held, the run may still go on, also when the report was lost.
+bool ReportTellsAnEnd(const std::string& report);
+
+// Opens the report for writing, made for the user alone (mode 0600) when missing, as a file of
+// a shared place is (see OpenOwnFile).
+fileops::OwnFile OpenReport(const std::string& path);
+
+// The report in an open report file, or at path (empty when there is none or it may not be read).
+std::string ReadReport(int reportFile);
+std::string ReadReport(const std::string& path);
+
+// Replaces the report in the file, whole, with one write.
+bool WriteReport(int reportFile, const std::string& report);
+
+// The workspace's manifest at path, whole, read as a file of a shared place is; empty when
+// there is none. False, with why not in `why`, when it is there but may not or cannot be read.
+bool ReadManifest(const std::string& path, std::string& text, std::string& why);
+
+// What identifies the workspace as its manifest's text says it is: the id of the layout it
+// records, or "none" when there is none. Every layout writes a manifest with an id of its own
+// and every other change removes it, so the token changes with the workspace.
+std::string WorkspaceToken(const std::string& manifest);
+
+// A text field at the top of the manifest's text ("firmwareSha256"), empty when it has none.
+std::string ManifestField(const std::string& manifest, const std::string& key);
 
 } // namespace launch::drivec

@@ -2,8 +2,8 @@
 //
 //   quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT] [--wait]
 //                   [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
-//                   [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]
-//                    [--journal FILE --entry JSON]]
+//                   [--lock FOLDER --run-lock FOLDER --lock-report FILE --run ID
+//                    [--manifest FILE --expect TOKEN] [--journal FILE --entry JSON]]
 //                   -- PROGRAM [ARGUMENT...]
 //
 // PROGRAM is started with exactly the ARGUMENTs given, each as one word: no shell ever reads
@@ -19,13 +19,15 @@
 // our batch wrote to FILE, and without one its window was closed while it ran; FOLDER, the
 // run's own, goes when the run has ended.
 //
-// With --lock, drive C's lock FILE is taken before PROGRAM starts, and the tool-run lock FILE
-// with it, which PROGRAM inherits, so that a run is marked for exactly its life, however it
-// ends; the run's report (ID, PROGRAM's name, how it stands) is kept in the drive C lock.
-// PROGRAM is not started when another holds the lock, when its window gave the run up, or when
-// the workspace's manifest FILE is no longer the one the window saw (TOKEN): the workspace
-// changed since. With --journal, the start (JSON: the object of what was started, to which the
-// time and ID are added) and the end are appended to the flash journal FILE.
+// With --lock, drive C's lock on the drive C FOLDER is taken before PROGRAM starts, and the
+// tool-run lock on the --run-lock FOLDER with it, which PROGRAM inherits, so that a run is
+// marked for exactly its life, however it ends; the run's report (ID, PROGRAM's name, how it
+// stands) is kept in the lock's FILE. PROGRAM is not started when another holds the lock, when
+// a tool started before still runs, when its window gave the run up, or when the workspace's
+// manifest FILE is no longer the one the window saw (TOKEN): the workspace changed since. With
+// --journal, the start (JSON: the object of what was started, to which the time and ID are
+// added) and the end are appended to the flash journal FILE. Every file is opened without
+// waiting and refused unless it is a plain file of the user's, before any lock is taken.
 
 #include "file_ops/posix/own_file.h"
 #include "launch/posix/drive_c_lock_file.h"
@@ -59,13 +61,18 @@ constexpr int kWindowHoldAttempts = 500;
 struct DriveCRun {
     std::string lock;
     std::string runLock;
+    std::string lockReport;
     std::string run;
     std::string manifest;
     std::string expect;
     std::string journal;
     std::string entry;
-    int lockFile = -1;
-    int runLockFile = -1;
+    int lockFolder = -1;
+    int runLockFolder = -1;
+    int reportFile = -1;
+    int journalFile = -1;
+    // The manifest as it was when the tool was let start, read once.
+    std::string manifestText;
 };
 
 struct Options {
@@ -86,8 +93,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT]"
                  " [--wait] [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
-                 " [--lock FILE --run-lock FILE --run ID [--manifest FILE --expect TOKEN]"
-                 " [--journal FILE --entry JSON]]"
+                 " [--lock FOLDER --run-lock FOLDER --lock-report FILE --run ID"
+                 " [--manifest FILE --expect TOKEN] [--journal FILE --entry JSON]]"
                  " -- PROGRAM [ARGUMENT...]\n");
     return 2;
 }
@@ -97,6 +104,7 @@ bool takeDriveCOption(const std::string& word, const char* value, DriveCRun& dri
 {
     std::string* const field = word == "--lock" ? &driveC.lock
         : word == "--run-lock"                  ? &driveC.runLock
+        : word == "--lock-report"               ? &driveC.lockReport
         : word == "--run"                       ? &driveC.run
         : word == "--manifest"                  ? &driveC.manifest
         : word == "--expect"                    ? &driveC.expect
@@ -352,25 +360,17 @@ std::string localTime()
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local));
 }
 
-// Appends one record, whole, in one write; never through a link, to another user's file or to
-// anything but a plain file. False with why not.
+// Appends one record, whole, in one write, to the journal opened for the run. False with why not.
 bool appendToJournal(const DriveCRun& driveC, const std::string& fields, std::string& why)
 {
-    if (driveC.journal.empty())
+    if (driveC.journalFile < 0)
         return true;
-    const fileops::OwnFile journal =
-        fileops::OpenOwnFile(AT_FDCWD, driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT);
-    if (!journal) {
-        why = fileops::OwnFileWhy(journal);
-        return false;
-    }
     const std::string record =
         "{\"run\":\"" + driveC.run + "\",\"time\":\"" + localTime() + "\"," + fields + "}\n";
-    const bool written = ::write(journal.descriptor, record.data(), record.size()) == ssize_t(record.size());
-    if (!written)
-        why = std::strerror(errno);
-    ::close(journal.descriptor);
-    return written;
+    if (::write(driveC.journalFile, record.data(), record.size()) == ssize_t(record.size()))
+        return true;
+    why = std::strerror(errno);
+    return false;
 }
 
 // The journal's end record of a run: "exited 3", "signalled 9" or "failed <why>".
@@ -388,43 +388,81 @@ void journalEnd(const DriveCRun& driveC, const std::string& how)
         appendToJournal(driveC, "\"event\":\"end\",\"ended\":\"" + quoted + '"', why);
 }
 
+std::string lockWhy(launch::drivec::Taking taken, const std::string& held)
+{
+    return taken == launch::drivec::Taking::Held ? held : launch::drivec::kCannotLock;
+}
+
+// Opens the run's files, each refused at once when it is no plain file of the user's: nothing of
+// the run waits on one, and no lock is taken for a run that cannot be noted. Empty when they
+// opened, else why not.
+std::string openRunFiles(DriveCRun& driveC)
+{
+    if (!driveC.journal.empty()) {
+        const fileops::OwnFile journal =
+            fileops::OpenOwnFile(AT_FDCWD, driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT);
+        if (!journal)
+            return "the journal " + driveC.journal + " can't be written: " + fileops::OwnFileWhy(journal);
+        driveC.journalFile = journal.descriptor;
+    }
+    const fileops::OwnFile report = launch::drivec::OpenReport(driveC.lockReport);
+    if (!report)
+        return "drive C's lock " + driveC.lockReport + " can't be used: " + fileops::OwnFileWhy(report);
+    driveC.reportFile = report.descriptor;
+    return {};
+}
+
 // Takes drive C's lock for the run; empty when the tool may start, else why not.
 std::string takeDriveC(DriveCRun& driveC, const char* program)
 {
     if (driveC.lock.empty())
         return {};
-    std::string why;
-    driveC.lockFile = launch::drivec::OpenLockFile(driveC.lock, false, why);
-    if (driveC.lockFile < 0)
-        return "drive C's lock " + driveC.lock + " can't be used: " + why;
+    if (std::string refused = openRunFiles(driveC); !refused.empty())
+        return refused;
+    driveC.lockFolder = launch::drivec::OpenLockFolder(driveC.lock, false);
+    if (driveC.lockFolder < 0)
+        return "drive C " + driveC.lock + " can't be locked: " + std::strerror(errno);
     // The window that started this run holds drive C until the manifest of its layout is written.
-    if (!launch::drivec::TakeLock(driveC.lockFile, false, kWindowHoldAttempts))
-        return "drive C is in use: another tool runs there, or a window changes its workspace";
+    if (const auto taken = launch::drivec::TakeDriveCLock(driveC.lockFolder, kWindowHoldAttempts);
+        taken != launch::drivec::Taking::Taken)
+        return lockWhy(taken,
+                       "drive C is in use: another tool runs there, or a window changes its workspace");
+    const std::string report = launch::drivec::ReadReport(driveC.reportFile);
     // A window that stopped waiting (the console took too long to open) has told its user that
     // the tool did not start: so it does not.
-    if (launch::drivec::ReadReport(driveC.lockFile) == driveC.run + '\n' + program + "\nabandoned\n")
+    if (report == driveC.run + '\n' + program + "\nabandoned\n")
         return "its Quorlin window stopped waiting for it";
-    if (!driveC.manifest.empty() && launch::drivec::WorkspaceToken(driveC.manifest) != driveC.expect)
-        return "the workspace changed before it started";
+    // The console of a run before was ended under its tool, or the report was lost: the run's
+    // processes still hold the tool-run lock.
+    if (!launch::drivec::ReportTellsAnEnd(report) && launch::drivec::RunLockHeld(driveC.runLock))
+        return "drive C is in use: a tool started before still runs there";
+    if (!driveC.manifest.empty()) {
+        std::string why;
+        if (!launch::drivec::ReadManifest(driveC.manifest, driveC.manifestText, why))
+            return "the workspace's manifest " + driveC.manifest + " can't be read: " + why;
+        if (launch::drivec::WorkspaceToken(driveC.manifestText) != driveC.expect)
+            return "the workspace changed before it started";
+    }
     // Open across exec: the tool holds it as long as it, or anything it started, lives.
-    driveC.runLockFile = launch::drivec::OpenLockFile(driveC.runLock, true, why);
-    if (driveC.runLockFile < 0 || !launch::drivec::TakeLock(driveC.runLockFile, true))
-        return "the tool-run lock " + driveC.runLock
-            + " can't be used: " + (why.empty() ? "it is taken" : why);
+    driveC.runLockFolder = launch::drivec::OpenLockFolder(driveC.runLock, true);
+    if (driveC.runLockFolder < 0)
+        return "the tool-run lock on " + driveC.runLock + " can't be taken: " + std::strerror(errno);
+    if (const auto taken = launch::drivec::TakeRunLock(driveC.runLockFolder);
+        taken != launch::drivec::Taking::Taken)
+        return lockWhy(taken, "the tool-run lock on " + driveC.runLock + " is taken");
     return {};
 }
 
 // The run's start, in the lock's report and in the journal; empty when it is noted, else why not.
 std::string beginRun(const DriveCRun& driveC, const char* program)
 {
-    if (driveC.lockFile < 0)
+    if (driveC.lockFolder < 0)
         return {};
-    launch::drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + "\nrunning\n");
+    if (!launch::drivec::WriteReport(driveC.reportFile, driveC.run + '\n' + program + "\nrunning\n"))
+        return "drive C's lock " + driveC.lockReport + " can't be written: " + std::strerror(errno);
     // The entry is an object; its fields follow the run's own, and the firmware image's digest
     // as the manifest of the layout the tool runs on gives it.
-    const std::string firmware = driveC.manifest.empty()
-        ? std::string()
-        : launch::drivec::ManifestField(driveC.manifest, "firmwareSha256");
+    const std::string firmware = launch::drivec::ManifestField(driveC.manifestText, "firmwareSha256");
     std::string fields = "\"event\":\"start\",\"firmwareSha256\":\"" + firmware + '"';
     if (driveC.entry.size() > 2 && driveC.entry.front() == '{')
         fields += ',' + driveC.entry.substr(1, driveC.entry.size() - 2);
@@ -433,21 +471,29 @@ std::string beginRun(const DriveCRun& driveC, const char* program)
     return {};
 }
 
+void closeHandle(int& handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+    handle = -1;
+}
+
 // The run's end, in the lock's report and in the journal; then the console's own hold of the
 // lock goes (the tool's went with it).
 void endDriveCRun(DriveCRun& driveC, const char* program, const std::string& how, bool started)
 {
-    if (driveC.lockFile < 0)
-        return;
-    if (started) {
-        launch::drivec::WriteReport(driveC.lockFile, driveC.run + '\n' + program + '\n' + how + '\n');
+    if (started && driveC.lockFolder >= 0) {
+        // Into the file at the lock's name now: one deleted or replaced while the tool ran gets
+        // the end all the same, and one that is no plain file of the user's any more gets nothing.
+        const fileops::OwnFile report = launch::drivec::OpenReport(driveC.lockReport);
+        if (report) {
+            launch::drivec::WriteReport(report.descriptor, driveC.run + '\n' + program + '\n' + how + '\n');
+            ::close(report.descriptor);
+        }
         journalEnd(driveC, how);
     }
-    ::close(driveC.lockFile);
-    driveC.lockFile = -1;
-    if (driveC.runLockFile >= 0)
-        ::close(driveC.runLockFile);
-    driveC.runLockFile = -1;
+    for (int* handle : {&driveC.lockFolder, &driveC.runLockFolder, &driveC.reportFile, &driveC.journalFile})
+        closeHandle(*handle);
 }
 
 void waitForEnter()

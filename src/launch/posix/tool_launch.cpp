@@ -126,7 +126,8 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
         words << QStringLiteral("--note") << command.note;
     if (!command.terminal.isEmpty())
         words << QStringLiteral("--wait");
-    words << QStringLiteral("--lock") << DriveCLockPath() << QStringLiteral("--run-lock") << ToolRunLockPath()
+    words << QStringLiteral("--lock") << DriveCLockFolder() << QStringLiteral("--run-lock")
+          << ToolRunLockFolder() << QStringLiteral("--lock-report") << DriveCLockPath()
           << QStringLiteral("--run") << run;
     if (!command.workspaceToken.isEmpty())
         words << QStringLiteral("--manifest") << WorkspaceManifestPath() << QStringLiteral("--expect")

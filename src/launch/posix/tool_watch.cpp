@@ -170,9 +170,7 @@ void ToolWatch::readReport()
     }
     // The console went without a word. While the run still holds the lock the tool runs on,
     // and its end comes when the lock goes; otherwise the tool went with the console.
-    const DriveCLockState lock = LookAtDriveCLock();
-    if (lock.toolRuns && lock.report.run == m_run) {
-        m_consoleGone = true;
+    if (goesOn(LookAtDriveCLock())) {
         closeSockets();
         return;
     }
@@ -188,10 +186,19 @@ void ToolWatch::lookAtLock()
     // The socket tells the end of a console that is connected; the lock, the rest.
     if (m_console >= 0 || (!ours && m_consoleTimeout.isActive()))
         return;
+    if (goesOn(lock))
+        return;
     if (!ours)
         return finish({m_name, ProgramEnd::How::Untold, 0, QString()});
-    if (!lock.toolRuns)
-        finish(endFrom(m_name, lock.report.running() ? QString() : lock.report.state));
+    finish(endFrom(m_name, lock.report.running() ? QString() : lock.report.state));
+}
+
+bool ToolWatch::goesOn(const DriveCLockState& lock) const
+{
+    if (lock.report.run == m_run)
+        return lock.toolRuns;
+    // The report was lost (its file deleted while the tool ran): the lock still says a run goes on.
+    return lock.report.run.isEmpty() && lock.held;
 }
 
 void ToolWatch::finish(const ProgramEnd& end)

@@ -55,6 +55,8 @@ private:
     void takeConnection();
     void readReport();
     void lookAtLock();
+    // Whether the run watched may still go on, as the lock says.
+    bool goesOn(const DriveCLockState& lock) const;
     void finish(const ProgramEnd& end);
     void closeSockets();
     void closeListening();
@@ -70,8 +72,6 @@ private:
     QByteArray m_received;
     QTimer m_consoleTimeout;
     QTimer m_lockLook;
-    // The console went without a word while the run held the lock: the tool runs on.
-    bool m_consoleGone = false;
     bool m_finished = false;
 };
 
