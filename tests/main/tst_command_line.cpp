@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -297,6 +299,13 @@ void TestCommandLine::folderNamedInBytesThatAreNotText()
     const std::string name = "program-\xe9";
     std::filesystem::create_directory(root / name);
     std::ofstream(root / "file-\xe9") << "not a folder";
+    // The world's own clean-up reads names as text and would leave these two behind.
+    const auto removeOdd = [](const std::filesystem::path* folder) {
+        std::error_code error;
+        for (const char* odd : {"program-\xe9", "file-\xe9"})
+            std::filesystem::remove(*folder / odd, error);
+    };
+    const std::unique_ptr<const std::filesystem::path, decltype(removeOdd)> removed(&root, removeOdd);
     std::filesystem::current_path(root);
 
     const CommandLineOutcome entered = TakeCommandLine({"quorlin", QByteArray::fromStdString(name)});
