@@ -1,20 +1,18 @@
 #include "launch/flash_journal.h"
 
-#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace launch {
 
 namespace {
-
-struct Row {
-    QString run;
-    QStringList cells;
-};
 
 const QStringList kColumns{
     QStringLiteral("Started"),        QStringLiteral("Ended"),   QStringLiteral("How it ended"),
@@ -47,22 +45,43 @@ QString commandLine(const QJsonObject& record)
     return words.join(u' ');
 }
 
-// Cells in columns as wide as their widest, separated by two blanks.
-QString aligned(const std::vector<QStringList>& lines)
+QStringList startCells(const QJsonObject& record)
+{
+    // In one list of its size: a row grown cell by cell would hold room for more.
+    return {record.value(u"time").toString(),
+            QString(),
+            QStringLiteral("not recorded"),
+            record.value(u"model").toString(),
+            record.value(u"version").toString(),
+            record.value(u"loader").toString(),
+            record.value(u"boot").toString(),
+            commandLine(record),
+            record.value(u"firmwareSha256").toString(),
+            record.value(u"programFolder").toString(),
+            record.value(u"driveC").toString()};
+}
+
+// Cells in columns as wide as their widest, separated by two blanks; an empty cell as "-".
+QString aligned(std::vector<QStringList>& lines)
 {
     std::vector<qsizetype> widths(std::size_t(kColumns.size()), 0);
-    for (const QStringList& line : lines) {
-        for (qsizetype column = 0; column < line.size(); ++column)
+    for (QStringList& line : lines) {
+        for (qsizetype column = 0; column < line.size(); ++column) {
+            if (line[column].isEmpty())
+                line[column] = QStringLiteral("-");
             widths[std::size_t(column)] = std::max(widths[std::size_t(column)], line[column].size());
+        }
     }
     QString table;
+    // Made once at its full size: a table grown line by line would need twice its memory.
+    table.reserve(qsizetype(lines.size())
+                  * (std::accumulate(widths.begin(), widths.end(), qsizetype(0)) + 2 * kColumns.size() + 1));
     for (const QStringList& line : lines) {
-        QString text;
         for (qsizetype column = 0; column < line.size(); ++column) {
             const bool last = column + 1 == line.size();
-            text += last ? line[column] : line[column].leftJustified(widths[std::size_t(column)] + 2);
+            table += last ? line[column] : line[column].leftJustified(widths[std::size_t(column)] + 2);
         }
-        table += text + u'\n';
+        table += u'\n';
     }
     return table;
 }
@@ -86,46 +105,40 @@ QByteArray JournalEntry(const JournalStart& start)
 
 QString JournalTable(const QByteArray& journal, QStringList& warnings)
 {
-    std::vector<Row> rows;
-    const QByteArrayList lines = journal.split('\n');
-    for (qsizetype number = 0; number < lines.size(); ++number) {
-        if (lines[number].trimmed().isEmpty())
+    std::vector<QStringList> lines{kColumns};
+    // The row of each run's latest start.
+    QHash<QString, std::size_t> rowOfRun;
+    qsizetype number = 0;
+    // Walked in place: each line is parsed where it stands, never copied out first.
+    for (qsizetype begin = 0; begin < journal.size();) {
+        qsizetype end = journal.indexOf('\n', begin);
+        if (end < 0)
+            end = journal.size();
+        const QByteArray line = QByteArray::fromRawData(journal.constData() + begin, end - begin);
+        begin = end + 1;
+        ++number;
+        if (QByteArrayView(line).trimmed().isEmpty())
             continue;
-        const QJsonDocument document = QJsonDocument::fromJson(lines[number]);
+        const QJsonDocument document = QJsonDocument::fromJson(line);
         const QJsonObject record = document.object();
         const QString event = record.value(u"event").toString();
         const QString run = record.value(u"run").toString();
         if (!document.isObject() || run.isEmpty() || (event != u"start" && event != u"end")) {
-            warnings << QStringLiteral("line %1 is no journal record; it is left out").arg(number + 1);
+            warnings << QStringLiteral("line %1 is no journal record; it is left out").arg(number);
             continue;
         }
-        const QString time = record.value(u"time").toString();
         if (event == u"start") {
-            rows.push_back({run,
-                            {time, QString(), QStringLiteral("not recorded"),
-                             record.value(u"model").toString(), record.value(u"version").toString(),
-                             record.value(u"loader").toString(), record.value(u"boot").toString(),
-                             commandLine(record), record.value(u"firmwareSha256").toString(),
-                             record.value(u"programFolder").toString(), record.value(u"driveC").toString()}});
+            rowOfRun.insert(run, lines.size());
+            lines.push_back(startCells(record));
             continue;
         }
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            if (row->run == run) {
-                row->cells[kEndedAt] = time;
-                row->cells[kHow] = howItEnded(record.value(u"ended").toString());
-                break;
-            }
+        if (const auto row = rowOfRun.constFind(run); row != rowOfRun.cend()) {
+            QStringList& cells = lines[*row];
+            cells[kEndedAt] = record.value(u"time").toString();
+            cells[kHow] = howItEnded(record.value(u"ended").toString());
         }
     }
-    std::vector<QStringList> table{kColumns};
-    for (Row& row : rows) {
-        for (QString& cell : row.cells) {
-            if (cell.isEmpty())
-                cell = QStringLiteral("-");
-        }
-        table.push_back(row.cells);
-    }
-    return aligned(table);
+    return aligned(lines);
 }
 
 } // namespace launch

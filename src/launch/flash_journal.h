@@ -36,8 +36,10 @@ struct JournalStart {
 // The start's fields as one JSON object, for the console to complete and append.
 QByteArray JournalEntry(const JournalStart& start);
 
-// The journal as a table a person reads, oldest start first, each start with its end; a header
-// only when it is empty. A line that is no record is left out, and said so in `warnings`.
+// The journal as a table a person reads, oldest start first, each start with the end of its run
+// that follows it; a header only when it is empty. A line that is no record (no JSON object, no
+// run, no known event) is left out, and said so in `warnings`. Takes time and memory in
+// proportion to the journal.
 QString JournalTable(const QByteArray& journal, QStringList& warnings);
 
 } // namespace launch

@@ -240,6 +240,12 @@ void TestCommandLine::journalPrintedAsATable_data()
         << QStringList{header, "2026-12-24 10:00:00 +0100  2026-12-24 10:05:00 +0100  exit status 3",
                        "2026-12-24 11:00:00 +0100  -                          not recorded"}
         << QStringLiteral("quorlin: flash-journal.jsonl: line 2 is no journal record; it is left out\n");
+    // A record needs its run: a start without one can be matched to no end.
+    QTest::newRow("a start without a run id: a warning, no row")
+        << QByteArray(R"({"time":"2026-12-24 09:00:00 +0100","event":"start","model":"3210"})") + "\n" + first
+            + "\n"
+        << JournalPlace::Ours << 0 << QStringList{header, "2026-12-24 10:00:00 +0100  -"}
+        << QStringLiteral("quorlin: flash-journal.jsonl: line 1 is no journal record; it is left out\n");
     QTest::newRow("a state folder others may write")
         << first << JournalPlace::OthersMayWrite << 1 << QStringList{}
         << QStringLiteral("quorlin: can't use the state folder ");
