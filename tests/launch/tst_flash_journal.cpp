@@ -1,9 +1,24 @@
+#include "address_table/default_table.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/host_roots.h"
+#include "flashing/flashing.h"
+#include "installation.h"
 #include "launch/flash_journal.h"
+#include "status_printing.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +51,13 @@ QStringList firstCells(const QString& table)
     return rows;
 }
 
+// The kernel's own name of a folder, links resolved.
+QByteArray realPath(const QByteArray& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
 } // namespace
 
 class TestFlashJournal : public QObject {
@@ -44,6 +66,7 @@ class TestFlashJournal : public QObject {
 private slots:
     void eachStartWithItsEnd_data();
     void eachStartWithItsEnd();
+    void startKeepsTheBytesOfItsNames();
 };
 
 void TestFlashJournal::eachStartWithItsEnd_data()
@@ -100,6 +123,62 @@ void TestFlashJournal::eachStartWithItsEnd()
     QVERIFY(table.startsWith(u"Started  "_s));
     QCOMPARE(firstCells(table), rows);
     QCOMPARE(warned, warnings);
+}
+
+// A flash from a program folder and onto drive C whose names are not UTF-8, of the firmware file
+// "3210-\e[2.fls": the journal keeps the real folders, and its table shows every one of those
+// bytes, and the version read from the file's name, as escapes.
+void TestFlashJournal::startKeepsTheBytesOfItsNames()
+{
+    namespace fs = std::filesystem;
+    Installation app;
+    const QByteArray root = QFile::encodeName(app.env.root());
+    const QByteArray program = root + "/program-\xe9";
+    const QByteArray prefix = root + "/wine-\x9b";
+    // The temporary world's own clean-up reads names as text: the odd ones go here, once the
+    // tool started from them is done.
+    const auto removeOdd = [&app](const QByteArray* path) {
+        app.waitUntilToolsRead();
+        std::error_code error;
+        fs::remove_all(fs::path(path->toStdString()), error);
+    };
+    const std::unique_ptr<const QByteArray, decltype(removeOdd)> removeProgram(&program, removeOdd);
+    const std::unique_ptr<const QByteArray, decltype(removeOdd)> removePrefix(&prefix, removeOdd);
+    QVERIFY(::rename(QFile::encodeName(app.env.programFolder()).constData(), program.constData()) == 0);
+    QVERIFY(::chdir(program.constData()) == 0);
+    qputenv("WINEPREFIX", prefix);
+    const QByteArray image = program + "/flashe/3210-\x1b[2.fls";
+    const int handle = ::open(image.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(handle >= 0);
+    QCOMPARE(::write(handle, "image", 5), ssize_t(5));
+    ::close(handle);
+
+    const flashing::FlashChoice choice{u"3210"_s, u"\x1b.[2"_s, {true}, true};
+    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText()),
+             StatusUpdate::None());
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+
+    const QByteArray journal =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName);
+    const QJsonObject start = QJsonDocument::fromJson(journal.left(journal.indexOf('\n'))).object();
+    const QByteArray realProgram = realPath(program);
+    const QByteArray realDriveC = realPath(prefix + "/drive_c");
+    QVERIFY(!realProgram.isEmpty() && !realDriveC.isEmpty());
+    QCOMPARE(start.value("programFolder").toString(), QString::fromUtf8(realProgram));
+    QCOMPARE(start.value("programFolderBytes").toString().toLatin1(), realProgram.toHex());
+    QCOMPARE(start.value("driveC").toString(), QString::fromUtf8(realDriveC));
+    QCOMPARE(start.value("driveCBytes").toString().toLatin1(), realDriveC.toHex());
+    QCOMPARE(start.value("version").toString(), u"\x1b.[2"_s);
+
+    QStringList warnings;
+    const QStringList table = launch::JournalTable(journal, warnings).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(table.size(), 2);
+    const QString shownProgram = QString::fromUtf8(realProgram.chopped(1)) + u"\\xe9"_s;
+    const QString shownDriveC = QString::fromUtf8(realDriveC.chopped(9)) + u"\\x9b/drive_c"_s;
+    for (const QString& shown : {u"  \\e.[2  "_s, shownProgram, shownDriveC})
+        QVERIFY2(table[1].contains(shown), qPrintable(table[1] + u" lacks "_s + shown));
 }
 
 QTEST_MAIN(TestFlashJournal)
