@@ -29,4 +29,8 @@ void MeasureTreeCopy(int runs, Report& report);
 // Lookup in, and load of, a 100,000-line address table.
 void MeasureAddressTable(BenchWorld& world, int runs, Report& report);
 
+// `quorlin --journal` on journals of 10,000 and 100,000 lines (each half starts, then their
+// ends), against cat of the larger one, and how the time grows between the two.
+void MeasureJournalTable(BenchWorld& world, int runs, Report& report);
+
 } // namespace bench

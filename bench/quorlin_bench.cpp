@@ -39,6 +39,7 @@ int main(int argc, char* argv[])
     bench::MeasurePreparedFlash(world, runs, report);
     bench::MeasureTreeCopy(runs, report);
     bench::MeasureAddressTable(world, runs, report);
+    bench::MeasureJournalTable(world, runs, report);
     report.print();
     return report.allHold() ? 0 : 1;
 }

@@ -30,8 +30,8 @@ Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& st
     command.workspaceToken = start.workspaceToken;
     const WorkspaceManifest workspace = start.workspace.value_or(WorkspaceManifest{});
     command.journalEntry = launch::JournalEntry({
-        fileops::DisplayPath(programFolder),
-        fileops::DisplayPath(fileops::DriveCRoot()),
+        fileops::NativePath(programFolder),
+        fileops::NativePath(fileops::DriveCRoot()),
         workspace.choice.model,
         workspace.choice.version,
         workspace.sourceOf(kLoaderTarget),

@@ -10,8 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <system_error>
 
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,6 +69,46 @@ QProcessEnvironment worldEnvironment(const ArgumentWorld& world)
 // Where the journal is read from.
 enum class JournalPlace { Ours, OthersMayWrite, Fifo };
 
+struct PrintedJournal {
+    int status = -1;
+    QByteArray output;
+    QString error;
+};
+
+// `quorlin --journal` on the state folder `state`, without a display.
+PrintedJournal printJournal(const QString& state)
+{
+    QProcess quorlin;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    quorlin.setProcessEnvironment(environment);
+    quorlin.start(QStringLiteral(QUORLIN_BINARY), {QStringLiteral("--journal")});
+    if (!quorlin.waitForFinished(60000)) {
+        quorlin.kill();
+        quorlin.waitForFinished();
+        return {};
+    }
+    return {quorlin.exitCode(), quorlin.readAllStandardOutput(),
+            QString::fromUtf8(quorlin.readAllStandardError())};
+}
+
+// What a terminal would obey or could not show: a control character other than the line's end
+// (C0, DEL, C1), or bytes that are not UTF-8.
+bool holdsRawControls(const QByteArray& output)
+{
+    if (QString::fromUtf8(output).toUtf8() != output)
+        return true;
+    for (const QChar character : QString::fromUtf8(output)) {
+        const char16_t code = character.unicode();
+        if ((code < 0x20 && code != u'\n') || (code >= 0x7f && code <= 0x9f))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(JournalPlace)
@@ -80,6 +124,8 @@ private slots:
     void folderBecomesTheCurrentDirectory();
     void journalPrintedAsATable_data();
     void journalPrintedAsATable();
+    void hostileNamesStayText_data();
+    void hostileNamesStayText();
     void folderNamedInBytesThatAreNotText();
     void fromTheMenu_data();
     void fromTheMenu();
@@ -238,6 +284,12 @@ void TestCommandLine::journalPrintedAsATable_data()
         << QStringList{header, "2026-12-24 10:00:00 +0100  2026-12-24 10:05:00 +0100  exit status 3",
                        "2026-12-24 11:00:00 +0100  -                          not recorded"}
         << QStringLiteral("quorlin: flash-journal.jsonl: line 2 is no journal record; it is left out\n");
+    // A record needs its run: a start without one can be matched to no end.
+    QTest::newRow("a start without a run id: a warning, no row")
+        << QByteArray(R"({"time":"2026-12-24 09:00:00 +0100","event":"start","model":"3210"})") + "\n" + first
+            + "\n"
+        << JournalPlace::Ours << 0 << QStringList{header, "2026-12-24 10:00:00 +0100  -"}
+        << QStringLiteral("quorlin: flash-journal.jsonl: line 1 is no journal record; it is left out\n");
     QTest::newRow("a state folder others may write")
         << first << JournalPlace::OthersMayWrite << 1 << QStringList{}
         << QStringLiteral("quorlin: can't use the state folder ");
@@ -269,24 +321,74 @@ void TestCommandLine::journalPrintedAsATable()
     if (place == JournalPlace::Fifo)
         QCOMPARE(::mkfifo(QFile::encodeName(state + "/quorlin/flash-journal.jsonl").constData(), 0600), 0);
 
-    QProcess quorlin;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
-    quorlin.setProcessEnvironment(environment);
-    quorlin.start(QStringLiteral(QUORLIN_BINARY), {QStringLiteral("--journal")});
-    QVERIFY(quorlin.waitForFinished(60000));
-
-    QCOMPARE(quorlin.exitCode(), status);
-    const QStringList printed =
-        QString::fromUtf8(quorlin.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const PrintedJournal journalRun = printJournal(state);
+    QCOMPARE(journalRun.status, status);
+    const QStringList printed = QString::fromUtf8(journalRun.output).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(printed.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QVERIFY2(printed[i].startsWith(lines[i]), qPrintable(printed[i]));
-    const QString complained = QString::fromUtf8(quorlin.readAllStandardError());
+    const QString& complained = journalRun.error;
     QVERIFY2(complained.startsWith(error) && complained.isEmpty() == error.isEmpty(), qPrintable(complained));
+}
+
+void TestCommandLine::hostileNamesStayText_data()
+{
+    QTest::addColumn<QByteArray>("fields"); // of the start record, as JSON
+    QTest::addColumn<QByteArray>("ended");  // the end record's "ended", as JSON
+    QTest::addColumn<QString>("shown");     // in the run's row
+
+    const QByteArray exited = R"("exited 0")";
+    QTest::newRow("ESC and BEL: a terminal title in the model")
+        << QByteArray(R"("model":"3210\u001b]0;owned\u0007")") << exited << u"3210\\e]0;owned\\x07"_s;
+    QTest::newRow("CSI erasing the screen in the program folder")
+        << QByteArray(R"("programFolder":"/p/\u001b[2J\u001b[H")") << exited << u"/p/\\e[2J\\e[H"_s;
+    // The version of the firmware file "3210-\e[2.fls" as its caption reads it.
+    QTest::newRow("the firmware file 3210-ESC[2.fls")
+        << QByteArray(R"("version":"\u001b.[2")") << exited << u"  \\e.[2  "_s;
+    QTest::newRow("BEL after a backslash and DEL in the loader")
+        << QByteArray(R"("loader":"\\cfg\\\u0007l7\u007f.bin")") << exited << u"\\cfg\\\\\\x07l7\\x7f.bin"_s;
+    QTest::newRow("C1 controls in the boot image")
+        << QByteArray(R"("boot":"\u0080\u009b2J\u009f")") << exited << u"\\u0080\\u009b2J\\u009f"_s;
+    QTest::newRow("CSI in an argument")
+        << QByteArray(R"("command":"c:\\flasher\\flash.exe","arguments":["\u001b[2J"])") << exited
+        << u"c:\\flasher\\flash.exe \\e[2J"_s;
+    QTest::newRow("C1 in how the start failed")
+        << QByteArray() << QByteArray(R"("failed \u009b31m")") << u"could not start: \\u009b31m"_s;
+    QTest::newRow("a program folder whose name is not UTF-8")
+        << QByteArray(R"("programFolder":"/p/caf\ufffd","programFolderBytes":"2f702f636166e9")") << exited
+        << u"/p/caf\\xe9"_s;
+    QTest::newRow("drive C with C1 and ESC bytes, not UTF-8")
+        << QByteArray(R"("driveC":"/w/\ufffd2J\u001b\ufffd","driveCBytes":"2f772f9b324a1bff")") << exited
+        << u"/w/\\x9b2J\\e\\xff"_s;
+    QTest::newRow("an older journal's folder: its replacement character as it stands")
+        << QByteArray(R"("programFolder":"/p/caf\ufffd")") << exited << u"/p/caf\ufffd"_s;
+    QTest::newRow("a name that reads like escapes is told from them")
+        << QByteArray(R"("programFolder":"/p/a\\x07\\e\\")") << exited << u"/p/a\\\\x07\\\\e\\"_s;
+}
+
+// No name in the journal reaches the terminal as something it obeys, and every one can be told
+// from the others: control characters and bytes that are not UTF-8 are shown as escapes.
+void TestCommandLine::hostileNamesStayText()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(QByteArray, ended);
+    QFETCH(QString, shown);
+    const ArgumentWorld world;
+    const QString state = world.path("state");
+    QDir().mkpath(state + "/quorlin");
+    QFile::setPermissions(state + "/quorlin", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray start =
+        R"({"run":"a","time":"t0","event":"start")" + (fields.isEmpty() ? "" : "," + fields) + "}\n";
+    const QByteArray end = R"({"run":"a","time":"t1","event":"end","ended":)" + ended + "}\n";
+    TestEnvironment::writeFile(state + "/quorlin/flash-journal.jsonl", start + end);
+
+    const PrintedJournal journalRun = printJournal(state);
+    QCOMPARE(journalRun.status, 0);
+    QVERIFY2(journalRun.error.isEmpty(), qPrintable(journalRun.error));
+    QVERIFY2(!holdsRawControls(journalRun.output), journalRun.output.toPercentEncoding(" \n\\/").constData());
+    const QStringList printed = QString::fromUtf8(journalRun.output).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), 2);
+    QVERIFY2(printed[1].contains(shown), qPrintable(printed[1]));
 }
 
 void TestCommandLine::folderNamedInBytesThatAreNotText()
@@ -297,6 +399,13 @@ void TestCommandLine::folderNamedInBytesThatAreNotText()
     const std::string name = "program-\xe9";
     std::filesystem::create_directory(root / name);
     std::ofstream(root / "file-\xe9") << "not a folder";
+    // The world's own clean-up reads names as text and would leave these two behind.
+    const auto removeOdd = [](const std::filesystem::path* folder) {
+        std::error_code error;
+        for (const char* odd : {"program-\xe9", "file-\xe9"})
+            std::filesystem::remove(*folder / odd, error);
+    };
+    const std::unique_ptr<const std::filesystem::path, decltype(removeOdd)> removed(&root, removeOdd);
     std::filesystem::current_path(root);
 
     const CommandLineOutcome entered = TakeCommandLine({"quorlin", QByteArray::fromStdString(name)});
