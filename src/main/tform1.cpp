@@ -51,11 +51,29 @@ QIcon scalableIcon()
     return icon;
 }
 
-// Screen readers see the window as a frame, as they see a main window, not as a plain area.
+// The status line as screen readers see it: a status bar, named by the text it shows, its
+// tooltip (the whole of a shortened text) its description.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(QLabel* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+// Screen readers see the window as a frame, as they see a main window, not as a plain area,
+// and its status line as its status bar.
 QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TForm1"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("info")
+        && qobject_cast<TForm1*>(static_cast<QWidget*>(object)->window()))
+        return new StatusLineAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
 
@@ -119,8 +137,9 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // A tool that ends after the window has gone is told to nobody.
+    // A tool that ends after the window has gone is told to nobody, nor is a web link's failure.
     m_desktop.onProgramEnded(nullptr);
+    m_desktop.onWebAddressFailed(nullptr);
 }
 
 void TForm1::bindHandlers()
@@ -144,6 +163,7 @@ void TForm1::bindHandlers()
     Office97Button1->installEventFilter(this);
     Office97Button4->installEventFilter(this);
     m_desktop.onProgramEnded([this](const base::ProgramEnd& end) { toolEnded(end); });
+    TellWebLinkFailures(m_desktop);
 }
 
 void TForm1::keepOnlySelectedRadioButtonsTabStops()
@@ -325,7 +345,12 @@ void TForm1::reportOutcome(const StatusUpdate& update)
 
 void TForm1::toolEnded(const base::ProgramEnd& end)
 {
-    reportOutcome(flashing::ToolEnded(m_state, end));
+    const StatusUpdate ended = flashing::ToolEnded(m_state, end);
+    reportOutcome(ended);
+    // Told to the desktop too: the tool's console covers the window, which has no focus, and a
+    // screen reader speaks notifications.
+    if (ended.hasText())
+        m_desktop.notify(NoticeText(ended.text()));
 }
 
 void TForm1::Office97Button1Click(QObject*)
