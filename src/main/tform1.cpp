@@ -13,6 +13,7 @@
 #include "main/status_fit.h"
 #include "main/web_address.h"
 #include "main/window_fonts.h"
+#include "platform/window_place.h"
 #include "run_state/status_text.h"
 #include "widgets/classic_palette.h"
 #include "widgets/classic_style.h"
@@ -21,8 +22,10 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -103,7 +106,7 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
-    move(298, 111);
+    placeOnScreen();
     // The scalable icon follows once the first frame is up (see event()).
     setWindowIcon(QIcon(smallIcon()));
 
@@ -140,6 +143,28 @@ TForm1::~TForm1()
     // A tool that ends after the window has gone is told to nobody, nor is a web link's failure.
     m_desktop.onProgramEnded(nullptr);
     m_desktop.onWebAddressFailed(nullptr);
+}
+
+void TForm1::placeOnScreen()
+{
+    // The stored place, 298,111, moved onto the screen at any scale and off the other open
+    // windows of Quorlin.
+    const QRect stored(QPoint(298, 111), size());
+    QScreen* screen = QGuiApplication::screenAt(stored.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(screen ? platform::OpeningPlace(stored, screen->availableGeometry(),
+                                         platform::WindowRecord::OpenWindows())
+                : stored.topLeft());
+}
+
+void TForm1::keepFrameOnScreen()
+{
+    if (const QScreen* shownOn = screen()) {
+        const QPoint fitted = platform::FittedOnArea(frameGeometry(), shownOn->availableGeometry());
+        if (fitted != pos())
+            move(fitted);
+    }
 }
 
 void TForm1::bindHandlers()
@@ -183,16 +208,24 @@ bool TForm1::event(QEvent* event)
     // A window manager that does not hand the new window the focus must not keep the
     // activation steps (the files-missing test among them) from running: the first showing
     // runs them too, once the window is up.
-    if (event->type() == QEvent::UpdateRequest && !m_scalableIcon && windowHandle()
+    if (event->type() == QEvent::UpdateRequest && !m_firstFrameUp && windowHandle()
         && windowHandle()->isExposed()) {
         // Loading the SVG icon engine costs a few milliseconds; the first frame does not wait
-        // for it, and the task bar's picture turns sharp right after.
-        m_scalableIcon = true;
+        // for it, and the task bar's picture turns sharp right after. By then the window
+        // manager has framed the window, and the frame is brought onto the screen too; then
+        // where it stands is recorded, which the first frame does not wait for either.
+        m_firstFrameUp = true;
         const bool handled = QWidget::event(event);
-        QTimer::singleShot(0, this, [this] { setWindowIcon(scalableIcon()); });
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(scalableIcon());
+            keepFrameOnScreen();
+            m_placeRecord.standsAt(pos());
+        });
         return handled;
     }
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::Move && m_firstFrameUp)
+        m_placeRecord.standsAt(pos());
+    else if (event->type() == QEvent::WindowActivate)
         activateOnce();
     else if (event->type() == QEvent::Show && !m_activated)
         QMetaObject::invokeMethod(this, &TForm1::activateOnce, Qt::QueuedConnection);
