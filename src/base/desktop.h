@@ -102,6 +102,14 @@ public:
     virtual std::optional<QString> driveCHolder() = 0;
     // Hands a web address to the browser; false when the desktop could not.
     virtual bool openWebAddress(const QString& address) = 0;
+    // Told, on the window's thread, when a web address handed to the browser could not be opened
+    // after all: the desktop's opener started, then reported that it found no browser. A handler
+    // set again replaces the one before; none: nobody is told.
+    virtual void onWebAddressFailed(std::function<void()> handler) = 0;
+    // Tells the desktop's notification service, where one runs, `text` under the application's
+    // name and icon (screen readers speak it too); nothing when none runs. It never waits for
+    // the service and never starts a session bus.
+    virtual void notify(const QString& text) = 0;
     // The standard modal error box, titled with the application title.
     virtual void showError(const QString& text) = 0;
     // The desktop's folder chooser, titled `title`: the host path of the folder chosen, or

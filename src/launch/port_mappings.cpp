@@ -1,8 +1,11 @@
 #include "launch/port_mappings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace launch {
 
@@ -39,16 +42,43 @@ Outcome<PortMapping> ParsePortOption(const QString& text)
     return mapping;
 }
 
-QString PortSettingsFile()
+QString SettingsFile()
 {
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return (config.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : config)
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/quorlin/quorlin.conf");
+}
+
+Outcome<> SaveSettings(QSettings& settings)
+{
+    const QString file = settings.fileName();
+    const Failure notWritten{QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(file))};
+    const QString folder = QFileInfo(file).path();
+    // QSettings would make the folder itself, open to whatever the umask leaves.
+    if (!QFileInfo(folder).isDir()
+        && (!QDir().mkpath(QFileInfo(folder).path())
+            || !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
+        return notWritten;
+    // The file's own mode is what QSettings' write keeps: a new one is made for the user alone
+    // first, and one that others could write loses that.
+    constexpr QFile::Permissions kOthersWrite = QFile::WriteGroup | QFile::WriteOther;
+    QFile existing(file);
+    if (!existing.exists()) {
+        if (!existing.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return notWritten;
+        existing.close();
+    } else if ((existing.permissions() & kOthersWrite)
+               && !existing.setPermissions(existing.permissions() & ~kOthersWrite)) {
+        return notWritten;
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return notWritten;
+    return {};
 }
 
 QList<PortMapping> StoredPortMappings(const QByteArray& driveC)
 {
-    QSettings settings(PortSettingsFile(), QSettings::IniFormat);
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
     settings.beginGroup(settingsGroup(driveC));
     QList<PortMapping> mappings;
     for (int number = 1; number <= 9; ++number) {
@@ -63,17 +93,14 @@ QList<PortMapping> StoredPortMappings(const QByteArray& driveC)
 
 Outcome<> StorePortMapping(const QByteArray& driveC, const PortMapping& mapping)
 {
-    QSettings settings(PortSettingsFile(), QSettings::IniFormat);
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
     settings.beginGroup(settingsGroup(driveC));
     if (mapping.device.isEmpty())
         settings.remove(portKey(mapping.number));
     else
         settings.setValue(portKey(mapping.number), mapping.device);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return Failure{QStringLiteral("cannot write %1").arg(PortSettingsFile())};
-    return {};
+    return SaveSettings(settings);
 }
 
 QString DescribePortMappings(const QList<PortMapping>& mappings)

@@ -1,4 +1,5 @@
 #include "catalogue/scan.h"
+#include "launch/port_mappings.h"
 #include "main/application_identity.h"
 #include "main/command_line.h"
 #include "main/menu_start.h"
@@ -45,8 +46,7 @@ int main(int argc, char* argv[])
         desktop.showError(outcome.errorForBox);
         return *outcome.exitStatus;
     }
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quorlin"),
-                       QStringLiteral("quorlin"));
+    QSettings settings(launch::SettingsFile(), QSettings::IniFormat);
     if (folderToAsk) {
         if (const Outcome<> entered = menustart::EnterFolderFromMenu(desktop, settings); !entered) {
             std::fputs(QStringLiteral("quorlin: %1\n").arg(entered.reason()).toLocal8Bit().constData(),
@@ -56,7 +56,11 @@ int main(int argc, char* argv[])
         }
     }
     TForm1 form(desktop);
-    menustart::RememberProgramFolder(settings, form.state().StartDir());
+    // Not kept is no reason not to open: the next start from the menu asks again.
+    if (const Outcome<> remembered = menustart::RememberProgramFolder(settings, form.state().StartDir());
+        !remembered)
+        std::fputs(QStringLiteral("quorlin: %1\n").arg(remembered.reason()).toLocal8Bit().constData(),
+                   stderr);
     form.show();
     return QApplication::exec();
 }

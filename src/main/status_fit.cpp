@@ -23,3 +23,9 @@ QString FittedStatus(const QString& status, const QFontMetrics& metrics, int wid
     }
     return metrics.elidedText(shortened, Qt::ElideRight, width);
 }
+
+QString NoticeText(const QString& status)
+{
+    static const QString kProductPrefix = QStringLiteral("Quorlin: ");
+    return status.startsWith(kProductPrefix) ? status.mid(kProductPrefix.size()) : status;
+}

@@ -13,6 +13,7 @@
 #include "main/status_fit.h"
 #include "main/web_address.h"
 #include "main/window_fonts.h"
+#include "platform/window_place.h"
 #include "run_state/status_text.h"
 #include "widgets/classic_palette.h"
 #include "widgets/classic_style.h"
@@ -21,8 +22,10 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -51,11 +54,29 @@ QIcon scalableIcon()
     return icon;
 }
 
-// Screen readers see the window as a frame, as they see a main window, not as a plain area.
+// The status line as screen readers see it: a status bar, named by the text it shows, its
+// tooltip (the whole of a shortened text) its description.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(QLabel* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+// Screen readers see the window as a frame, as they see a main window, not as a plain area,
+// and its status line as its status bar.
 QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TForm1"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("info")
+        && qobject_cast<TForm1*>(static_cast<QWidget*>(object)->window()))
+        return new StatusLineAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
 
@@ -85,7 +106,7 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(569, 408);
-    move(298, 111);
+    placeOnScreen();
     // The scalable icon follows once the first frame is up (see event()).
     setWindowIcon(QIcon(smallIcon()));
 
@@ -119,8 +140,31 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // A tool that ends after the window has gone is told to nobody.
+    // A tool that ends after the window has gone is told to nobody, nor is a web link's failure.
     m_desktop.onProgramEnded(nullptr);
+    m_desktop.onWebAddressFailed(nullptr);
+}
+
+void TForm1::placeOnScreen()
+{
+    // The stored place, 298,111, moved onto the screen at any scale and off the other open
+    // windows of Quorlin.
+    const QRect stored(QPoint(298, 111), size());
+    QScreen* screen = QGuiApplication::screenAt(stored.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(screen ? platform::OpeningPlace(stored, screen->availableGeometry(),
+                                         platform::WindowRecord::OpenWindows())
+                : stored.topLeft());
+}
+
+void TForm1::keepFrameOnScreen()
+{
+    if (const QScreen* shownOn = screen()) {
+        const QPoint fitted = platform::FittedOnArea(frameGeometry(), shownOn->availableGeometry());
+        if (fitted != pos())
+            move(fitted);
+    }
 }
 
 void TForm1::bindHandlers()
@@ -144,6 +188,7 @@ void TForm1::bindHandlers()
     Office97Button1->installEventFilter(this);
     Office97Button4->installEventFilter(this);
     m_desktop.onProgramEnded([this](const base::ProgramEnd& end) { toolEnded(end); });
+    TellWebLinkFailures(m_desktop);
 }
 
 void TForm1::keepOnlySelectedRadioButtonsTabStops()
@@ -163,16 +208,24 @@ bool TForm1::event(QEvent* event)
     // A window manager that does not hand the new window the focus must not keep the
     // activation steps (the files-missing test among them) from running: the first showing
     // runs them too, once the window is up.
-    if (event->type() == QEvent::UpdateRequest && !m_scalableIcon && windowHandle()
+    if (event->type() == QEvent::UpdateRequest && !m_firstFrameUp && windowHandle()
         && windowHandle()->isExposed()) {
         // Loading the SVG icon engine costs a few milliseconds; the first frame does not wait
-        // for it, and the task bar's picture turns sharp right after.
-        m_scalableIcon = true;
+        // for it, and the task bar's picture turns sharp right after. By then the window
+        // manager has framed the window, and the frame is brought onto the screen too; then
+        // where it stands is recorded, which the first frame does not wait for either.
+        m_firstFrameUp = true;
         const bool handled = QWidget::event(event);
-        QTimer::singleShot(0, this, [this] { setWindowIcon(scalableIcon()); });
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(scalableIcon());
+            keepFrameOnScreen();
+            m_placeRecord.standsAt(pos());
+        });
         return handled;
     }
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::Move && m_firstFrameUp)
+        m_placeRecord.standsAt(pos());
+    else if (event->type() == QEvent::WindowActivate)
         activateOnce();
     else if (event->type() == QEvent::Show && !m_activated)
         QMetaObject::invokeMethod(this, &TForm1::activateOnce, Qt::QueuedConnection);
@@ -325,7 +378,12 @@ void TForm1::reportOutcome(const StatusUpdate& update)
 
 void TForm1::toolEnded(const base::ProgramEnd& end)
 {
-    reportOutcome(flashing::ToolEnded(m_state, end));
+    const StatusUpdate ended = flashing::ToolEnded(m_state, end);
+    reportOutcome(ended);
+    // Told to the desktop too: the tool's console covers the window, which has no focus, and a
+    // screen reader speaks notifications.
+    if (ended.hasText())
+        m_desktop.notify(NoticeText(ended.text()));
 }
 
 void TForm1::Office97Button1Click(QObject*)

@@ -3,6 +3,7 @@
 #include "base/desktop.h"
 #include "flashing/flash_choice.h"
 #include "main/ui_tform1.h"
+#include "platform/window_record.h"
 #include "run_state/run_state.h"
 #include "run_state/status_text.h"
 
@@ -52,6 +53,12 @@ protected:
 
 private:
     void activateOnce();
+    // Moves the window to its stored place, as far onto the screen and off the other open
+    // windows as needed, and records where it stands.
+    void placeOnScreen();
+    // Moves the window as far as needed for its frame, once the window manager has framed it,
+    // to be on the screen too.
+    void keepFrameOnScreen();
     void bindHandlers();
     void keepOnlySelectedRadioButtonsTabStops();
     flashing::FlashChoice flashChoice() const;
@@ -72,6 +79,9 @@ private:
     RunState m_state;
     StatusLine m_statusLine;
     bool m_activated = false;
-    bool m_scalableIcon = false;
+    // The first frame has been shown: what it does not wait for follows.
+    bool m_firstFrameUp = false;
     bool m_choiceHeld = false;
+    // Where the window stands, for the windows that open after it; from its first frame on.
+    platform::WindowRecord m_placeRecord;
 };

@@ -142,6 +142,14 @@ public:
     {
         return onWindow([&] { return m_window.openWebAddress(address); });
     }
+    void onWebAddressFailed(std::function<void()> handler) override
+    {
+        onWindow([&] { m_window.onWebAddressFailed(std::move(handler)); });
+    }
+    void notify(const QString& text) override
+    {
+        onWindow([&] { m_window.notify(text); });
+    }
     void showError(const QString& text) override
     {
         onWindow([&] { m_window.showError(text); });

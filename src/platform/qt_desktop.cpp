@@ -7,11 +7,12 @@
 #include "launch/drive_c_lock.h"
 #include "launch/tool_launch.h"
 #include "platform/app_title.h"
+#include "platform/desktop_notification.h"
 #include "platform/long_work.h"
 #include "platform/progress_window.h"
+#include "platform/web_opener.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,7 +29,7 @@ using fileops::DisplayPath;
 using fileops::MoveToTrash;
 using fileops::TreeCopyProgress;
 
-QtDesktop::QtDesktop() : m_watches(std::make_unique<QObject>()) {}
+QtDesktop::QtDesktop() : m_watches(std::make_unique<QObject>()), m_openerEnds(std::make_unique<QObject>()) {}
 
 QtDesktop::~QtDesktop() = default;
 
@@ -121,7 +122,20 @@ void QtDesktop::tellEnd(const base::ProgramEnd& end)
 
 bool QtDesktop::openWebAddress(const QString& address)
 {
-    return QDesktopServices::openUrl(QUrl::fromUserInput(address));
+    return OpenWebAddress(QUrl::fromUserInput(address), m_openerEnds.get(), [this] {
+        if (m_webAddressFailed)
+            m_webAddressFailed();
+    });
+}
+
+void QtDesktop::onWebAddressFailed(std::function<void()> handler)
+{
+    m_webAddressFailed = std::move(handler);
+}
+
+void QtDesktop::notify(const QString& text)
+{
+    NotifyDesktop(QStringLiteral("Quorlin"), text);
 }
 
 void QtDesktop::showError(const QString& text)

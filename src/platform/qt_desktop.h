@@ -33,7 +33,12 @@ public:
     std::optional<QString> driveCHolder() override;
     // How many started programs (and runs found on drive C) have not been told to have ended yet.
     int programsRunning() const;
+    // Where the desktop's opener tells whether it found a browser, its end is waited for
+    // without holding the window up.
     bool openWebAddress(const QString& address) override;
+    void onWebAddressFailed(std::function<void()> handler) override;
+    // Titled with the application's short name, which the status line's texts begin with.
+    void notify(const QString& text) override;
     void showError(const QString& text) override;
     std::optional<QString> chooseFolder(const QString& title) override;
     void setDialogOwner(QObject* window) override;
@@ -42,9 +47,12 @@ private:
     void tellEnd(const base::ProgramEnd& end);
 
     std::function<void(const base::ProgramEnd&)> m_programEnded;
+    std::function<void()> m_webAddressFailed;
     QPointer<QWidget> m_owner;
     // The watches of the tools still running go with the desktop; the tools stay.
     std::unique_ptr<QObject> m_watches;
+    // What the web link's openers tell once they have ended goes with the desktop.
+    std::unique_ptr<QObject> m_openerEnds;
 };
 
 } // namespace platform

@@ -2,16 +2,17 @@
 """Looks at a running Quorlin through AT-SPI, as a screen reader does.
 
 Usage:
-  desktop_probe.py facts            the role and name of each window, and what labels each
-                                    labelled control
+  desktop_probe.py facts            the role and name of each window, what labels each
+                                    labelled control, and the name of each status bar
   desktop_probe.py announce TEXT N  presses the version button 3210-531 N times and checks
                                     that the status line's name TEXT is told N times, once
                                     for each (exit 1: it was not)
   desktop_probe.py press NAME       presses the push button named NAME, in any window of Quorlin
   desktop_probe.py texts            every name shown in Quorlin's windows, one a line
   desktop_probe.py status [--tooltip]
-                                    the status line's text, or its description (its tooltip,
-                                    where a text was shortened); exit 1: no status line
+                                    the status line's text (the window's status bar), or its
+                                    description (its tooltip, where a text was shortened);
+                                    exit 1: no status line
 Exits 2 when no running Quorlin is found on the accessibility bus.
 """
 import sys
@@ -57,6 +58,8 @@ def facts():
     for window in application:
         print("window %s %s" % (window.getRoleName(), window.name))
     for node in walk(application):
+        if node.getRole() == pyatspi.ROLE_STATUS_BAR:
+            print("status bar %s" % node.name)
         for relation in node.getRelationSet():
             if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
                 continue
@@ -117,7 +120,7 @@ def status(tooltip):
             name = node.name or ""
         except Exception:  # gone while we looked
             continue
-        if role == pyatspi.ROLE_LABEL and name.startswith(STATUS_STARTS):
+        if role == pyatspi.ROLE_STATUS_BAR and name.startswith(STATUS_STARTS):
             print(node.description if tooltip else name)
             return 0
     return 1

@@ -3,8 +3,11 @@
 # accessibility bus on a session bus of its own:
 # - named on the command line after --, a program folder called -reverse, which Qt must not
 #   take for its option (a mirrored window): the window is a frame to screen readers, its
-#   model and version values are labelled "Type" and "Version", a new status line text is
-#   told, and the window offers its icon at sizes beyond 16 x 16;
+#   model and version values are labelled "Type" and "Version", the status line is its status
+#   bar, a new status line text is told, and the window offers its icon at sizes beyond
+#   16 x 16;
+# - a second quorlin beside it: its window opens a step down and right of the first, not over
+#   it, and once both have gone, the next one opens at the stored place again;
 # - from the menu (--from-menu) with that folder remembered, on a dark KDE desktop: it opens
 #   there again, with the same pixels as on the light one; from a
 #   terminal without a folder, on the current folder as ever;
@@ -107,11 +110,37 @@ facts=$(screen_reader facts)
 grep -qxF "window frame $title" <<<"$facts" || fail "the window is not a frame to screen readers: $facts"
 grep -qxF "labelled none by Type" <<<"$facts" || fail "the model is not labelled Type: $facts"
 grep -qxF "labelled none by Version" <<<"$facts" || fail "the version is not labelled Version: $facts"
+grep -qxF "status bar Vantrell 1.5 by zorbik: SELECT PHONE TYPE" <<<"$facts" \
+    || fail "the status line is not the window's status bar: $facts"
 icon_sizes=$(xprop -id "$window_id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
 grep -qF 'Icon (16 x 16)' <<<"$icon_sizes" && grep -qF 'Icon (64 x 64)' <<<"$icon_sizes" \
     || fail "the window offers its icon at these sizes only: $icon_sizes"
 # Twice: a message that reads as the line did before is news too.
 screen_reader announce 'Quorlin: READY TO FLASH' 2 || fail "each status line text was not told to screen readers once"
+
+echo "a second window, of a second quorlin: a step on from the first"
+# Where each window of Quorlin stands, "x,y" a line, in order.
+window_places() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
+        xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd, -
+    done | sort
+}
+windows_shown() {
+    [ "$(window_places | wc -l)" -eq "$1" ]
+}
+first_pid=$quorlin_pid
+launch "$home" C.UTF-8 -- -reverse
+wait_until "two windows" windows_shown 2
+places=$(window_places | tr '\n' ' ')
+[ "$places" = '298,111 328,141 ' ] || fail "the two windows stand at $places"
+stop_quorlin
+kill "$first_pid"
+wait "$first_pid" 2>/dev/null || true
+launch "$home" C.UTF-8 -- -reverse
+wait_until "one window" windows_shown 1
+places=$(window_places | tr '\n' ' ')
+[ "$places" = '298,111 ' ] || fail "with the others gone, the window stands at $places"
 stop_quorlin
 
 echo "from the menu, on a dark KDE desktop: the program folder remembered, the same pixels"

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <optional>
 
 // The window's 16 x 16 picture.
 #include "main/icons/quorlin.xpm"
@@ -55,6 +58,7 @@ private slots:
     void exitButtonCloses();
     void webLink_data();
     void webLink();
+    void webLinkFailureToldOnceTheOpenerEnds();
     void renderedWindow();
     void sameOnEveryTheme();
     void focusMarkFollowsTheKeyboard();
@@ -325,6 +329,12 @@ void TestMainWindow::controlsNamedForScreenReaders()
                  qPrintable(what));
     }
     QCOMPARE(accessible(form.HyperLabel1)->role(), QAccessible::Link);
+    // The status line is the window's status bar, named by what it shows, a shortened text
+    // whole in its description.
+    QCOMPARE(accessible(form.info)->role(), QAccessible::StatusBar);
+    QCOMPARE(accessible(form.info)->text(QAccessible::Name), form.info->text());
+    form.info->setToolTip(QStringLiteral("the whole text"));
+    QCOMPARE(accessible(form.info)->text(QAccessible::Description), QStringLiteral("the whole text"));
 
     const auto expandedHeaders = [&] {
         QStringList open;
@@ -370,32 +380,112 @@ void TestMainWindow::exitButtonCloses()
     QVERIFY(!QFileInfo::exists(fixture.env.programFolder() + "/cfg/efladr.txt"));
 }
 
+namespace {
+
+// A stand-in of the test's own for the desktop's opener, xdg-open, first on PATH while it
+// lives: it notes its process and the address it is given, waits while the hold file is there,
+// then ends with the exit status given, as xdg-open ends 3 or 4 where it finds no browser.
+class StandInOpener {
+public:
+    StandInOpener(const TestEnvironment& env, int exitStatus)
+        : folder(env.root() + QStringLiteral("/opener")), record(folder + QStringLiteral("/opened")),
+          hold(folder + QStringLiteral("/hold")),
+          m_path("PATH", QFile::encodeName(folder) + ':' + qgetenv("PATH"))
+    {
+        const QString script = folder + QStringLiteral("/xdg-open");
+        TestEnvironment::writeFile(script,
+                                   "#!/bin/sh\necho \"$$ $*\" >>'" + QFile::encodeName(record)
+                                       + "'\nwhile [ -e '" + QFile::encodeName(hold)
+                                       + "' ]; do sleep 0.05; done\nexit " + QByteArray::number(exitStatus)
+                                       + "\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The opener's process, once it has noted itself.
+    qint64 process() const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(record) && waited.elapsed() < 10000)
+            QTest::qWait(10);
+        return TestEnvironment::readFile(record).split(' ').first().toLongLong();
+    }
+    QByteArray address() const { return TestEnvironment::readFile(record).split(' ').value(1).trimmed(); }
+
+    const QString folder;
+    const QString record;
+    const QString hold;
+
+private:
+    EnvironmentSetting m_path;
+};
+
+} // namespace
+
 void TestMainWindow::webLink_data()
 {
-    QTest::addColumn<bool>("browserOpens");
-    QTest::newRow("browser opens the address") << true;
-    QTest::newRow("no browser") << false;
+    // The browser as the test answers for it; none: the real opener, a stand-in on PATH.
+    QTest::addColumn<std::optional<bool>>("browserAnswer");
+    QTest::addColumn<int>("openerExit");
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("browser opens the address") << std::optional(true) << 0 << false;
+    QTest::newRow("no browser") << std::optional(false) << 0 << true;
+    QTest::newRow("the opener finds a browser") << std::optional<bool>() << 0 << false;
+    QTest::newRow("the opener finds none") << std::optional<bool>() << 3 << true;
 }
 
 void TestMainWindow::webLink()
 {
-    QFETCH(bool, browserOpens);
+    QFETCH(std::optional<bool>, browserAnswer);
+    QFETCH(int, openerExit);
+    QFETCH(bool, boxShown);
     WindowFixture fixture(/*withMarker=*/false); // the link works in files-missing mode too
+    const StandInOpener opener(fixture.env, openerExit);
     TForm1& form = fixture.open();
     QVERIFY(form.state().FilesMissing());
-    fixture.desktop.browserAnswer = browserOpens;
+    fixture.desktop.browserAnswer = browserAnswer;
     const QString status = form.info->text();
 
     const auto box = std::make_unique<MessageBoxCloser>();
     QTest::mouseClick(form.HyperLabel1, Qt::LeftButton);
     QCOMPARE(fixture.desktop.openedAddresses, QStringList{kWebAddress});
-    QCOMPARE(box->seen, !browserOpens);
-    if (!browserOpens) {
+    if (!browserAnswer) {
+        // Gone from the process table once the window has taken its end.
+        const qint64 process = opener.process();
+        QCOMPARE(opener.address(), QByteArray("http://quorlin.example.org"));
+        QTRY_VERIFY(TestEnvironment::processStatus(process).isEmpty());
+    }
+    QTRY_COMPARE(box->seen, boxShown);
+    if (boxShown) {
         QCOMPARE(box->text, QStringLiteral("Error"));
         QCOMPARE(box->title, QStringLiteral("Quorlin by zorbik"));
         QCOMPARE(box->buttons, QMessageBox::Ok);
     }
     QCOMPARE(form.info->text(), status);
+}
+
+// The opener is waited for beside the window's events: the window is in use meanwhile, and
+// the error box comes once the opener has ended without a browser.
+void TestMainWindow::webLinkFailureToldOnceTheOpenerEnds()
+{
+    WindowFixture fixture;
+    StandInOpener opener(fixture.env, 4);
+    TestEnvironment::writeFile(opener.hold, "");
+    TForm1& form = fixture.open();
+    fixture.desktop.browserAnswer.reset();
+    const auto box = std::make_unique<MessageBoxCloser>();
+    QTest::mouseClick(form.HyperLabel1, Qt::LeftButton);
+    const qint64 process = opener.process();
+
+    choose(form.Header1, QStringLiteral("3210-531"));
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: READY TO FLASH"));
+    QVERIFY(TestEnvironment::runs(process));
+    QVERIFY(!box->seen);
+
+    QFile::remove(opener.hold);
+    QTRY_VERIFY(box->seen);
+    QCOMPARE(box->text, QStringLiteral("Error"));
+    QCOMPARE(box->parent, &form);
 }
 
 void TestMainWindow::renderedWindow()

@@ -34,22 +34,6 @@ QStringList captionsUnder(TmxOutlookBarHeader* header)
     return captions;
 }
 
-TOutlookButton* buttonCaptioned(TmxOutlookBarHeader* header, const QString& caption)
-{
-    for (int i = 0; i < header->buttonCount(); ++i) {
-        if (header->button(i)->text() == caption)
-            return header->button(i);
-    }
-    return nullptr;
-}
-
-void choose(TmxOutlookBarHeader* header, const QString& caption)
-{
-    TOutlookButton* button = buttonCaptioned(header, caption);
-    QVERIFY2(button, qPrintable(caption));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // Replaces one line of the memo as a user would, without saving.
 void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 {

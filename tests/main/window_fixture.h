@@ -2,6 +2,8 @@
 
 #include "installation.h"
 #include "main/tform1.h"
+#include "widgets/outlook_bar_header.h"
+#include "widgets/outlook_button.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // A program folder with the stand-in tool (complete with its marker file unless asked
 // otherwise) in a fresh test world, and the window opened from it.
@@ -42,6 +45,49 @@ struct WindowFixture : Installation {
         return *form;
     }
 };
+
+// Sets an environment variable, or unsets it, while it lives; puts it back as it was after.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name),
+          m_before(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~EnvironmentSetting() { set(m_before); }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+    void set(const std::optional<QByteArray>& value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_before;
+};
+
+inline TOutlookButton* buttonCaptioned(TmxOutlookBarHeader* header, const QString& caption)
+{
+    for (int i = 0; i < header->buttonCount(); ++i) {
+        if (header->button(i)->text() == caption)
+            return header->button(i);
+    }
+    return nullptr;
+}
+
+// Clicks the version button captioned so under the header.
+inline void choose(TmxOutlookBarHeader* header, const QString& caption)
+{
+    TOutlookButton* button = buttonCaptioned(header, caption);
+    QVERIFY2(button, qPrintable(caption));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Watches for the next message box while it lives, notes what the box said and closes it
 // with its default button.

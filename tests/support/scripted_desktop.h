@@ -7,13 +7,15 @@
 #include <optional>
 
 // The real desktop, with its questions, the browser and the folder chooser answered by the
-// test.
+// test; its notifications go to the desktop's service, as the application's do.
 class ScriptedDesktop : public platform::QtDesktop {
 public:
     // The answer to every question, and the questions asked, in order.
     bool answer = true;
     QStringList questions;
-    bool browserAnswer = true;
+    // The browser's answer; none: the real opener is asked (a stand-in of the test's own for
+    // xdg-open on PATH).
+    std::optional<bool> browserAnswer = true;
     QStringList openedAddresses;
     // The folder chooser's answer (nothing: cancelled), and the titles it was shown with.
     std::optional<QString> chosenFolder;
@@ -27,7 +29,9 @@ public:
     bool openWebAddress(const QString& address) override
     {
         openedAddresses << address;
-        return browserAnswer;
+        if (!browserAnswer)
+            return QtDesktop::openWebAddress(address);
+        return *browserAnswer;
     }
     std::optional<QString> chooseFolder(const QString& title) override
     {
