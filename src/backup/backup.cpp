@@ -86,11 +86,11 @@ QString CaptionFromDisk()
     return backupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
 }
 
-BackupReport BackupClick(RunState& state, base::Desktop& desktop)
+BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
     if (!ActionAllowed(state))
         return {};
-    if (const auto refused = RefusedWhileToolRuns(state, desktop))
+    if (const auto refused = RefusedWhileToolRuns(state, launcher))
         return BackupReport{*refused, std::nullopt};
     // No tool starts on the workspace and no other window changes it while it is copied.
     launch::DriveCHold hold;
@@ -112,11 +112,11 @@ BackupReport BackupClick(RunState& state, base::Desktop& desktop)
         QStringLiteral("N/A")};
 }
 
-BackupReport DeleteClick(const RunState& state, base::Desktop& desktop)
+BackupReport DeleteClick(const RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
     if (!ActionAllowed(state))
         return {};
-    if (const auto refused = RefusedWhileToolRuns(state, desktop))
+    if (const auto refused = RefusedWhileToolRuns(state, launcher))
         return BackupReport{*refused, std::nullopt};
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/desktop.h"
+#include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
 #include "run_state/status_text.h"
 
@@ -26,11 +27,11 @@ QString CaptionFromDisk();
 // the next flash lay the workspace out again. No words and no caption while the run refuses
 // file actions; refused while a tool runs on drive C or another window changes it, and when
 // drive C cannot be had (see fileops::FindDriveC), saying why.
-BackupReport BackupClick(RunState& state, base::Desktop& desktop);
+BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher);
 
 // The delete button: moves every backup folder that is there to the trash.
 // No words and no caption while the run refuses file actions; refused while a tool runs on
 // drive C or another window changes it, and when drive C cannot be had, saying why.
-BackupReport DeleteClick(const RunState& state, base::Desktop& desktop);
+BackupReport DeleteClick(const RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher);
 
 } // namespace backup

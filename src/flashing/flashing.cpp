@@ -30,9 +30,9 @@ bool sidesChosen(const FlashChoice& choice)
 
 // What refuses a workspace action before it starts: a tool running on drive C, another window
 // changing the workspace, a program folder that is no longer the one the window opened.
-std::optional<StatusUpdate> refused(const RunState& state, base::Desktop& desktop)
+std::optional<StatusUpdate> refused(const RunState& state, launch::ToolLauncher& launcher)
 {
-    if (auto running = RefusedWhileToolRuns(state, desktop))
+    if (auto running = RefusedWhileToolRuns(state, launcher))
         return running;
     return RefusedWhenProgramFolderMoved(state);
 }
@@ -89,12 +89,12 @@ Outcome<> record(RunState& state, base::Desktop& desktop, WorkspaceLayout& layou
 
 } // namespace
 
-StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& choice,
-                   const QString& tableText)
+StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher,
+                   const FlashChoice& choice, const QString& tableText)
 {
     if (!ActionAllowed(state) || !sidesChosen(choice))
         return StatusUpdate::None();
-    if (const auto refusal = refused(state, desktop))
+    if (const auto refusal = refused(state, launcher))
         return *refusal;
     // Nobody changes the workspace or starts a tool on it until its manifest stands: the
     // tool's console waits for drive C until then.
@@ -125,7 +125,7 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
     const QString startAddress = addresstable::LookupAddress(tableText, key);
     // The tool's console starts while the last hashes finish.
     const Outcome<> started =
-        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), manifest.layout, manifest});
+        StartTool(state, launcher, {kFlashProgram, FlashArguments(startAddress), manifest.layout, manifest});
     if (prepared.layout) {
         if (Outcome<> recorded = record(state, desktop, *prepared.layout); !recorded)
             return NotDone(recorded.reason());
@@ -133,24 +133,24 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
     return reported(started);
 }
 
-StatusUpdate RunTool(RunState& state, base::Desktop& desktop)
+StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
-    if (const auto refusal = refused(state, desktop))
+    if (const auto refusal = refused(state, launcher))
         return *refusal;
     const QString token = launch::WorkspaceToken();
     // The manifest only tells the journal what the workspace holds; RUN! runs on whatever it is.
     const Outcome<std::optional<WorkspaceManifest>> manifest = ReadManifest();
     return reported(
-        StartTool(state, desktop, {kToolProgram, {}, token, manifest ? *manifest : std::nullopt}));
+        StartTool(state, launcher, {kToolProgram, {}, token, manifest ? *manifest : std::nullopt}));
 }
 
-StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
+StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
     if (!ActionAllowed(state))
         return StatusUpdate::None();
-    if (const auto refusal = refused(state, desktop))
+    if (const auto refusal = refused(state, launcher))
         return *refusal;
     launch::DriveCHold hold;
     if (Outcome<> held = hold.take(); !held)
@@ -175,9 +175,9 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }
 
-StatusUpdate ToolEnded(RunState& state, const base::ProgramEnd& end)
+StatusUpdate ToolEnded(RunState& state, const launch::ProgramEnd& end)
 {
-    using How = base::ProgramEnd::How;
+    using How = launch::ProgramEnd::How;
     state.toolEnded(end.name);
     const QString name = end.name.section(u'\\', -1).toUpper();
     switch (end.how) {

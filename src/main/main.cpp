@@ -1,4 +1,5 @@
 #include "catalogue/scan.h"
+#include "launch/tool_launcher.h"
 #include "main/application_identity.h"
 #include "main/command_line.h"
 #include "main/menu_start.h"
@@ -55,7 +56,8 @@ int main(int argc, char* argv[])
             return kCommandLineError;
         }
     }
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     menustart::RememberProgramFolder(settings, form.state().StartDir());
     form.show();
     return QApplication::exec();

@@ -126,18 +126,6 @@ public:
     {
         onWindow([&] { m_window.setBusyCursor(busy); });
     }
-    Outcome<> startProgram(const base::HostCommand& command) override
-    {
-        return onWindow([&] { return m_window.startProgram(command); });
-    }
-    void onProgramEnded(std::function<void(const base::ProgramEnd&)> handler) override
-    {
-        onWindow([&] { m_window.onProgramEnded(std::move(handler)); });
-    }
-    std::optional<QString> driveCHolder() override
-    {
-        return onWindow([&] { return m_window.driveCHolder(); });
-    }
     bool openWebAddress(const QString& address) override
     {
         return onWindow([&] { return m_window.openWebAddress(address); });

@@ -4,8 +4,6 @@
 #include "file_ops/host_roots.h"
 #include "file_ops/trash.h"
 #include "file_ops/tree_copy.h"
-#include "launch/drive_c_lock.h"
-#include "launch/tool_launch.h"
 #include "platform/app_title.h"
 #include "platform/long_work.h"
 #include "platform/progress_window.h"
@@ -27,10 +25,6 @@ using fileops::CopyTreeOnto;
 using fileops::DisplayPath;
 using fileops::MoveToTrash;
 using fileops::TreeCopyProgress;
-
-QtDesktop::QtDesktop() : m_watches(std::make_unique<QObject>()) {}
-
-QtDesktop::~QtDesktop() = default;
 
 Outcome<> QtDesktop::moveToTrash(const QString& hostPath)
 {
@@ -84,39 +78,6 @@ void QtDesktop::setBusyCursor(bool busy)
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-}
-
-Outcome<> QtDesktop::startProgram(const base::HostCommand& command)
-{
-    return launch::StartTool(
-        command, [this](const base::ProgramEnd& end) { tellEnd(end); }, m_watches.get());
-}
-
-std::optional<QString> QtDesktop::driveCHolder()
-{
-    const launch::DriveCLockState lock = launch::LookAtDriveCLock();
-    if (!lock.toolRuns)
-        return lock.held ? std::optional<QString>(QString()) : std::nullopt;
-    if (!launch::RunWatched(lock.report.run, m_watches.get()))
-        launch::WatchRun(
-            lock.report, [this](const base::ProgramEnd& end) { tellEnd(end); }, m_watches.get());
-    return lock.report.program;
-}
-
-void QtDesktop::onProgramEnded(std::function<void(const base::ProgramEnd&)> handler)
-{
-    m_programEnded = std::move(handler);
-}
-
-int QtDesktop::programsRunning() const
-{
-    return int(m_watches->children().size());
-}
-
-void QtDesktop::tellEnd(const base::ProgramEnd& end)
-{
-    if (m_programEnded)
-        m_programEnded(end);
 }
 
 bool QtDesktop::openWebAddress(const QString& address)

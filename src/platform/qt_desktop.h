@@ -6,17 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
-
 namespace platform {
 
 // The desktop of the running application: the freedesktop trash (or the recycle bin),
-// Qt's progress dialog and message boxes, the tool's console and its watch, and the browser.
+// Qt's progress dialog and message boxes, the folder chooser and the browser.
 class QtDesktop : public base::Desktop {
 public:
-    QtDesktop();
-    ~QtDesktop() override;
+    QtDesktop() = default;
     QtDesktop(const QtDesktop&) = delete;
     QtDesktop& operator=(const QtDesktop&) = delete;
 
@@ -27,24 +23,13 @@ public:
     // Before a copy replaces files, the user is asked once how many and where.
     bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;
-    // Started by launch::StartTool; quitting the application never ends it.
-    Outcome<> startProgram(const base::HostCommand& command) override;
-    void onProgramEnded(std::function<void(const base::ProgramEnd&)> handler) override;
-    std::optional<QString> driveCHolder() override;
-    // How many started programs (and runs found on drive C) have not been told to have ended yet.
-    int programsRunning() const;
     bool openWebAddress(const QString& address) override;
     void showError(const QString& text) override;
     std::optional<QString> chooseFolder(const QString& title) override;
     void setDialogOwner(QObject* window) override;
 
 private:
-    void tellEnd(const base::ProgramEnd& end);
-
-    std::function<void(const base::ProgramEnd&)> m_programEnded;
     QPointer<QWidget> m_owner;
-    // The watches of the tools still running go with the desktop; the tools stay.
-    std::unique_ptr<QObject> m_watches;
 };
 
 } // namespace platform

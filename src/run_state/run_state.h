@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/desktop.h"
 #include "file_ops/file_ops.h"
+#include "launch/tool_launcher.h"
 #include "run_state/status_text.h"
 
 #include <QString>
@@ -76,13 +76,13 @@ inline bool ActionAllowed(const RunState& state)
 // started beside it: while one runs on this drive C (started by this window, another one or an
 // earlier run: drive C's lock says so), the workspace actions and the starts are refused so.
 // So are they while another window changes the workspace, or this one still copies it.
-inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, base::Desktop& desktop)
+inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, launch::ToolLauncher& launcher)
 {
     if (state.busy())
         return NotDone(QStringLiteral("a copy is still running!"));
     QString running = state.runningTool();
     if (running.isEmpty()) {
-        const std::optional<QString> holder = desktop.driveCHolder();
+        const std::optional<QString> holder = launcher.driveCHolder();
         if (!holder)
             return std::nullopt;
         if (holder->isEmpty())

@@ -60,7 +60,7 @@ QStringList treeOf(const QString& origin)
     return entries;
 }
 
-// Drive C, the trash and the desktop of one test.
+// Drive C, the trash, the desktop and the launcher of one test.
 class Disk {
 public:
     Disk() { QDir::setCurrent(env.programFolder()); }
@@ -104,6 +104,7 @@ public:
 
     TestEnvironment env;
     ScriptedDesktop desktop;
+    launch::ToolLauncher launcher;
 };
 
 Contents unchanged(const QStringList& folders)
@@ -127,13 +128,16 @@ flashing::FlashChoice flash3210()
 }
 
 const Press kFlash{[](Installation& app) {
-    return flashing::Flash(app.state, app.desktop, flash3210(), addresstable::DefaultTableText());
+    return flashing::Flash(app.state, app.desktop, app.launcher, flash3210(),
+                           addresstable::DefaultTableText());
 }};
-const Press kRun{[](Installation& app) { return flashing::RunTool(app.state, app.desktop); }};
+const Press kRun{[](Installation& app) { return flashing::RunTool(app.state, app.launcher); }};
 const Press kDefaultWorkspace{
-    [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop); }};
-const Press kBackup{[](Installation& app) { return backup::BackupClick(app.state, app.desktop).status; }};
-const Press kDelete{[](Installation& app) { return backup::DeleteClick(app.state, app.desktop).status; }};
+    [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher); }};
+const Press kBackup{
+    [](Installation& app) { return backup::BackupClick(app.state, app.desktop, app.launcher).status; }};
+const Press kDelete{
+    [](Installation& app) { return backup::DeleteClick(app.state, app.desktop, app.launcher).status; }};
 
 // Opens every entry below a host folder, and the folder itself, to everyone, as an archive
 // unpacked with its modes may leave them: a file with a run bit 0777, any other 0666, a folder 0777.
@@ -256,7 +260,7 @@ void TestBackup::backupButtonOverDiskStates()
     state.setPreparedKey(kFlashedKey);
 
     QCOMPARE(backup::CaptionFromDisk(), action == Action::Restore ? "RESTORE!" : "CREATE!");
-    const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(disk.desktop.questions, QStringList());
 
@@ -292,7 +296,7 @@ void TestBackup::createRestoreCreate()
     disk.fill({kNk, kFl});
     RunState state;
 
-    backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    backup::BackupReport report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kCreated);
     QCOMPARE(captionOf(report), "RESTORE!");
 
@@ -300,7 +304,7 @@ void TestBackup::createRestoreCreate()
     TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
     state.setPreparedKey(kFlashedKey);
 
-    report = backup::BackupClick(state, disk.desktop);
+    report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kRestored);
     QCOMPARE(captionOf(report), "CREATE!");
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
@@ -309,7 +313,7 @@ void TestBackup::createRestoreCreate()
     flashed.sort();
     QCOMPARE(disk.trashed(kNk), QList<QStringList>{flashed});
 
-    report = backup::BackupClick(state, disk.desktop);
+    report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kCreated);
     QCOMPARE(captionOf(report), "RESTORE!");
     QCOMPARE(disk.tree(kBackupNk), treeOf(kNk));
@@ -333,7 +337,7 @@ void TestBackup::deleteButton()
     RunState state;
     state.setPreparedKey(kFlashedKey);
 
-    const backup::BackupReport report = backup::DeleteClick(state, disk.desktop);
+    const backup::BackupReport report = backup::DeleteClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kDeleted);
     QCOMPARE(captionOf(report), "CREATE!");
     QCOMPARE(state.PreparedKey(), kFlashedKey);
@@ -348,8 +352,8 @@ void TestBackup::filesMissingChangesNothing()
     state.setPreparedKey(kFlashedKey);
     state.setFilesMissing(true);
 
-    QVERIFY(refused(backup::BackupClick(state, disk.desktop)));
-    QVERIFY(refused(backup::DeleteClick(state, disk.desktop)));
+    QVERIFY(refused(backup::BackupClick(state, disk.desktop, disk.launcher)));
+    QVERIFY(refused(backup::DeleteClick(state, disk.desktop, disk.launcher)));
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged(kAllFolders), {});
 
@@ -416,8 +420,9 @@ void TestBackup::failedStep()
     TestEnvironment::writeFile(blockingFile, "in the way");
     RunState state;
 
-    const backup::BackupReport report =
-        deleteButton ? backup::DeleteClick(state, disk.desktop) : backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report = deleteButton
+        ? backup::DeleteClick(state, disk.desktop, disk.launcher)
+        : backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, StatusUpdate::Passing(status));
     QCOMPARE(captionOf(report), caption);
     disk.verify(after, trashed);
@@ -433,7 +438,7 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
     TestEnvironment::writeFile(disk.host("FLASHER") + "/own.txt", "own");
     RunState state;
 
-    const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status.text(),
              "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
     QCOMPARE(captionOf(report), "RESTORE!");
@@ -453,8 +458,8 @@ void TestBackup::refusedWhileToolRuns()
     const StatusUpdate stillRunning =
         StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
 
-    for (const auto& report :
-         {backup::BackupClick(state, disk.desktop), backup::DeleteClick(state, disk.desktop)}) {
+    for (const auto& report : {backup::BackupClick(state, disk.desktop, disk.launcher),
+                               backup::DeleteClick(state, disk.desktop, disk.launcher)}) {
         QCOMPARE(report.status, stillRunning);
         QCOMPARE(captionOf(report), QStringLiteral("(unchanged)"));
     }
@@ -553,10 +558,10 @@ void TestBackup::driveCOthersCanChangeIsNeverTouched()
     const QStringList before = TestEnvironment::tree(prefix);
     const QString trash = app.env.home() + "/.local/share/Trash";
     const QStringList trashBefore = TestEnvironment::tree(trash);
-    app.desktop.starts.clear();
+    app.launcher.starts.clear();
 
     QCOMPARE(press.click(app), NotDone(failure.replace("<folder>", folder)));
-    QCOMPARE(app.desktop.starts.size(), 0);
+    QCOMPARE(app.launcher.starts.size(), 0);
     QCOMPARE(TestEnvironment::tree(prefix), before);
     QCOMPARE(TestEnvironment::tree(trash), trashBefore);
 }

@@ -1,4 +1,5 @@
 #include "launch/program_start.h"
+#include "base/kept_names.h"
 #include "file_ops/drive_paths.h"
 #include "file_ops/host_roots.h"
 #include "file_ops/posix/wine_prefix.h"
@@ -7,7 +8,6 @@
 #include "launch/posix/dosbox_run.h"
 #include "launch/posix/port_devices.h"
 #include "launch/posix/wine_support.h"
-#include "run_state/status_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,6 @@
 // window where there is one; DOS ones in DOSBox's own window.
 namespace launch {
 
-using base::HostCommand;
 using fileops::DisplayPath;
 using fileops::HostPath;
 using fileops::WinePrefixMade;
@@ -138,9 +137,12 @@ Outcome<HostCommand> planDosStart(HostCommand command, const QList<PortMapping>&
     QStringList serialLines;
     for (const PortMapping& mapping : ports)
         serialLines << dosbox::SerialLine(mapping.number, mapping.device);
-    command.dosBox = base::DosBoxRun{fileops::DriveCRoot(), command.workingDirectory,
-                                     *commandLine,          command.name.section(u'\\', -1).toUpper(),
-                                     dosbox::UserConfig(),  serialLines};
+    command.dosBox = DosBoxRun{.driveC = fileops::DriveCRoot(),
+                               .workingFolder = command.workingDirectory,
+                               .commandLine = *commandLine,
+                               .toolName = command.name.section(u'\\', -1).toUpper(),
+                               .userConfig = dosbox::UserConfig(),
+                               .serialLines = serialLines};
     command.program = dosbox;
     command.arguments.clear();
     // Its own window shows the tool; a terminal would show only DOSBox's lines.
@@ -185,8 +187,11 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     const bool laidOutFrom = !kindFrom.isEmpty() && QFileInfo(HostPath(kindFrom)).isFile();
     const QString inspected = laidOutFrom ? HostPath(kindFrom) : hostProgram;
 
-    HostCommand command{
-        windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}, {}, {}, {}, {}};
+    HostCommand command{.name = windowsProgram,
+                        .program = hostProgram,
+                        .arguments = arguments,
+                        .workingDirectory = workingDirectory,
+                        .terminal = terminalProgram()};
     const ProgramKind kind = kindOf(inspected, windowsProgram);
     switch (kind) {
     case ProgramKind::Missing:
