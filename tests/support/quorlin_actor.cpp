@@ -45,8 +45,17 @@ int main(int argc, char* argv[])
     RunState state;
     state.setStartDir(fileops::CurrentFolder());
     state.setStartDirIdentity(fileops::IdentityOf(state.StartDir()));
-    QObject::connect(&launcher, &launch::ToolLauncher::toolEnded, [&state](const launch::ProgramEnd& end) {
-        print(QStringLiteral("ended: ") + flashing::ToolEnded(state, end).text());
+    // An end told while the click still runs (a flash's last hashes run beside the events) is
+    // printed after the click's status line, as a window would show the two.
+    std::optional<QString> endDuringClick;
+    bool clicked = false;
+    QObject::connect(&launcher, &launch::ToolLauncher::toolEnded, [&](const launch::ProgramEnd& end) {
+        const QString line = QStringLiteral("ended: ") + flashing::ToolEnded(state, end).text();
+        if (!clicked) {
+            endDuringClick = line;
+            return;
+        }
+        print(line);
         QApplication::quit();
     });
 
@@ -63,6 +72,11 @@ int main(int argc, char* argv[])
         printStatus(backup::BackupClick(state, desktop, launcher).status);
     } else if (action != u"watch") {
         return 2;
+    }
+    clicked = true;
+    if (endDuringClick) {
+        print(*endDuringClick);
+        return 0;
     }
     if (!words.contains(QStringLiteral("--watch")))
         return 0;
