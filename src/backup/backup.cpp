@@ -5,8 +5,8 @@
 #include "file_ops/fixed_folders.h"
 #include "file_ops/tree_ops.h"
 #include "flashing/workspace_manifest.h"
-#include "launch/drive_c_lock.h"
 #include "run_state/status_text.h"
+#include "run_state/workspace_guard.h"
 
 #include <initializer_list>
 #include <utility>
@@ -21,6 +21,9 @@ using fileops::kNkFilesBackupFolder;
 using fileops::kNkFilesFolder;
 
 using fileops::RemoveFolders;
+
+// The backup's buttons change drive C's folders only, never the program folder.
+constexpr WorkspaceAction kBackupAction{.changesWorkspace = true};
 
 bool bothPresent(const QString& first, const QString& second)
 {
@@ -88,14 +91,10 @@ QString CaptionFromDisk()
 
 BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return {};
-    if (const auto refused = RefusedWhileToolRuns(state, launcher))
-        return BackupReport{*refused, std::nullopt};
     // No tool starts on the workspace and no other window changes it while it is copied.
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return BackupReport{NotDone(held.reason()), std::nullopt};
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kBackupAction);
+    if (!cleared)
+        return BackupReport{cleared.refusal(), std::nullopt};
     // A drive C that cannot be had shows neither a backup nor a workspace: it says why instead.
     if (Outcome<> reachable = fileops::DriveCReachableFor(kFlasherFolder); !reachable)
         return BackupReport{NotDone(StepFailed(reachable.reason()).reason), std::nullopt};
@@ -114,13 +113,9 @@ BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLa
 
 BackupReport DeleteClick(const RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return {};
-    if (const auto refused = RefusedWhileToolRuns(state, launcher))
-        return BackupReport{*refused, std::nullopt};
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return BackupReport{NotDone(held.reason()), std::nullopt};
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kBackupAction);
+    if (!cleared)
+        return BackupReport{cleared.refusal(), std::nullopt};
     return report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }

@@ -11,6 +11,7 @@
 #include "launch/drive_c_lock.h"
 #include "launch/program_start.h"
 #include "run_state/status_text.h"
+#include "run_state/workspace_guard.h"
 
 #include <optional>
 
@@ -28,14 +29,8 @@ bool sidesChosen(const FlashChoice& choice)
     return choice.model != kNotChosen && choice.version != kNotChosen;
 }
 
-// What refuses a workspace action before it starts: a tool running on drive C, another window
-// changing the workspace, a program folder that is no longer the one the window opened.
-std::optional<StatusUpdate> refused(const RunState& state, launch::ToolLauncher& launcher)
-{
-    if (auto running = RefusedWhileToolRuns(state, launcher))
-        return running;
-    return RefusedWhenProgramFolderMoved(state);
-}
+// What the flash and the default workspace do: lay the workspace out from the program folder.
+constexpr WorkspaceAction kLayout{.usesProgramFolder = true, .changesWorkspace = true};
 
 // Runs work beside the window's events, which meanwhile find the run busy.
 Outcome<> onWorker(RunState& state, base::Desktop& desktop, const base::LongWork& work)
@@ -92,15 +87,13 @@ Outcome<> record(RunState& state, base::Desktop& desktop, WorkspaceLayout& layou
 StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher,
                    const FlashChoice& choice, const QString& tableText)
 {
-    if (!ActionAllowed(state) || !sidesChosen(choice))
+    if (!sidesChosen(choice))
         return StatusUpdate::None();
-    if (const auto refusal = refused(state, launcher))
-        return *refusal;
     // Nobody changes the workspace or starts a tool on it until its manifest stands: the
     // tool's console waits for drive C until then.
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return NotDone(held.reason());
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kLayout);
+    if (!cleared)
+        return cleared.refusal();
     // What is there and is no manifest of ours is said, not waited on or passed over: the new
     // layout's manifest could not stand in its place either.
     const Outcome<std::optional<WorkspaceManifest>> onDisk = ReadManifest();
@@ -135,10 +128,10 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher
 
 StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return StatusUpdate::None();
-    if (const auto refusal = refused(state, launcher))
-        return *refusal;
+    // The tool's console holds drive C for the run itself.
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, {.usesProgramFolder = true});
+    if (!cleared)
+        return cleared.refusal();
     const QString token = launch::WorkspaceToken();
     // The manifest only tells the journal what the workspace holds; RUN! runs on whatever it is.
     const Outcome<std::optional<WorkspaceManifest>> manifest = ReadManifest();
@@ -148,13 +141,9 @@ StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher)
 
 StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return StatusUpdate::None();
-    if (const auto refusal = refused(state, launcher))
-        return *refusal;
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return NotDone(held.reason());
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kLayout);
+    if (!cleared)
+        return cleared.refusal();
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.setPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
