@@ -36,11 +36,12 @@ bool backupPresent()
 }
 
 // Copies each source folder to its target, in the order given, and stops at the first
-// copy that fails.
-Outcome<> copyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
+// copy that fails or is called off; each copy tells `progress` how far it has come.
+Outcome<> copyFolders(base::Desktop& desktop, const base::WorkProgress& progress,
+                      std::initializer_list<std::pair<QString, QString>> copies)
 {
     for (const auto& [source, target] : copies) {
-        if (Outcome<> copied = fileops::CopyTree(desktop, source, target); !copied)
+        if (Outcome<> copied = fileops::CopyTree(desktop, source, target, progress); !copied)
             return StepFailed(QStringLiteral("can't copy \"%1\" to \"%2\"").arg(source, target),
                               copied.reason());
     }
@@ -50,12 +51,13 @@ Outcome<> copyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QS
 // The old workspace goes first, and nothing is copied while a part of it is still in
 // place, since the copy would land inside it. The backup goes only once both copies
 // are back.
-Outcome<> restore(base::Desktop& desktop)
+Outcome<> restore(base::Desktop& desktop, const base::WorkProgress& progress)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
-    if (Outcome<> copied = copyFolders(
-            desktop, {{kNkFilesBackupFolder, kNkFilesFolder}, {kFlasherBackupFolder, kFlasherFolder}});
+    if (Outcome<> copied =
+            copyFolders(desktop, progress,
+                        {{kNkFilesBackupFolder, kNkFilesFolder}, {kFlasherBackupFolder, kFlasherFolder}});
         !copied)
         return copied;
     return RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
@@ -65,12 +67,12 @@ Outcome<> restore(base::Desktop& desktop)
 // backup folder's name rather than nested inside an old one. When a copy fails, what
 // this click made goes to the trash, so that no half backup passes for a whole one;
 // the workspace it was copied from is untouched.
-Outcome<> create(base::Desktop& desktop)
+Outcome<> create(base::Desktop& desktop, const base::WorkProgress& progress)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}); !removed)
         return removed;
     Outcome<> copied = copyFolders(
-        desktop, {{kNkFilesFolder, kNkFilesBackupFolder}, {kFlasherFolder, kFlasherBackupFolder}});
+        desktop, progress, {{kNkFilesFolder, kNkFilesBackupFolder}, {kFlasherFolder, kFlasherBackupFolder}});
     if (!copied)
         (void)RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
     return copied;
@@ -102,10 +104,13 @@ BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLa
     state.setPreparedKey(RunState::kForceLayout);
     if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
         return BackupReport{NotDone(forgotten.reason()), std::nullopt};
+    // The copies run beside the window's events, as a flash's layout does.
     if (backupPresent())
-        return report(restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
+        return report(RunOnTheWorker(state, desktop, restore),
+                      QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
     if (bothPresent(kNkFilesFolder, kFlasherFolder))
-        return report(create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
+        return report(RunOnTheWorker(state, desktop, create),
+                      QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
     return BackupReport{
         NotDone(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
         QStringLiteral("N/A")};

@@ -30,9 +30,6 @@ public:
 
     // Moves a host file or folder tree to the trash; a failure leaves it where it was.
     virtual Outcome<> moveToTrash(const QString& hostPath) = 0;
-    // Copies the host folder tree Source onto Destination (made when missing, merged into
-    // when present) with a progress window; fails when a step failed or was cancelled.
-    virtual Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) = 0;
     // The standard modal yes-or-no question, titled with the application title; "no" is the
     // answer unless the user says yes.
     virtual bool confirm(const QString& question) = 0;

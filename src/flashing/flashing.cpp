@@ -32,15 +32,6 @@ bool sidesChosen(const FlashChoice& choice)
 // What the flash and the default workspace do: lay the workspace out from the program folder.
 constexpr WorkspaceAction kLayout{.usesProgramFolder = true, .changesWorkspace = true};
 
-// Runs work beside the window's events, which meanwhile find the run busy.
-Outcome<> onWorker(RunState& state, base::Desktop& desktop, const base::LongWork& work)
-{
-    state.setBusy(true);
-    const Outcome<> ran = desktop.runLongWork(work);
-    state.setBusy(false);
-    return ran;
-}
-
 // What a flash's work on the workspace came to: proven as the manifest on disk says, or laid out
 // anew (its manifest still to be written), or why neither.
 struct Prepared {
@@ -73,7 +64,7 @@ Outcome<> prepare(base::Desktop& desktop, const base::WorkProgress& progress, co
 // no selection.
 Outcome<> record(RunState& state, base::Desktop& desktop, WorkspaceLayout& layout)
 {
-    const Outcome<> recorded = onWorker(state, desktop, [&](base::Desktop&, const base::WorkProgress&) {
+    const Outcome<> recorded = RunOnTheWorker(state, desktop, [&](base::Desktop&, const base::WorkProgress&) {
         const Outcome<WorkspaceManifest> written = RecordLayout(layout);
         return written ? Outcome<>() : written.failure();
     });
@@ -105,7 +96,7 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
     Prepared prepared;
     const Outcome<> ready =
-        onWorker(state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) {
+        RunOnTheWorker(state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) {
             return prepare(workDesktop, progress, sourceRoot, laidOutFor, copies, *onDisk, prepared);
         });
     if (!ready) {
@@ -148,7 +139,7 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop, lau
     state.setPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
     std::optional<WorkspaceLayout> layout;
-    const Outcome<> laidOut = onWorker(
+    const Outcome<> laidOut = RunOnTheWorker(
         state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) -> Outcome<> {
             Outcome<WorkspaceLayout> made =
                 LayOutWorkspace(workDesktop, sourceRoot, {}, DefaultWorkspaceFiles(), progress);

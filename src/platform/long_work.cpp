@@ -110,10 +110,6 @@ public:
     {
         return onWindow([&] { return m_window.moveToTrash(hostPath); });
     }
-    Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override
-    {
-        return onWindow([&] { return m_window.copyTreeOnto(hostSource, hostDestination); });
-    }
     bool confirm(const QString& question) override
     {
         return onWindow([&] { return m_window.confirm(question); });

@@ -17,10 +17,8 @@ public:
     QtDesktop& operator=(const QtDesktop&) = delete;
 
     Outcome<> moveToTrash(const QString& hostPath) override;
-    Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override;
     // The work's progress window is one of its own, beside the window, which stays in use.
     Outcome<> runLongWork(const base::LongWork& work) override;
-    // Before a copy replaces files, the user is asked once how many and where.
     bool confirm(const QString& question) override;
     void setBusyCursor(bool busy) override;
     bool openWebAddress(const QString& address) override;

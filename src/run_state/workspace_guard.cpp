@@ -54,3 +54,11 @@ WorkspaceClearance ClearWorkspaceAction(const RunState& state, launch::ToolLaunc
         return WorkspaceClearance::Refused(NotDone(held.reason()));
     return WorkspaceClearance::Go(std::move(hold));
 }
+
+Outcome<> RunOnTheWorker(RunState& state, base::Desktop& desktop, const base::LongWork& work)
+{
+    state.setBusy(true);
+    const Outcome<> ran = desktop.runLongWork(work);
+    state.setBusy(false);
+    return ran;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/desktop.h"
 #include "launch/drive_c_lock.h"
 #include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
@@ -49,3 +50,8 @@ private:
 // had (as DriveCHold::take says). A tool found running so is watched by the launcher from then on.
 WorkspaceClearance ClearWorkspaceAction(const RunState& state, launch::ToolLauncher& launcher,
                                         const WorkspaceAction& action);
+
+// Runs a workspace action's long work on the worker, beside the window's events, as
+// Desktop::runLongWork does: with the progress window and its Cancel. The run is busy meanwhile,
+// so that the guard refuses every workspace action those events would start.
+Outcome<> RunOnTheWorker(RunState& state, base::Desktop& desktop, const base::LongWork& work);

@@ -1,4 +1,5 @@
 #include "address_table/default_table.h"
+#include "awaited_progress.h"
 #include "backup/backup.h"
 #include "flashing/flashing.h"
 #include "installation.h"
@@ -11,7 +12,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -220,6 +223,10 @@ private slots:
     void copiesIntoDriveCAreTheUsersAlone();
     void driveCOthersCanChangeIsNeverTouched_data();
     void driveCOthersCanChangeIsNeverTouched();
+    void copyKeepsTheEventsGoing_data();
+    void copyKeepsTheEventsGoing();
+    void copyCancelled_data();
+    void copyCancelled();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -564,6 +571,104 @@ void TestBackup::driveCOthersCanChangeIsNeverTouched()
     QCOMPARE(app.launcher.starts.size(), 0);
     QCOMPARE(TestEnvironment::tree(prefix), before);
     QCOMPARE(TestEnvironment::tree(trash), trashBefore);
+}
+
+void TestBackup::copyKeepsTheEventsGoing_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("the backup's copies") << false;
+    QTest::newRow("the restore's copies") << true;
+}
+
+// While a large workspace is backed up or restored, the events go on; every workspace action
+// they start is refused until the copies are done.
+void TestBackup::copyKeepsTheEventsGoing()
+{
+    QFETCH(bool, restore);
+    Installation app;
+    QVERIFY(kDefaultWorkspace.click(app).settles());
+    const QByteArray image(64 << 20, 'i');
+    TestEnvironment::writeFile(app.driveC("nk_files/3210-531.fls"), image);
+    if (restore)
+        QCOMPARE(kBackup.click(app), kCreated);
+    const QStringList workspace = app.tree(kNk);
+    int firedWhileBusy = 0;
+    QList<StatusUpdate> refusals;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!app.state.busy() || firedWhileBusy++ > 0)
+            return;
+        for (const Press& press : {kFlash, kRun, kDefaultWorkspace, kBackup, kDelete})
+            refusals << press.click(app);
+    });
+    ticks.start(0);
+
+    QCOMPARE(kBackup.click(app), restore ? kRestored : kCreated);
+    ticks.stop();
+    QVERIFY(firedWhileBusy > 0);
+    const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
+    QCOMPARE(refusals, QList<StatusUpdate>(5, busy));
+    QVERIFY(!app.state.busy());
+    QCOMPARE(app.launcher.starts.size(), 0);
+    QCOMPARE(app.tree(restore ? kNk : kBackupNk), workspace);
+    QCOMPARE(app.workspaceFile((restore ? kNk : kBackupNk) + "/3210-531.fls"), image);
+}
+
+void TestBackup::copyCancelled_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("backup")
+        << false
+        << u"Quorlin: NOT DONE! CAN'T COPY \"C:\\NK_FILES\" TO \"C:\\E_NK\": THE COPY WAS "
+           "CANCELLED!"_s
+        << u"CREATE!"_s;
+    QTest::newRow("restore")
+        << true
+        << u"Quorlin: NOT DONE! CAN'T COPY \"C:\\E_NK\" TO \"C:\\NK_FILES\": THE COPY WAS "
+           "CANCELLED!"_s
+        << u"RESTORE!"_s;
+}
+
+// The copies show the progress window of long work, whose Cancel calls them off as a failed
+// copy stops them: no half backup stays, a restore keeps the backup; the next click goes through.
+void TestBackup::copyCancelled()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, status);
+    QFETCH(QString, caption);
+    Installation app;
+    QVERIFY(kDefaultWorkspace.click(app).settles());
+    if (restore)
+        QCOMPARE(kBackup.click(app), kCreated);
+    const QStringList workspace = app.tree(kNk);
+    WindowAwaitingDesktop awaiting;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QProgressDialog* window = shownProgressWindow(); window && !awaiting.windowSeen) {
+            window->findChild<QPushButton*>()->click();
+            awaiting.windowSeen = true;
+        }
+    });
+    watch.start(10);
+
+    const backup::BackupReport cancelled = backup::BackupClick(app.state, awaiting, app.launcher);
+    watch.stop();
+    QVERIFY(awaiting.windowSeen);
+    QCOMPARE(cancelled.status, StatusUpdate::Passing(status));
+    QCOMPARE(captionOf(cancelled), caption);
+    QVERIFY(!app.state.busy());
+    if (restore) {
+        QCOMPARE(app.tree(kBackupNk), workspace);
+    } else {
+        QVERIFY(!QFileInfo::exists(app.driveC(kBackupNk)));
+        QCOMPARE(app.tree(kNk), workspace);
+    }
+
+    QCOMPARE(kBackup.click(app), restore ? kRestored : kCreated);
+    QCOMPARE(app.tree(kNk), workspace);
+    QCOMPARE(app.tree(kBackupNk), restore ? QStringList{} : workspace);
 }
 
 QTEST_MAIN(TestBackup)

@@ -1,4 +1,5 @@
 #include "address_table/default_table.h"
+#include "awaited_progress.h"
 #include "backup/backup.h"
 #include "catalogue/scan.h"
 #include "catalogue/selection.h"
@@ -166,33 +167,6 @@ struct Between {
 // What is put at the manifest's place; false when it could not be.
 struct ManifestEntry {
     std::function<bool(const QString& hostPath)> make;
-};
-
-QProgressDialog* shownProgressWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible())
-            return progress;
-    }
-    return nullptr;
-}
-
-// The real desktop, whose long work goes on only once its progress window has been seen (or
-// after a while, when it never shows): work too short to show it is held at its first step.
-class WindowAwaitingDesktop : public ScriptedDesktop {
-public:
-    std::atomic<bool> windowSeen{false};
-
-    Outcome<> runLongWork(const base::LongWork& work) override
-    {
-        return ScriptedDesktop::runLongWork([&](base::Desktop& desktop, const base::WorkProgress& progress) {
-            return work(desktop, [&](std::uint64_t done, std::uint64_t total) {
-                for (int waited = 0; !windowSeen && waited < 10000; waited += 10)
-                    QThread::msleep(10);
-                return progress(done, total);
-            });
-        });
-    }
 };
 
 } // namespace
