@@ -204,6 +204,9 @@ private slots:
     void noReportSocket();
     void workspaceDeletedByHandIsLaidOutAgain();
     void workspaceChangedBeforeTheConsoleStarts();
+    void workspaceTokenReadsTheManifestAsJson_data();
+    void workspaceTokenReadsTheManifestAsJson();
+    void compactManifestStartsTheTool();
     void journalRecordsEachStart();
     void stateFolderNotOursStopsTheStart_data();
     void stateFolderNotOursStopsTheStart();
@@ -470,6 +473,72 @@ void TestDriveCGuard::workspaceChangedBeforeTheConsoleStarts()
     QCOMPARE(app.ends.last().how, How::NotStarted);
     QCOMPARE(app.ends.last().reason, QStringLiteral("the workspace changed before it started"));
     QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+void TestDriveCGuard::workspaceTokenReadsTheManifestAsJson_data()
+{
+    QTest::addColumn<QByteArray>("manifest"); // empty: none there
+    QTest::addColumn<QString>("token");
+    const QJsonObject written{{"model", "3210"}, {"layout", "id-1"}, {"files", QJsonArray{QJsonObject{}}}};
+    QTest::newRow("as Qt indents it") << QJsonDocument(written).toJson(QJsonDocument::Indented) << u"id-1"_s;
+    QTest::newRow("compact") << QJsonDocument(written).toJson(QJsonDocument::Compact) << u"id-1"_s;
+    QTest::newRow("other spacing, layout last")
+        << QByteArray("{ \"files\" :\t[ {\"layout\": \"inner\"} ] ,\r\n\"layout\"\n:\"id-1\" }") << u"id-1"_s;
+    QTest::newRow("escapes in the id")
+        << QByteArray(R"({"layout":"a\"b\\c\u00e9\ud83d\ude00"})") << u"a\"b\\c\u00e9\U0001F600"_s;
+    QTest::newRow("a layout only inside a file's entry")
+        << QByteArray(R"({"files": [{"layout": "inner"}]})") << u"none"_s;
+    QTest::newRow("a layout that is no text")
+        << QByteArray(R"({"layout": 7, "files": [{"name": "layout", "layout": "inner"}]})") << u"none"_s;
+    QTest::newRow("an empty layout") << QByteArray(R"({"layout":""})") << u"none"_s;
+    QTest::newRow("cut short") << QByteArray(R"({"layout": "id-1")") << u"none"_s;
+    QTest::newRow("more after the object") << QByteArray(R"({"layout": "id-1"} {})") << u"none"_s;
+    QTest::newRow("an array") << QByteArray(R"([{"layout": "id-1"}])") << u"none"_s;
+    QTest::newRow("no manifest") << QByteArray() << u"none"_s;
+}
+
+// The workspace's token, which the console compares with the one the window read, is the
+// layout's id in the manifest read as JSON: however the manifest is spaced, never a look-alike.
+void TestDriveCGuard::workspaceTokenReadsTheManifestAsJson()
+{
+    QFETCH(QByteArray, manifest);
+    QFETCH(QString, token);
+    Installation app;
+    QVERIFY(QDir().mkpath(app.env.driveC()));
+    if (!manifest.isEmpty())
+        TestEnvironment::writeFile(launch::WorkspaceManifestPath(), manifest);
+    QCOMPARE(launch::WorkspaceToken(), token);
+}
+
+// Case: the manifest written without indentation, as any JSON writer may: the console still
+// finds the layout the window proved, starts the tool, and journals the firmware's digest.
+void TestDriveCGuard::compactManifestStartsTheTool()
+{
+    Installation app;
+    const QString table = addresstable::DefaultTableText();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
+    const QString manifest = launch::WorkspaceManifestPath();
+    const QJsonDocument laidOut = QJsonDocument::fromJson(TestEnvironment::readFile(manifest));
+    QVERIFY(laidOut.isObject());
+    TestEnvironment::writeFile(manifest, laidOut.toJson(QJsonDocument::Compact));
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), StatusUpdate::None());
+    QCOMPARE(app.waitForStarts(3).size(), 3);
+    app.waitUntilToolsRead();
+    QVERIFY2(app.env.trashedFrom(app.driveC("nk_files")).isEmpty(), "the compact manifest proved the layout");
+    const QByteArray firmware =
+        QCryptographicHash::hash(app.programFile("flashe/3210-531.fls"), QCryptographicHash::Sha256).toHex();
+    QStringList started;
+    for (const QJsonObject& record : journalRecords(app)) {
+        if (record.value("event").toString() == u"start")
+            started << record.value("command").toString() + ' ' + record.value("firmwareSha256").toString();
+    }
+    QCOMPARE(started,
+             QStringList({"c:\\flasher\\flash.exe " + firmware, "c:\\flasher\\flash.exe " + firmware,
+                          "c:\\flasher\\flasher.com " + firmware}));
 }
 
 // Every start is one record of its own, and its end another; a refused start writes nothing.

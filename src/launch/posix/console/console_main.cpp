@@ -24,9 +24,10 @@
 // marked for exactly its life, however it ends; the run's report (ID, PROGRAM's name, how it
 // stands) is kept in the lock's FILE. PROGRAM is not started when another holds the lock, when
 // a tool started before still runs, when its window gave the run up, or when the workspace's
-// manifest FILE is no longer the one the window saw (TOKEN): the workspace changed since. With
-// --journal, the start (JSON: the object of what was started, to which the time and ID are
-// added) and the end are appended to the flash journal FILE. Every file is opened without
+// manifest FILE is no longer the one the window saw (TOKEN, the layout it records, read as JSON
+// of any spacing): the workspace changed since. With --journal, the start (JSON: the object of
+// what was started, to which the time, ID and the manifest's firmware digest are added) and the
+// end are appended to the flash journal FILE. Every file is opened without
 // waiting and refused unless it is a plain file of the user's, before any lock is taken.
 
 #include "launch/posix/console/console_title.h"

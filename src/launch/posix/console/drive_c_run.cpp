@@ -3,6 +3,7 @@
 #include "file_ops/posix/own_file.h"
 #include "launch/posix/console/journal_records.h"
 #include "launch/posix/drive_c_lock_file.h"
+#include "launch/posix/manifest_fields.h"
 
 #include <cerrno>
 #include <cstring>
@@ -78,9 +79,9 @@ std::string TakeDriveC(DriveCRun& driveC, const char* program)
         return "drive C is in use: a tool started before still runs there";
     if (!driveC.manifest.empty()) {
         std::string why;
-        if (!drivec::ReadManifest(driveC.manifest, driveC.manifestText, why))
+        if (!launch::manifest::ReadManifest(driveC.manifest, driveC.manifestText, why))
             return "the workspace's manifest " + driveC.manifest + " can't be read: " + why;
-        if (drivec::WorkspaceToken(driveC.manifestText) != driveC.expect)
+        if (launch::manifest::WorkspaceToken(driveC.manifestText) != driveC.expect)
             return "the workspace changed before it started";
     }
     // Open across exec: the tool holds it as long as it, or anything it started, lives.
@@ -99,7 +100,7 @@ std::string BeginRun(const DriveCRun& driveC, const char* program)
     if (!drivec::WriteReport(driveC.reportFile, driveC.run + '\n' + program + "\nrunning\n"))
         return "drive C's lock " + driveC.lockReport + " can't be written: " + std::strerror(errno);
     // The firmware image's digest as the manifest of the layout the tool runs on gives it.
-    const std::string firmware = drivec::ManifestField(driveC.manifestText, "firmwareSha256");
+    const std::string firmware = launch::manifest::ManifestField(driveC.manifestText, "firmwareSha256");
     if (std::string why; !AppendStart(driveC.journalFile, driveC.run, firmware, driveC.entry, why))
         return "the journal " + driveC.journal + " can't be written: " + why;
     return {};
