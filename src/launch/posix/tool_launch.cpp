@@ -7,6 +7,7 @@
 #include "launch/port_mappings.h"
 #include "launch/posix/detached_start.h"
 #include "launch/posix/dosbox_run.h"
+#include "launch/posix/terminal.h"
 #include "launch/posix/tool_watch.h"
 #include "launch/program_start.h"
 
@@ -136,16 +137,16 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& setting : command.environment)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    DetachedProgram start{{}, {}, command.workingDirectory, environment.toStringList(), log};
+    DetachedProgram start{.workingDirectory = command.workingDirectory,
+                          .environment = environment.toStringList(),
+                          .output = log};
     if (log >= 0) {
         start.program = words.takeFirst();
+        start.arguments = words;
     } else {
-        // The console and the tool reach the terminal as separate words after -e: a single
-        // word there is run by some terminals through a shell when it cannot be executed.
         start.program = command.terminal;
-        words.prepend(QStringLiteral("-e"));
+        start.arguments = terminal::Arguments(words);
     }
-    start.arguments = words;
     if (Outcome<> started = StartDetached(start); !started) {
         delete watch;
         if (!runFolder.isEmpty())
