@@ -1,6 +1,7 @@
 #include "figures.h"
 #include "measure.h"
 
+#include "launch/tool_launcher.h"
 #include "main/tform1.h"
 #include "platform/qt_desktop.h"
 
@@ -29,7 +30,8 @@ constexpr std::array<int, 2> kButtonCounts = {1000, 10000};
 double addOneByOne(int count)
 {
     platform::QtDesktop desktop;
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the window was not shown");

@@ -1,6 +1,7 @@
 // Quorlin's own start, as its entry does it, from the current folder as the program folder.
 #include "catalogue/scan.h"
 #include "first_frame.h"
+#include "launch/tool_launcher.h"
 #include "main/application_identity.h"
 #include "main/tform1.h"
 #include "platform/font_preload.h"
@@ -15,7 +16,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     SetApplicationIdentity();
     platform::QtDesktop desktop;
+    launch::ToolLauncher launcher;
     fonts.wait();
-    TForm1 form(desktop);
+    TForm1 form(desktop, launcher);
     showAndReportFirstFrame(form);
 }

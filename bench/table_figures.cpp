@@ -4,6 +4,7 @@
 #include "address_table/address_lookup.h"
 #include "address_table/default_table.h"
 #include "address_table/table_file.h"
+#include "launch/tool_launcher.h"
 #include "main/tform1.h"
 #include "platform/qt_desktop.h"
 
@@ -41,7 +42,8 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
     QDir().mkpath(program);
     QDir::setCurrent(program);
     platform::QtDesktop desktop;
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the window was not shown");

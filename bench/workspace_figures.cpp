@@ -7,6 +7,7 @@
 #include "flashing/flashing.h"
 #include "flashing/workspace_files.h"
 #include "launch/drive_c_lock.h"
+#include "launch/tool_launcher.h"
 #include "platform/qt_desktop.h"
 
 #include <QDir>
@@ -141,10 +142,11 @@ flashing::FlashChoice writeFlashProgramFolder(BenchWorld& world, const QString& 
 const QString kBenchTable = QStringLiteral("32105.31=00260000");
 
 // The flash as a click runs it, which must leave nothing on the status line.
-void flash(platform::QtDesktop& desktop, const flashing::FlashChoice& choice)
+void flash(platform::QtDesktop& desktop, launch::ToolLauncher& launcher, const flashing::FlashChoice& choice)
 {
     RunState state;
-    if (const StatusUpdate status = flashing::Flash(state, desktop, choice, kBenchTable); status.hasText())
+    if (const StatusUpdate status = flashing::Flash(state, desktop, launcher, choice, kBenchTable);
+        status.hasText())
         fail(status.text());
 }
 
@@ -173,6 +175,7 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
 
     const QuietStdout quiet;
     platform::QtDesktop desktop;
+    launch::ToolLauncher launcher;
     std::vector<double> ours, floor;
     int starts = 0;
     for (int run = -1; run < runs; ++run) {
@@ -181,7 +184,7 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
             removeTree(folder);
         emptyTrash(world);
         waitForDriveC();
-        const double oursMs = TimeMs([&] { flash(desktop, choice); });
+        const double oursMs = TimeMs([&] { flash(desktop, launcher, choice); });
         waitForStarts(record, ++starts);
 
         for (const QString& folder : folders) {
@@ -222,14 +225,15 @@ void MeasurePreparedFlash(BenchWorld& world, int runs, Report& report)
 
     const QuietStdout quiet;
     platform::QtDesktop desktop;
+    launch::ToolLauncher launcher;
     // Laid out once, outside the timing; every flash after it proves the workspace and starts.
-    flash(desktop, choice);
+    flash(desktop, launcher, choice);
     int starts = 0;
     waitForStarts(record, ++starts);
     std::vector<double> ours, floor;
     for (int run = -1; run < runs; ++run) {
         waitForDriveC();
-        const double oursMs = TimeMs([&] { flash(desktop, choice); });
+        const double oursMs = TimeMs([&] { flash(desktop, launcher, choice); });
         waitForStarts(record, ++starts);
         if (QDir(world.trash() + QStringLiteral("/files")).exists())
             fail(QStringLiteral("the prepared flash laid the workspace out again"));

@@ -5,8 +5,8 @@
 #include "file_ops/fixed_folders.h"
 #include "file_ops/tree_ops.h"
 #include "flashing/workspace_manifest.h"
-#include "launch/drive_c_lock.h"
 #include "run_state/status_text.h"
+#include "run_state/workspace_guard.h"
 
 #include <initializer_list>
 #include <utility>
@@ -22,6 +22,9 @@ using fileops::kNkFilesFolder;
 
 using fileops::RemoveFolders;
 
+// The backup's buttons change drive C's folders only, never the program folder.
+constexpr WorkspaceAction kBackupAction{.changesWorkspace = true};
+
 bool bothPresent(const QString& first, const QString& second)
 {
     return fileops::FolderPresent(first) && fileops::FolderPresent(second);
@@ -33,11 +36,12 @@ bool backupPresent()
 }
 
 // Copies each source folder to its target, in the order given, and stops at the first
-// copy that fails.
-Outcome<> copyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QString, QString>> copies)
+// copy that fails or is called off; each copy tells `progress` how far it has come.
+Outcome<> copyFolders(base::Desktop& desktop, const base::WorkProgress& progress,
+                      std::initializer_list<std::pair<QString, QString>> copies)
 {
     for (const auto& [source, target] : copies) {
-        if (Outcome<> copied = fileops::CopyTree(desktop, source, target); !copied)
+        if (Outcome<> copied = fileops::CopyTree(desktop, source, target, progress); !copied)
             return StepFailed(QStringLiteral("can't copy \"%1\" to \"%2\"").arg(source, target),
                               copied.reason());
     }
@@ -47,12 +51,13 @@ Outcome<> copyFolders(base::Desktop& desktop, std::initializer_list<std::pair<QS
 // The old workspace goes first, and nothing is copied while a part of it is still in
 // place, since the copy would land inside it. The backup goes only once both copies
 // are back.
-Outcome<> restore(base::Desktop& desktop)
+Outcome<> restore(base::Desktop& desktop, const base::WorkProgress& progress)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherFolder, kNkFilesFolder}); !removed)
         return removed;
-    if (Outcome<> copied = copyFolders(
-            desktop, {{kNkFilesBackupFolder, kNkFilesFolder}, {kFlasherBackupFolder, kFlasherFolder}});
+    if (Outcome<> copied =
+            copyFolders(desktop, progress,
+                        {{kNkFilesBackupFolder, kNkFilesFolder}, {kFlasherBackupFolder, kFlasherFolder}});
         !copied)
         return copied;
     return RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
@@ -62,12 +67,12 @@ Outcome<> restore(base::Desktop& desktop)
 // backup folder's name rather than nested inside an old one. When a copy fails, what
 // this click made goes to the trash, so that no half backup passes for a whole one;
 // the workspace it was copied from is untouched.
-Outcome<> create(base::Desktop& desktop)
+Outcome<> create(base::Desktop& desktop, const base::WorkProgress& progress)
 {
     if (Outcome<> removed = RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}); !removed)
         return removed;
     Outcome<> copied = copyFolders(
-        desktop, {{kNkFilesFolder, kNkFilesBackupFolder}, {kFlasherFolder, kFlasherBackupFolder}});
+        desktop, progress, {{kNkFilesFolder, kNkFilesBackupFolder}, {kFlasherFolder, kFlasherBackupFolder}});
     if (!copied)
         (void)RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder});
     return copied;
@@ -86,16 +91,12 @@ QString CaptionFromDisk()
     return backupPresent() ? QStringLiteral("RESTORE!") : QStringLiteral("CREATE!");
 }
 
-BackupReport BackupClick(RunState& state, base::Desktop& desktop)
+BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return {};
-    if (const auto refused = RefusedWhileToolRuns(state, desktop))
-        return BackupReport{*refused, std::nullopt};
     // No tool starts on the workspace and no other window changes it while it is copied.
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return BackupReport{NotDone(held.reason()), std::nullopt};
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kBackupAction);
+    if (!cleared)
+        return BackupReport{cleared.refusal(), std::nullopt};
     // A drive C that cannot be had shows neither a backup nor a workspace: it says why instead.
     if (Outcome<> reachable = fileops::DriveCReachableFor(kFlasherFolder); !reachable)
         return BackupReport{NotDone(StepFailed(reachable.reason()).reason), std::nullopt};
@@ -103,24 +104,23 @@ BackupReport BackupClick(RunState& state, base::Desktop& desktop)
     state.setPreparedKey(RunState::kForceLayout);
     if (Outcome<> forgotten = flashing::RemoveManifest(); !forgotten)
         return BackupReport{NotDone(forgotten.reason()), std::nullopt};
+    // The copies run beside the window's events, as a flash's layout does.
     if (backupPresent())
-        return report(restore(desktop), QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
+        return report(RunOnTheWorker(state, desktop, restore),
+                      QStringLiteral("Quorlin: DONE! BACKUP RESTORED"));
     if (bothPresent(kNkFilesFolder, kFlasherFolder))
-        return report(create(desktop), QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
+        return report(RunOnTheWorker(state, desktop, create),
+                      QStringLiteral("Quorlin: DONE! BACKUP CREATED"));
     return BackupReport{
         NotDone(QStringLiteral("can't find \"%1\" and \"%2\"!").arg(kNkFilesFolder, kFlasherFolder)),
         QStringLiteral("N/A")};
 }
 
-BackupReport DeleteClick(const RunState& state, base::Desktop& desktop)
+BackupReport DeleteClick(const RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return {};
-    if (const auto refused = RefusedWhileToolRuns(state, desktop))
-        return BackupReport{*refused, std::nullopt};
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return BackupReport{NotDone(held.reason()), std::nullopt};
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kBackupAction);
+    if (!cleared)
+        return BackupReport{cleared.refusal(), std::nullopt};
     return report(RemoveFolders(desktop, {kFlasherBackupFolder, kNkFilesBackupFolder}),
                   QStringLiteral("Quorlin: DONE! BACKUP DELETED"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/desktop.h"
+#include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
 #include "run_state/status_text.h"
 
@@ -23,14 +24,16 @@ QString CaptionFromDisk();
 
 // The backup button: brings a complete backup back as the workspace, else backs up a
 // complete workspace, else reports that there is none. Every click it lets through makes
-// the next flash lay the workspace out again. No words and no caption while the run refuses
-// file actions; refused while a tool runs on drive C or another window changes it, and when
-// drive C cannot be had (see fileops::FindDriveC), saying why.
-BackupReport BackupClick(RunState& state, base::Desktop& desktop);
+// the next flash lay the workspace out again. The copies run beside the window's events, as a
+// flash's layout does (see RunOnTheWorker): the progress window's Cancel stops them as a failed
+// copy would. No words and no caption while the run refuses file actions; refused while a copy
+// or a tool runs on drive C or another window changes it, and when drive C cannot be had (see
+// fileops::FindDriveC), saying why.
+BackupReport BackupClick(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher);
 
 // The delete button: moves every backup folder that is there to the trash.
 // No words and no caption while the run refuses file actions; refused while a tool runs on
 // drive C or another window changes it, and when drive C cannot be had, saying why.
-BackupReport DeleteClick(const RunState& state, base::Desktop& desktop);
+BackupReport DeleteClick(const RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher);
 
 } // namespace backup

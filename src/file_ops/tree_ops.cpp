@@ -2,7 +2,10 @@
 
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
+#include "file_ops/host_roots.h"
+#include "file_ops/tree_copy.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace fileops {
@@ -36,7 +39,8 @@ Outcome<> DeleteTree(base::Desktop& desktop, const QString& path)
     return desktop.moveToTrash(host);
 }
 
-Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString& target)
+Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString& target,
+                   const base::WorkProgress& progress)
 {
     const BusyCursor busy(desktop);
     for (const QString& path : {source, target}) {
@@ -51,7 +55,14 @@ Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString&
         destination += u'/' + QFileInfo(hostSource).fileName();
     else if (QFileInfo::exists(destination))
         return Failure{QStringLiteral("a file is in the way")};
-    return desktop.copyTreeOnto(hostSource, destination);
+    const auto confirmReplace = [&](int count) {
+        const QString files = count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+        return desktop.confirm(QStringLiteral("%1 in \"%2\" would be replaced by the copy.\nReplace them?")
+                                   .arg(files, QDir::toNativeSeparators(DisplayPath(destination))));
+    };
+    return CopyTreeOnto(hostSource, destination, confirmReplace, [&](const TreeCopyProgress& done) {
+        return !progress || progress(done.bytesDone, done.bytesTotal);
+    });
 }
 
 Outcome<> RemoveFolders(base::Desktop& desktop, std::initializer_list<QString> folders)

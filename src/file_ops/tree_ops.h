@@ -13,11 +13,14 @@ namespace fileops {
 // Never erases: a tree that cannot go to the trash stays, and the failure says why.
 Outcome<> DeleteTree(base::Desktop& desktop, const QString& path);
 
-// Copies the folder Source with everything in it, under the busy cursor and with a
-// progress window. A missing Target is made under Target's name; an existing folder
-// Target receives the copy inside it under Source's last name. Fails when a step failed
-// or the copy was cancelled.
-Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString& target);
+// Copies the folder Source with everything in it, under the busy cursor. A missing Target is
+// made under Target's name; an existing folder Target receives the copy inside it under
+// Source's last name. Before it replaces files there, the desktop asks once how many and where,
+// and a "no" copies nothing. `progress` is told the bytes copied of the tree's after each entry;
+// when it answers false the copy stops ("the copy was cancelled"). Fails when a step failed or
+// the copy was cancelled. Run as long work (Desktop::runLongWork), it shows the progress window.
+Outcome<> CopyTree(base::Desktop& desktop, const QString& source, const QString& target,
+                   const base::WorkProgress& progress = {});
 
 // Moves each of the folders that is there to the trash, in the order given, and stops at
 // the first that stays ("can't delete \"c:\\flasher\": ...!"). A folder that still answers to

@@ -11,6 +11,7 @@
 #include "launch/drive_c_lock.h"
 #include "launch/program_start.h"
 #include "run_state/status_text.h"
+#include "run_state/workspace_guard.h"
 
 #include <optional>
 
@@ -28,23 +29,8 @@ bool sidesChosen(const FlashChoice& choice)
     return choice.model != kNotChosen && choice.version != kNotChosen;
 }
 
-// What refuses a workspace action before it starts: a tool running on drive C, another window
-// changing the workspace, a program folder that is no longer the one the window opened.
-std::optional<StatusUpdate> refused(const RunState& state, base::Desktop& desktop)
-{
-    if (auto running = RefusedWhileToolRuns(state, desktop))
-        return running;
-    return RefusedWhenProgramFolderMoved(state);
-}
-
-// Runs work beside the window's events, which meanwhile find the run busy.
-Outcome<> onWorker(RunState& state, base::Desktop& desktop, const base::LongWork& work)
-{
-    state.setBusy(true);
-    const Outcome<> ran = desktop.runLongWork(work);
-    state.setBusy(false);
-    return ran;
-}
+// What the flash and the default workspace do: lay the workspace out from the program folder.
+constexpr WorkspaceAction kLayout{.usesProgramFolder = true, .changesWorkspace = true};
 
 // What a flash's work on the workspace came to: proven as the manifest on disk says, or laid out
 // anew (its manifest still to be written), or why neither.
@@ -78,7 +64,7 @@ Outcome<> prepare(base::Desktop& desktop, const base::WorkProgress& progress, co
 // no selection.
 Outcome<> record(RunState& state, base::Desktop& desktop, WorkspaceLayout& layout)
 {
-    const Outcome<> recorded = onWorker(state, desktop, [&](base::Desktop&, const base::WorkProgress&) {
+    const Outcome<> recorded = RunOnTheWorker(state, desktop, [&](base::Desktop&, const base::WorkProgress&) {
         const Outcome<WorkspaceManifest> written = RecordLayout(layout);
         return written ? Outcome<>() : written.failure();
     });
@@ -89,18 +75,16 @@ Outcome<> record(RunState& state, base::Desktop& desktop, WorkspaceLayout& layou
 
 } // namespace
 
-StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& choice,
-                   const QString& tableText)
+StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher,
+                   const FlashChoice& choice, const QString& tableText)
 {
-    if (!ActionAllowed(state) || !sidesChosen(choice))
+    if (!sidesChosen(choice))
         return StatusUpdate::None();
-    if (const auto refusal = refused(state, desktop))
-        return *refusal;
     // Nobody changes the workspace or starts a tool on it until its manifest stands: the
     // tool's console waits for drive C until then.
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return NotDone(held.reason());
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kLayout);
+    if (!cleared)
+        return cleared.refusal();
     // What is there and is no manifest of ours is said, not waited on or passed over: the new
     // layout's manifest could not stand in its place either.
     const Outcome<std::optional<WorkspaceManifest>> onDisk = ReadManifest();
@@ -112,7 +96,7 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
     const std::vector<CopyStep> copies = FlashWorkspaceFiles(choice);
     Prepared prepared;
     const Outcome<> ready =
-        onWorker(state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) {
+        RunOnTheWorker(state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) {
             return prepare(workDesktop, progress, sourceRoot, laidOutFor, copies, *onDisk, prepared);
         });
     if (!ready) {
@@ -125,7 +109,7 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
     const QString startAddress = addresstable::LookupAddress(tableText, key);
     // The tool's console starts while the last hashes finish.
     const Outcome<> started =
-        StartTool(state, desktop, {kFlashProgram, FlashArguments(startAddress), manifest.layout, manifest});
+        StartTool(state, launcher, {kFlashProgram, FlashArguments(startAddress), manifest.layout, manifest});
     if (prepared.layout) {
         if (Outcome<> recorded = record(state, desktop, *prepared.layout); !recorded)
             return NotDone(recorded.reason());
@@ -133,33 +117,29 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& c
     return reported(started);
 }
 
-StatusUpdate RunTool(RunState& state, base::Desktop& desktop)
+StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return StatusUpdate::None();
-    if (const auto refusal = refused(state, desktop))
-        return *refusal;
+    // The tool's console holds drive C for the run itself.
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, {.usesProgramFolder = true});
+    if (!cleared)
+        return cleared.refusal();
     const QString token = launch::WorkspaceToken();
     // The manifest only tells the journal what the workspace holds; RUN! runs on whatever it is.
     const Outcome<std::optional<WorkspaceManifest>> manifest = ReadManifest();
     return reported(
-        StartTool(state, desktop, {kToolProgram, {}, token, manifest ? *manifest : std::nullopt}));
+        StartTool(state, launcher, {kToolProgram, {}, token, manifest ? *manifest : std::nullopt}));
 }
 
-StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
+StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher)
 {
-    if (!ActionAllowed(state))
-        return StatusUpdate::None();
-    if (const auto refusal = refused(state, desktop))
-        return *refusal;
-    launch::DriveCHold hold;
-    if (Outcome<> held = hold.take(); !held)
-        return NotDone(held.reason());
+    const WorkspaceClearance cleared = ClearWorkspaceAction(state, launcher, kLayout);
+    if (!cleared)
+        return cleared.refusal();
     // Before any file is touched, so that it holds whatever becomes of the steps.
     state.setPreparedKey(RunState::kForceLayout);
     const QString sourceRoot = fileops::CurrentFolder();
     std::optional<WorkspaceLayout> layout;
-    const Outcome<> laidOut = onWorker(
+    const Outcome<> laidOut = RunOnTheWorker(
         state, desktop, [&](base::Desktop& workDesktop, const base::WorkProgress& progress) -> Outcome<> {
             Outcome<WorkspaceLayout> made =
                 LayOutWorkspace(workDesktop, sourceRoot, {}, DefaultWorkspaceFiles(), progress);
@@ -175,9 +155,9 @@ StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop)
     return StatusUpdate::Settled(QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 }
 
-StatusUpdate ToolEnded(RunState& state, const base::ProgramEnd& end)
+StatusUpdate ToolEnded(RunState& state, const launch::ProgramEnd& end)
 {
-    using How = base::ProgramEnd::How;
+    using How = launch::ProgramEnd::How;
     state.toolEnded(end.name);
     const QString name = end.name.section(u'\\', -1).toUpper();
     switch (end.how) {

@@ -2,6 +2,7 @@
 
 #include "base/desktop.h"
 #include "flashing/flash_choice.h"
+#include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
 #include "run_state/status_text.h"
 
@@ -25,21 +26,21 @@ namespace flashing {
 // is no longer the one the window opened. Meanwhile drive C is held, so that no other window
 // changes the workspace before the tool's console has it, and no console starts the tool before
 // the new layout's manifest stands.
-StatusUpdate Flash(RunState& state, base::Desktop& desktop, const FlashChoice& choice,
-                   const QString& tableText);
+StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher,
+                   const FlashChoice& choice, const QString& tableText);
 
 // "RUN!": starts c:\flasher\flasher.com with no argument, on whatever the workspace holds.
 // Refused as FLASH! is.
-StatusUpdate RunTool(RunState& state, base::Desktop& desktop);
+StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher);
 
 // The default workspace's "CREATE!": marks the workspace as not prepared for any selection,
 // then rebuilds it with the default set of files. Reports DONE only when every step worked.
 // Refused as FLASH! is.
-StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop);
+StatusUpdate CreateDefaultWorkspace(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher);
 
 // A started tool has ended: the workspace is free again, and the status line says how it
 // ended ("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0").
-StatusUpdate ToolEnded(RunState& state, const base::ProgramEnd& end);
+StatusUpdate ToolEnded(RunState& state, const launch::ProgramEnd& end);
 
 // The command a flash click would start now, for the flash button's tooltip; empty while a
 // side is not chosen.

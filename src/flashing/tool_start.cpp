@@ -16,17 +16,17 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& start)
+Outcome<> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolStart& start)
 {
     const QString what = QStringLiteral("can't start \"%1\"").arg(start.program);
     if (Outcome<> reachable = fileops::DriveCReachableFor(start.program); !reachable)
         return StepFailed(what, reachable.reason());
     const QString programFolder = fileops::CurrentFolder();
-    const Outcome<base::HostCommand> planned =
+    const Outcome<launch::HostCommand> planned =
         launch::PlanProgramStart(start.program, start.arguments, programFolder);
     if (!planned)
         return StepFailed(planned.reason());
-    base::HostCommand command = *planned;
+    launch::HostCommand command = *planned;
     command.workspaceToken = start.workspaceToken;
     const WorkspaceManifest workspace = start.workspace.value_or(WorkspaceManifest{});
     command.journalEntry = launch::JournalEntry({
@@ -39,7 +39,7 @@ Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& st
         start.program,
         start.arguments,
     });
-    if (Outcome<> started = desktop.startProgram(command); !started)
+    if (Outcome<> started = launcher.start(command); !started)
         return StepFailed(what, started.reason());
     // Only now: a start that failed leaves nothing running.
     state.toolStarted(start.program);

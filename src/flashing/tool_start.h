@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/desktop.h"
 #include "base/outcome.h"
 #include "flashing/workspace_manifest.h"
+#include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
 
 #include <QString>
@@ -32,9 +32,9 @@ struct ToolStart {
 };
 
 // Starts a workspace program without waiting for it, in the current directory (the program
-// folder), and notes it as running once the desktop has started it; its start and end go to
+// folder), and notes it as running once the launcher has started it; its start and end go to
 // the flash journal. Fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
 // "flash.exe needs wine32: why!").
-Outcome<> StartTool(RunState& state, base::Desktop& desktop, const ToolStart& start);
+Outcome<> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolStart& start);
 
 } // namespace flashing

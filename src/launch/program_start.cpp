@@ -6,8 +6,6 @@
 
 namespace launch {
 
-using base::HostCommand;
-
 namespace {
 
 // One word of a Windows command line, quoted the way the C runtime splits it again.

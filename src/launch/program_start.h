@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/desktop.h"
 #include "base/outcome.h"
+#include "launch/host_command.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,9 +28,8 @@ namespace launch {
 //
 // kindFrom: the file a click copies to windowsProgram before it starts, whose first bytes
 // decide how it is started where it is there (empty: none).
-Outcome<base::HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
-                                            const QString& workingDirectory,
-                                            const QString& kindFrom = QString());
+Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
+                                      const QString& workingDirectory, const QString& kindFrom = QString());
 
 // The command a start of windowsProgram runs, for the user to read or run by hand: the
 // Windows command line, and on other hosts the host command, quoted as a POSIX shell reads

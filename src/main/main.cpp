@@ -1,5 +1,6 @@
 #include "catalogue/scan.h"
 #include "launch/port_mappings.h"
+#include "launch/tool_launcher.h"
 #include "main/application_identity.h"
 #include "main/command_line.h"
 #include "main/menu_start.h"
@@ -55,7 +56,8 @@ int main(int argc, char* argv[])
             return kCommandLineError;
         }
     }
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     // Not kept is no reason not to open: the next start from the menu asks again.
     if (const Outcome<> remembered = menustart::RememberProgramFolder(settings, form.state().StartDir());
         !remembered)

@@ -88,8 +88,8 @@ void sizeToText(QLabel* label)
 
 } // namespace
 
-TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
-    : QWidget(parent), m_desktop(desktop),
+TForm1::TForm1(base::Desktop& desktop, launch::ToolLauncher& launcher, QWidget* parent)
+    : QWidget(parent), m_desktop(desktop), m_launcher(launcher),
       m_firmwareScan(catalogue::TakeFirmwareScan(fileops::CurrentFolder())), m_statusLine(QString())
 {
     // Every colour the layout leaves to the desktop is the classic one its fixed colours were
@@ -140,8 +140,7 @@ TForm1::TForm1(base::Desktop& desktop, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // A tool that ends after the window has gone is told to nobody, nor is a web link's failure.
-    m_desktop.onProgramEnded(nullptr);
+    // A web link's failure after the window has gone is told to nobody.
     m_desktop.onWebAddressFailed(nullptr);
 }
 
@@ -187,7 +186,8 @@ void TForm1::bindHandlers()
     // The tooltips are made when they are asked for, so they show the command a click starts now.
     Office97Button1->installEventFilter(this);
     Office97Button4->installEventFilter(this);
-    m_desktop.onProgramEnded([this](const base::ProgramEnd& end) { toolEnded(end); });
+    // A tool that ends after the window has gone is told to nobody: the connection goes with it.
+    connect(&m_launcher, &launch::ToolLauncher::toolEnded, this, &TForm1::toolEnded);
     TellWebLinkFailures(m_desktop);
 }
 
@@ -303,7 +303,7 @@ void TForm1::FormActivate(QObject*)
 {
     // A tool already running on drive C, started before this window, is watched from now, and
     // its end told on the status line.
-    (void)m_desktop.driveCHolder();
+    (void)m_launcher.driveCHolder();
     Office97Button2->setText(backup::CaptionFromDisk());
     const auto filesMissing = catalogue::EnterFilesMissingMode(m_state, memoLines(), headerCaptions());
     if (!filesMissing)
@@ -376,7 +376,7 @@ void TForm1::reportOutcome(const StatusUpdate& update)
         NotifyAccessible(info, QAccessible::NameChanged);
 }
 
-void TForm1::toolEnded(const base::ProgramEnd& end)
+void TForm1::toolEnded(const launch::ProgramEnd& end)
 {
     const StatusUpdate ended = flashing::ToolEnded(m_state, end);
     reportOutcome(ended);
@@ -394,7 +394,7 @@ void TForm1::Office97Button1Click(QObject*)
     if (holding)
         qApp->installEventFilter(this);
     m_choiceHeld = true;
-    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, flashChoice(), tableText());
+    const StatusUpdate flashed = flashing::Flash(m_state, m_desktop, m_launcher, flashChoice(), tableText());
     if (holding) {
         qApp->removeEventFilter(this);
         m_choiceHeld = false;
@@ -432,17 +432,17 @@ bool TForm1::isChoiceInput(QObject* watched, QEvent* event) const
 
 void TForm1::Office97Button4Click(QObject*)
 {
-    reportOutcome(flashing::RunTool(m_state, m_desktop));
+    reportOutcome(flashing::RunTool(m_state, m_launcher));
 }
 
 void TForm1::Office97Button3Click(QObject*)
 {
-    reportOutcome(flashing::CreateDefaultWorkspace(m_state, m_desktop));
+    reportOutcome(flashing::CreateDefaultWorkspace(m_state, m_desktop, m_launcher));
 }
 
 void TForm1::Office97Button2Click(QObject*)
 {
-    const backup::BackupReport report = backup::BackupClick(m_state, m_desktop);
+    const backup::BackupReport report = backup::BackupClick(m_state, m_desktop, m_launcher);
     if (report.caption)
         Office97Button2->setText(*report.caption);
     reportOutcome(report.status);
@@ -450,7 +450,7 @@ void TForm1::Office97Button2Click(QObject*)
 
 void TForm1::Office97Button6Click(QObject*)
 {
-    const backup::BackupReport report = backup::DeleteClick(m_state, m_desktop);
+    const backup::BackupReport report = backup::DeleteClick(m_state, m_desktop, m_launcher);
     reportOutcome(report.status);
     if (report.caption)
         Office97Button2->setText(*report.caption);

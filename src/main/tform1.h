@@ -2,6 +2,7 @@
 
 #include "base/desktop.h"
 #include "flashing/flash_choice.h"
+#include "launch/tool_launcher.h"
 #include "main/ui_tform1.h"
 #include "platform/window_record.h"
 #include "run_state/run_state.h"
@@ -22,7 +23,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    explicit TForm1(base::Desktop& desktop, QWidget* parent = nullptr);
+    // The window asks the desktop for its dialogs and the launcher for the tool's starts, and
+    // hears from the launcher when a tool has ended.
+    TForm1(base::Desktop& desktop, launch::ToolLauncher& launcher, QWidget* parent = nullptr);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -67,12 +70,13 @@ private:
     QStringList memoLines() const;
     // Shows what an outcome leaves on the status line, fitted to the line.
     void reportOutcome(const StatusUpdate& update);
-    void toolEnded(const base::ProgramEnd& end);
+    void toolEnded(const launch::ProgramEnd& end);
     // Whether an event is the user's input to a control a flash reads: the side bar, the loader
     // and boot groups, the memo. While a flash's layout copies, such input is held back.
     bool isChoiceInput(QObject* watched, QEvent* event) const;
 
     base::Desktop& m_desktop;
+    launch::ToolLauncher& m_launcher;
     // Begun as the window is created, and read while its fonts and controls are made; done
     // with once the start-up has added the buttons.
     std::unique_ptr<catalogue::FirmwareScan> m_firmwareScan;

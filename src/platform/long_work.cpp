@@ -110,10 +110,6 @@ public:
     {
         return onWindow([&] { return m_window.moveToTrash(hostPath); });
     }
-    Outcome<> copyTreeOnto(const QString& hostSource, const QString& hostDestination) override
-    {
-        return onWindow([&] { return m_window.copyTreeOnto(hostSource, hostDestination); });
-    }
     bool confirm(const QString& question) override
     {
         return onWindow([&] { return m_window.confirm(question); });
@@ -125,18 +121,6 @@ public:
     void setBusyCursor(bool busy) override
     {
         onWindow([&] { m_window.setBusyCursor(busy); });
-    }
-    Outcome<> startProgram(const base::HostCommand& command) override
-    {
-        return onWindow([&] { return m_window.startProgram(command); });
-    }
-    void onProgramEnded(std::function<void(const base::ProgramEnd&)> handler) override
-    {
-        onWindow([&] { m_window.onProgramEnded(std::move(handler)); });
-    }
-    std::optional<QString> driveCHolder() override
-    {
-        return onWindow([&] { return m_window.driveCHolder(); });
     }
     bool openWebAddress(const QString& address) override
     {

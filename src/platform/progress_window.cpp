@@ -14,11 +14,10 @@ std::unique_ptr<QProgressDialog> MakeCopyProgressWindow(QWidget* owner)
     return window;
 }
 
-void ShowCopyProgress(QProgressDialog& window, std::uint64_t bytesDone, std::uint64_t bytesTotal,
-                      int stepsDone, int stepsTotal)
+void ShowCopyProgress(QProgressDialog& window, std::uint64_t bytesDone, std::uint64_t bytesTotal)
 {
-    window.setMaximum(int(bytesTotal / 1024) + stepsTotal + 1);
-    window.setValue(int(bytesDone / 1024) + stepsDone);
+    window.setMaximum(int(bytesTotal / 1024) + 1);
+    window.setValue(int(bytesDone / 1024));
 }
 
 } // namespace platform

@@ -11,9 +11,8 @@ namespace platform {
 // title, standing over `owner` when there is one; it stays up until it is closed.
 std::unique_ptr<QProgressDialog> MakeCopyProgressWindow(QWidget* owner);
 
-// Shows bytes and steps done of the totals; the window counts in KiB, so that large copies stay
-// within its range.
-void ShowCopyProgress(QProgressDialog& window, std::uint64_t bytesDone, std::uint64_t bytesTotal,
-                      int stepsDone = 0, int stepsTotal = 0);
+// Shows the bytes done of the total; the window counts in KiB, so that large copies stay within
+// its range.
+void ShowCopyProgress(QProgressDialog& window, std::uint64_t bytesDone, std::uint64_t bytesTotal);
 
 } // namespace platform

@@ -1,35 +1,23 @@
 #include "platform/qt_desktop.h"
 
-#include "file_ops/file_ops.h"
-#include "file_ops/host_roots.h"
 #include "file_ops/trash.h"
-#include "file_ops/tree_copy.h"
-#include "launch/drive_c_lock.h"
-#include "launch/tool_launch.h"
 #include "platform/app_title.h"
 #include "platform/desktop_notification.h"
 #include "platform/long_work.h"
-#include "platform/progress_window.h"
 #include "platform/web_opener.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QUrl>
 
 namespace platform {
 
-using fileops::CopyTreeOnto;
-using fileops::DisplayPath;
 using fileops::MoveToTrash;
-using fileops::TreeCopyProgress;
 
-QtDesktop::QtDesktop() : m_watches(std::make_unique<QObject>()), m_openerEnds(std::make_unique<QObject>()) {}
+QtDesktop::QtDesktop() : m_openerEnds(std::make_unique<QObject>()) {}
 
 QtDesktop::~QtDesktop() = default;
 
@@ -40,29 +28,6 @@ Outcome<> QtDesktop::moveToTrash(const QString& hostPath)
     if (QFileInfo::exists(hostPath) || QFileInfo(hostPath).isSymLink())
         return Failure{QStringLiteral("it stays where it was")};
     return {};
-}
-
-Outcome<> QtDesktop::copyTreeOnto(const QString& hostSource, const QString& hostDestination)
-{
-    const std::unique_ptr<QProgressDialog> dialog = MakeCopyProgressWindow(m_owner);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->setMinimumDuration(300);
-    QElapsedTimer sinceUpdate;
-    sinceUpdate.start();
-    const auto showProgress = [&](const TreeCopyProgress& progress) {
-        if (sinceUpdate.elapsed() < 30 && progress.entriesDone < progress.entriesTotal)
-            return true;
-        sinceUpdate.restart();
-        ShowCopyProgress(*dialog, progress.bytesDone, progress.bytesTotal, progress.entriesDone,
-                         progress.entriesTotal);
-        return !dialog->wasCanceled();
-    };
-    const auto confirmReplace = [&](int count) {
-        const QString files = count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
-        return confirm(QStringLiteral("%1 in \"%2\" would be replaced by the copy.\nReplace them?")
-                           .arg(files, QDir::toNativeSeparators(DisplayPath(hostDestination))));
-    };
-    return CopyTreeOnto(hostSource, hostDestination, confirmReplace, showProgress);
 }
 
 Outcome<> QtDesktop::runLongWork(const base::LongWork& work)
@@ -85,39 +50,6 @@ void QtDesktop::setBusyCursor(bool busy)
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-}
-
-Outcome<> QtDesktop::startProgram(const base::HostCommand& command)
-{
-    return launch::StartTool(
-        command, [this](const base::ProgramEnd& end) { tellEnd(end); }, m_watches.get());
-}
-
-std::optional<QString> QtDesktop::driveCHolder()
-{
-    const launch::DriveCLockState lock = launch::LookAtDriveCLock();
-    if (!lock.toolRuns)
-        return lock.held ? std::optional<QString>(QString()) : std::nullopt;
-    if (!launch::RunWatched(lock.report.run, m_watches.get()))
-        launch::WatchRun(
-            lock.report, [this](const base::ProgramEnd& end) { tellEnd(end); }, m_watches.get());
-    return lock.report.program;
-}
-
-void QtDesktop::onProgramEnded(std::function<void(const base::ProgramEnd&)> handler)
-{
-    m_programEnded = std::move(handler);
-}
-
-int QtDesktop::programsRunning() const
-{
-    return int(m_watches->children().size());
-}
-
-void QtDesktop::tellEnd(const base::ProgramEnd& end)
-{
-    if (m_programEnded)
-        m_programEnded(end);
 }
 
 bool QtDesktop::openWebAddress(const QString& address)

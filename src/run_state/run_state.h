@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/desktop.h"
 #include "file_ops/file_ops.h"
 #include "run_state/status_text.h"
 
@@ -50,8 +49,8 @@ public:
             m_runningTool.clear();
     }
 
-    // A workspace layout is copying, beside the window's events: until it ends, the actions
-    // that change the workspace or start a tool are refused, as while a tool runs.
+    // A copy of the workspace (a layout, a backup or a restore) or a proof of it runs beside the
+    // window's events: until it ends, the workspace actions are refused (see workspace_guard.h).
     bool busy() const { return m_busy; }
     void setBusy(bool busy) { m_busy = busy; }
 
@@ -70,26 +69,6 @@ private:
 inline bool ActionAllowed(const RunState& state)
 {
     return !state.FilesMissing();
-}
-
-// A tool that still reads its workspace must not have it rewritten under it, nor another
-// started beside it: while one runs on this drive C (started by this window, another one or an
-// earlier run: drive C's lock says so), the workspace actions and the starts are refused so.
-// So are they while another window changes the workspace, or this one still copies it.
-inline std::optional<StatusUpdate> RefusedWhileToolRuns(const RunState& state, base::Desktop& desktop)
-{
-    if (state.busy())
-        return NotDone(QStringLiteral("a copy is still running!"));
-    QString running = state.runningTool();
-    if (running.isEmpty()) {
-        const std::optional<QString> holder = desktop.driveCHolder();
-        if (!holder)
-            return std::nullopt;
-        if (holder->isEmpty())
-            return NotDone(QStringLiteral("drive c is in use!"));
-        running = *holder;
-    }
-    return NotDone(QStringLiteral("%1 is still running!").arg(running.section(u'\\', -1)));
 }
 
 // Nothing is read from or written into a program folder the window did not open: where

@@ -1,4 +1,5 @@
 #include "address_table/default_table.h"
+#include "awaited_progress.h"
 #include "backup/backup.h"
 #include "flashing/flashing.h"
 #include "installation.h"
@@ -11,7 +12,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -60,7 +63,7 @@ QStringList treeOf(const QString& origin)
     return entries;
 }
 
-// Drive C, the trash and the desktop of one test.
+// Drive C, the trash, the desktop and the launcher of one test.
 class Disk {
 public:
     Disk() { QDir::setCurrent(env.programFolder()); }
@@ -104,6 +107,7 @@ public:
 
     TestEnvironment env;
     ScriptedDesktop desktop;
+    launch::ToolLauncher launcher;
 };
 
 Contents unchanged(const QStringList& folders)
@@ -127,13 +131,16 @@ flashing::FlashChoice flash3210()
 }
 
 const Press kFlash{[](Installation& app) {
-    return flashing::Flash(app.state, app.desktop, flash3210(), addresstable::DefaultTableText());
+    return flashing::Flash(app.state, app.desktop, app.launcher, flash3210(),
+                           addresstable::DefaultTableText());
 }};
-const Press kRun{[](Installation& app) { return flashing::RunTool(app.state, app.desktop); }};
+const Press kRun{[](Installation& app) { return flashing::RunTool(app.state, app.launcher); }};
 const Press kDefaultWorkspace{
-    [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop); }};
-const Press kBackup{[](Installation& app) { return backup::BackupClick(app.state, app.desktop).status; }};
-const Press kDelete{[](Installation& app) { return backup::DeleteClick(app.state, app.desktop).status; }};
+    [](Installation& app) { return flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher); }};
+const Press kBackup{
+    [](Installation& app) { return backup::BackupClick(app.state, app.desktop, app.launcher).status; }};
+const Press kDelete{
+    [](Installation& app) { return backup::DeleteClick(app.state, app.desktop, app.launcher).status; }};
 
 // Opens every entry below a host folder, and the folder itself, to everyone, as an archive
 // unpacked with its modes may leave them: a file with a run bit 0777, any other 0666, a folder 0777.
@@ -216,6 +223,10 @@ private slots:
     void copiesIntoDriveCAreTheUsersAlone();
     void driveCOthersCanChangeIsNeverTouched_data();
     void driveCOthersCanChangeIsNeverTouched();
+    void copyKeepsTheEventsGoing_data();
+    void copyKeepsTheEventsGoing();
+    void copyCancelled_data();
+    void copyCancelled();
 };
 
 void TestBackup::backupButtonOverDiskStates_data()
@@ -256,7 +267,7 @@ void TestBackup::backupButtonOverDiskStates()
     state.setPreparedKey(kFlashedKey);
 
     QCOMPARE(backup::CaptionFromDisk(), action == Action::Restore ? "RESTORE!" : "CREATE!");
-    const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(disk.desktop.questions, QStringList());
 
@@ -292,7 +303,7 @@ void TestBackup::createRestoreCreate()
     disk.fill({kNk, kFl});
     RunState state;
 
-    backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    backup::BackupReport report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kCreated);
     QCOMPARE(captionOf(report), "RESTORE!");
 
@@ -300,7 +311,7 @@ void TestBackup::createRestoreCreate()
     TestEnvironment::writeFile(disk.host(kNk) + "/3210-531.fls", "image");
     state.setPreparedKey(kFlashedKey);
 
-    report = backup::BackupClick(state, disk.desktop);
+    report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kRestored);
     QCOMPARE(captionOf(report), "CREATE!");
     QCOMPARE(state.PreparedKey(), RunState::kForceLayout);
@@ -309,7 +320,7 @@ void TestBackup::createRestoreCreate()
     flashed.sort();
     QCOMPARE(disk.trashed(kNk), QList<QStringList>{flashed});
 
-    report = backup::BackupClick(state, disk.desktop);
+    report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kCreated);
     QCOMPARE(captionOf(report), "RESTORE!");
     QCOMPARE(disk.tree(kBackupNk), treeOf(kNk));
@@ -333,7 +344,7 @@ void TestBackup::deleteButton()
     RunState state;
     state.setPreparedKey(kFlashedKey);
 
-    const backup::BackupReport report = backup::DeleteClick(state, disk.desktop);
+    const backup::BackupReport report = backup::DeleteClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, kDeleted);
     QCOMPARE(captionOf(report), "CREATE!");
     QCOMPARE(state.PreparedKey(), kFlashedKey);
@@ -348,8 +359,8 @@ void TestBackup::filesMissingChangesNothing()
     state.setPreparedKey(kFlashedKey);
     state.setFilesMissing(true);
 
-    QVERIFY(refused(backup::BackupClick(state, disk.desktop)));
-    QVERIFY(refused(backup::DeleteClick(state, disk.desktop)));
+    QVERIFY(refused(backup::BackupClick(state, disk.desktop, disk.launcher)));
+    QVERIFY(refused(backup::DeleteClick(state, disk.desktop, disk.launcher)));
     QCOMPARE(state.PreparedKey(), kFlashedKey);
     disk.verify(unchanged(kAllFolders), {});
 
@@ -416,8 +427,9 @@ void TestBackup::failedStep()
     TestEnvironment::writeFile(blockingFile, "in the way");
     RunState state;
 
-    const backup::BackupReport report =
-        deleteButton ? backup::DeleteClick(state, disk.desktop) : backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report = deleteButton
+        ? backup::DeleteClick(state, disk.desktop, disk.launcher)
+        : backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status, StatusUpdate::Passing(status));
     QCOMPARE(captionOf(report), caption);
     disk.verify(after, trashed);
@@ -433,7 +445,7 @@ void TestBackup::restoreNeverCopiesIntoACaseTwin()
     TestEnvironment::writeFile(disk.host("FLASHER") + "/own.txt", "own");
     RunState state;
 
-    const backup::BackupReport report = backup::BackupClick(state, disk.desktop);
+    const backup::BackupReport report = backup::BackupClick(state, disk.desktop, disk.launcher);
     QCOMPARE(report.status.text(),
              "Quorlin: NOT DONE! CAN'T DELETE \"C:\\FLASHER\": ANOTHER IN OTHER LETTER CASE STAYS!");
     QCOMPARE(captionOf(report), "RESTORE!");
@@ -453,8 +465,8 @@ void TestBackup::refusedWhileToolRuns()
     const StatusUpdate stillRunning =
         StatusUpdate::Passing("Quorlin: NOT DONE! FLASHER.COM IS STILL RUNNING!");
 
-    for (const auto& report :
-         {backup::BackupClick(state, disk.desktop), backup::DeleteClick(state, disk.desktop)}) {
+    for (const auto& report : {backup::BackupClick(state, disk.desktop, disk.launcher),
+                               backup::DeleteClick(state, disk.desktop, disk.launcher)}) {
         QCOMPARE(report.status, stillRunning);
         QCOMPARE(captionOf(report), QStringLiteral("(unchanged)"));
     }
@@ -553,12 +565,110 @@ void TestBackup::driveCOthersCanChangeIsNeverTouched()
     const QStringList before = TestEnvironment::tree(prefix);
     const QString trash = app.env.home() + "/.local/share/Trash";
     const QStringList trashBefore = TestEnvironment::tree(trash);
-    app.desktop.starts.clear();
+    app.launcher.starts.clear();
 
     QCOMPARE(press.click(app), NotDone(failure.replace("<folder>", folder)));
-    QCOMPARE(app.desktop.starts.size(), 0);
+    QCOMPARE(app.launcher.starts.size(), 0);
     QCOMPARE(TestEnvironment::tree(prefix), before);
     QCOMPARE(TestEnvironment::tree(trash), trashBefore);
+}
+
+void TestBackup::copyKeepsTheEventsGoing_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("the backup's copies") << false;
+    QTest::newRow("the restore's copies") << true;
+}
+
+// While a large workspace is backed up or restored, the events go on; every workspace action
+// they start is refused until the copies are done.
+void TestBackup::copyKeepsTheEventsGoing()
+{
+    QFETCH(bool, restore);
+    Installation app;
+    QVERIFY(kDefaultWorkspace.click(app).settles());
+    const QByteArray image(64 << 20, 'i');
+    TestEnvironment::writeFile(app.driveC("nk_files/3210-531.fls"), image);
+    if (restore)
+        QCOMPARE(kBackup.click(app), kCreated);
+    const QStringList workspace = app.tree(kNk);
+    int firedWhileBusy = 0;
+    QList<StatusUpdate> refusals;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!app.state.busy() || firedWhileBusy++ > 0)
+            return;
+        for (const Press& press : {kFlash, kRun, kDefaultWorkspace, kBackup, kDelete})
+            refusals << press.click(app);
+    });
+    ticks.start(0);
+
+    QCOMPARE(kBackup.click(app), restore ? kRestored : kCreated);
+    ticks.stop();
+    QVERIFY(firedWhileBusy > 0);
+    const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
+    QCOMPARE(refusals, QList<StatusUpdate>(5, busy));
+    QVERIFY(!app.state.busy());
+    QCOMPARE(app.launcher.starts.size(), 0);
+    QCOMPARE(app.tree(restore ? kNk : kBackupNk), workspace);
+    QCOMPARE(app.workspaceFile((restore ? kNk : kBackupNk) + "/3210-531.fls"), image);
+}
+
+void TestBackup::copyCancelled_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("backup")
+        << false
+        << u"Quorlin: NOT DONE! CAN'T COPY \"C:\\NK_FILES\" TO \"C:\\E_NK\": THE COPY WAS "
+           "CANCELLED!"_s
+        << u"CREATE!"_s;
+    QTest::newRow("restore")
+        << true
+        << u"Quorlin: NOT DONE! CAN'T COPY \"C:\\E_NK\" TO \"C:\\NK_FILES\": THE COPY WAS "
+           "CANCELLED!"_s
+        << u"RESTORE!"_s;
+}
+
+// The copies show the progress window of long work, whose Cancel calls them off as a failed
+// copy stops them: no half backup stays, a restore keeps the backup; the next click goes through.
+void TestBackup::copyCancelled()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, status);
+    QFETCH(QString, caption);
+    Installation app;
+    QVERIFY(kDefaultWorkspace.click(app).settles());
+    if (restore)
+        QCOMPARE(kBackup.click(app), kCreated);
+    const QStringList workspace = app.tree(kNk);
+    WindowAwaitingDesktop awaiting;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QProgressDialog* window = shownProgressWindow(); window && !awaiting.windowSeen) {
+            window->findChild<QPushButton*>()->click();
+            awaiting.windowSeen = true;
+        }
+    });
+    watch.start(10);
+
+    const backup::BackupReport cancelled = backup::BackupClick(app.state, awaiting, app.launcher);
+    watch.stop();
+    QVERIFY(awaiting.windowSeen);
+    QCOMPARE(cancelled.status, StatusUpdate::Passing(status));
+    QCOMPARE(captionOf(cancelled), caption);
+    QVERIFY(!app.state.busy());
+    if (restore) {
+        QCOMPARE(app.tree(kBackupNk), workspace);
+    } else {
+        QVERIFY(!QFileInfo::exists(app.driveC(kBackupNk)));
+        QCOMPARE(app.tree(kNk), workspace);
+    }
+
+    QCOMPARE(kBackup.click(app), restore ? kRestored : kCreated);
+    QCOMPARE(app.tree(kNk), workspace);
+    QCOMPARE(app.tree(kBackupNk), restore ? QStringList{} : workspace);
 }
 
 QTEST_MAIN(TestBackup)

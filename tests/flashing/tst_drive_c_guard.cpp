@@ -34,7 +34,7 @@
 using namespace Qt::StringLiterals;
 
 using flashing::FlashChoice;
-using How = base::ProgramEnd::How;
+using How = launch::ProgramEnd::How;
 
 namespace {
 
@@ -168,11 +168,11 @@ QStringList click(Installation& app, const QStringList& words)
         const QStringList lines = window.lines(words.contains("--watch") ? 2 : 1);
         return window.ended() ? lines : lines + QStringList{"(the other window failed)"};
     }
-    base::HostCommand command =
+    launch::HostCommand command =
         *launch::PlanProgramStart(flashing::kToolProgram, {}, app.env.programFolder());
     command.workspaceToken = QStringLiteral("none");
     const qsizetype before = app.ends.size();
-    if (!app.desktop.startProgram(command))
+    if (!app.launcher.start(command))
         return {"(not started)"};
     if (!QTest::qWaitFor([&] { return app.ends.size() > before; }, 10000))
         return {"(no end told)"};
@@ -204,6 +204,9 @@ private slots:
     void noReportSocket();
     void workspaceDeletedByHandIsLaidOutAgain();
     void workspaceChangedBeforeTheConsoleStarts();
+    void workspaceTokenReadsTheManifestAsJson_data();
+    void workspaceTokenReadsTheManifestAsJson();
+    void compactManifestStartsTheTool();
     void journalRecordsEachStart();
     void stateFolderNotOursStopsTheStart_data();
     void stateFolderNotOursStopsTheStart();
@@ -235,7 +238,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
     QFETCH(bool, startsATool);
     Installation app;
     HeldTool held(app.env);
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
@@ -260,14 +263,14 @@ void TestDriveCGuard::otherWindowsLayoutIsNotSkipped()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), QStringLiteral("(none)"));
     QCOMPARE(app.waitForStarts(2).size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
     QVERIFY(app.tree("nk_files").contains("8890-510.fls"));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/3210.cfg"));
     QCOMPARE(app.waitForStarts(3).value(2), app.flashStart({"00260000"}));
@@ -298,9 +301,11 @@ void TestDriveCGuard::restartedWindowSeesTheRunningTool()
     {
         // The first run of Quorlin, closed while its tool runs.
         ScriptedDesktop firstRun;
+        launch::ToolLauncher firstLauncher;
         RunState firstState;
-        QCOMPARE(flashing::Flash(firstState, firstRun, k3210, addresstable::DefaultTableText()),
-                 StatusUpdate::None());
+        QCOMPARE(
+            flashing::Flash(firstState, firstRun, firstLauncher, k3210, addresstable::DefaultTableText()),
+            StatusUpdate::None());
         held.startsDone();
         QCOMPARE(app.waitForStarts(1).size(), 1);
     }
@@ -320,7 +325,7 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
     Installation app;
     HeldTool held(app.env);
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -328,8 +333,9 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
 
     QTest::qWait(800);
     QVERIFY2(app.ends.isEmpty(), "no end is told while the tool still runs");
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-             kStillRunning);
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
+        kStillRunning);
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
 
     held.release();
@@ -337,8 +343,9 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
     QCOMPARE(app.ends.first().how, How::Untold);
     QCOMPARE(flashing::ToolEnded(app.state, app.ends.first()),
              StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS UNKNOWN"));
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-             StatusUpdate::None());
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
+        StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -350,14 +357,14 @@ void TestDriveCGuard::toolRunningPastTheConsoleTimeout()
     const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
     Installation app;
     HeldTool held(app.env, "5");
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
 
     QTest::qWait(900);
     QVERIFY2(app.ends.isEmpty(), "the tool still runs");
-    QCOMPARE(flashing::RunTool(app.state, app.desktop), kStillRunning);
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), kStillRunning);
     held.release();
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, How::Exited);
@@ -391,7 +398,7 @@ void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
         qunsetenv("DISPLAY");
     });
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(flashing::ToolEnded(app.state, app.ends.first()),
@@ -418,17 +425,18 @@ void TestDriveCGuard::noReportSocket()
     const auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
     HeldTool held(app.env, "3");
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kStillRunning);
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kStillRunning);
 
     held.release();
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, How::Exited);
     QCOMPARE(app.ends.first().code, 3);
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-             StatusUpdate::None());
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
+        StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -437,11 +445,11 @@ void TestDriveCGuard::workspaceDeletedByHandIsLaidOutAgain()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     std::filesystem::remove_all(QFile::encodeName(app.driveC("flasher")).toStdString());
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flash.exe", "flasher.cfg", "flasher.com"}));
     QCOMPARE(app.waitForStarts(2).value(1), app.flashStart({"00260000"}));
 }
@@ -452,19 +460,85 @@ void TestDriveCGuard::workspaceChangedBeforeTheConsoleStarts()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     const QString staleToken = launch::WorkspaceToken();
     QCOMPARE(clickInOtherWindow({"default"}), QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
 
-    base::HostCommand command =
+    launch::HostCommand command =
         *launch::PlanProgramStart(flashing::kToolProgram, {}, app.env.programFolder());
     command.workspaceToken = staleToken;
-    QVERIFY(app.desktop.startProgram(command));
+    QVERIFY(app.launcher.start(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 2, 10000);
     QCOMPARE(app.ends.last().how, How::NotStarted);
     QCOMPARE(app.ends.last().reason, QStringLiteral("the workspace changed before it started"));
     QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+void TestDriveCGuard::workspaceTokenReadsTheManifestAsJson_data()
+{
+    QTest::addColumn<QByteArray>("manifest"); // empty: none there
+    QTest::addColumn<QString>("token");
+    const QJsonObject written{{"model", "3210"}, {"layout", "id-1"}, {"files", QJsonArray{QJsonObject{}}}};
+    QTest::newRow("as Qt indents it") << QJsonDocument(written).toJson(QJsonDocument::Indented) << u"id-1"_s;
+    QTest::newRow("compact") << QJsonDocument(written).toJson(QJsonDocument::Compact) << u"id-1"_s;
+    QTest::newRow("other spacing, layout last")
+        << QByteArray("{ \"files\" :\t[ {\"layout\": \"inner\"} ] ,\r\n\"layout\"\n:\"id-1\" }") << u"id-1"_s;
+    QTest::newRow("escapes in the id")
+        << QByteArray(R"({"layout":"a\"b\\c\u00e9\ud83d\ude00"})") << u"a\"b\\c\u00e9\U0001F600"_s;
+    QTest::newRow("a layout only inside a file's entry")
+        << QByteArray(R"({"files": [{"layout": "inner"}]})") << u"none"_s;
+    QTest::newRow("a layout that is no text")
+        << QByteArray(R"({"layout": 7, "files": [{"name": "layout", "layout": "inner"}]})") << u"none"_s;
+    QTest::newRow("an empty layout") << QByteArray(R"({"layout":""})") << u"none"_s;
+    QTest::newRow("cut short") << QByteArray(R"({"layout": "id-1")") << u"none"_s;
+    QTest::newRow("more after the object") << QByteArray(R"({"layout": "id-1"} {})") << u"none"_s;
+    QTest::newRow("an array") << QByteArray(R"([{"layout": "id-1"}])") << u"none"_s;
+    QTest::newRow("no manifest") << QByteArray() << u"none"_s;
+}
+
+// The workspace's token, which the console compares with the one the window read, is the
+// layout's id in the manifest read as JSON: however the manifest is spaced, never a look-alike.
+void TestDriveCGuard::workspaceTokenReadsTheManifestAsJson()
+{
+    QFETCH(QByteArray, manifest);
+    QFETCH(QString, token);
+    Installation app;
+    QVERIFY(QDir().mkpath(app.env.driveC()));
+    if (!manifest.isEmpty())
+        TestEnvironment::writeFile(launch::WorkspaceManifestPath(), manifest);
+    QCOMPARE(launch::WorkspaceToken(), token);
+}
+
+// Case: the manifest written without indentation, as any JSON writer may: the console still
+// finds the layout the window proved, starts the tool, and journals the firmware's digest.
+void TestDriveCGuard::compactManifestStartsTheTool()
+{
+    Installation app;
+    const QString table = addresstable::DefaultTableText();
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
+    const QString manifest = launch::WorkspaceManifestPath();
+    const QJsonDocument laidOut = QJsonDocument::fromJson(TestEnvironment::readFile(manifest));
+    QVERIFY(laidOut.isObject());
+    TestEnvironment::writeFile(manifest, laidOut.toJson(QJsonDocument::Compact));
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    app.waitUntilToolsRead();
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), StatusUpdate::None());
+    QCOMPARE(app.waitForStarts(3).size(), 3);
+    app.waitUntilToolsRead();
+    QVERIFY2(app.env.trashedFrom(app.driveC("nk_files")).isEmpty(), "the compact manifest proved the layout");
+    const QByteArray firmware =
+        QCryptographicHash::hash(app.programFile("flashe/3210-531.fls"), QCryptographicHash::Sha256).toHex();
+    QStringList started;
+    for (const QJsonObject& record : journalRecords(app)) {
+        if (record.value("event").toString() == u"start")
+            started << record.value("command").toString() + ' ' + record.value("firmwareSha256").toString();
+    }
+    QCOMPARE(started,
+             QStringList({"c:\\flasher\\flash.exe " + firmware, "c:\\flasher\\flash.exe " + firmware,
+                          "c:\\flasher\\flasher.com " + firmware}));
 }
 
 // Every start is one record of its own, and its end another; a refused start writes nothing.
@@ -477,10 +551,10 @@ void TestDriveCGuard::journalRecordsEachStart()
         FlashChoice choice = choiceOf("3210", "5.31", kNormal, true);
         choice.loaderSelected = {false, false, false, true, false, false, false};
         choice.boot1Selected = false;
-        QCOMPARE(flashing::Flash(app.state, app.desktop, choice, table), StatusUpdate::None());
+        QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StatusUpdate::None());
         held.startsDone();
         QCOMPARE(app.waitForStarts(1).size(), 1);
-        QCOMPARE(flashing::RunTool(app.state, app.desktop), kStillRunning);
+        QCOMPARE(flashing::RunTool(app.state, app.launcher), kStillRunning);
         QCOMPARE(journalRecords(app).size(), 1);
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
@@ -553,7 +627,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     if (fault == StateFault::AnotherUsers && ::geteuid() != 0)
         QSKIP("only root can give a folder to another user");
     Installation app;
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher).text(),
              QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     const QString base = app.env.root() + "/state";
     const QString state = base + "/quorlin";
@@ -584,7 +658,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     const bool logFault = fault == StateFault::LogIsALink || fault == StateFault::LogIsAFolder;
     const QString named = logFault ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")
                                    : QStringLiteral("CAN'T USE THE STATE FOLDER \"");
-    QCOMPARE(flashing::RunTool(app.state, app.desktop),
+    QCOMPARE(flashing::RunTool(app.state, app.launcher),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + named
                                    + state.toUpper() + why));
     QCOMPARE(app.state.runningTool(), QString());
@@ -593,7 +667,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
 
     // Mended, the next start goes: the failed one left no tool noted as running.
     std::filesystem::remove_all(QFile::encodeName(state).toStdString());
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(QFileInfo(state).permissions() & 0x0077, QFile::Permissions());
@@ -654,7 +728,7 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused()
     if (inTheWay == InTheWay::AnotherUsersFile && ::geteuid() != 0)
         QSKIP("only root can give a file to another user");
     Installation app;
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher).text(),
              QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     const QString path = pathOf(file, app);
     putInTheWay(inTheWay, path);
@@ -696,7 +770,7 @@ void TestDriveCGuard::lockFileGoneWhileToolRuns()
     QFETCH(How, how);
     Installation app;
     HeldTool held(app.env, "6");
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
              StatusUpdate::None());
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
@@ -752,7 +826,7 @@ void TestDriveCGuard::fileSystemThatCannotLock()
     QFETCH(QStringList, words);
     QFETCH(QStringList, said);
     Installation app;
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher).text(),
              QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     const QStringList flasherBefore = app.tree("flasher");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -790,7 +864,7 @@ void TestDriveCGuard::readOnlyPrefix()
     QFETCH(QString, mounted);
     QFETCH(QString, status);
     Installation app;
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop).text(),
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher).text(),
              QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     const QStringList flasherBefore = app.tree("flasher");
     const QByteArray folder = QFile::encodeName(app.env.root() + u'/' + mounted);
@@ -799,7 +873,7 @@ void TestDriveCGuard::readOnlyPrefix()
     const auto unmount = qScopeGuard([&folder] { ::umount2(folder.constData(), MNT_DETACH); });
     QCOMPARE(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
              StatusUpdate::Passing(status));
     QCOMPARE(app.tree("flasher"), flasherBefore);
     QVERIFY(!launch::LookAtDriveCLock().held);

@@ -1,4 +1,5 @@
 #include "address_table/default_table.h"
+#include "awaited_progress.h"
 #include "backup/backup.h"
 #include "catalogue/scan.h"
 #include "catalogue/selection.h"
@@ -150,12 +151,12 @@ struct Press {
 };
 
 const Press kFlashPress{[](Installation& app, const FlashChoice& choice) {
-    return flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText());
+    return flashing::Flash(app.state, app.desktop, app.launcher, choice, addresstable::DefaultTableText());
 }};
 const Press kRunPress{
-    [](Installation& app, const FlashChoice&) { return flashing::RunTool(app.state, app.desktop); }};
+    [](Installation& app, const FlashChoice&) { return flashing::RunTool(app.state, app.launcher); }};
 const Press kDefaultPress{[](Installation& app, const FlashChoice&) {
-    return flashing::CreateDefaultWorkspace(app.state, app.desktop);
+    return flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher);
 }};
 
 // What happens to the workspace between two flashes.
@@ -168,40 +169,13 @@ struct ManifestEntry {
     std::function<bool(const QString& hostPath)> make;
 };
 
-QProgressDialog* shownProgressWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible())
-            return progress;
-    }
-    return nullptr;
-}
-
-// The real desktop, whose long work goes on only once its progress window has been seen (or
-// after a while, when it never shows): work too short to show it is held at its first step.
-class WindowAwaitingDesktop : public RecordingDesktop {
-public:
-    std::atomic<bool> windowSeen{false};
-
-    Outcome<> runLongWork(const base::LongWork& work) override
-    {
-        return RecordingDesktop::runLongWork([&](base::Desktop& desktop, const base::WorkProgress& progress) {
-            return work(desktop, [&](std::uint64_t done, std::uint64_t total) {
-                for (int waited = 0; !windowSeen && waited < 10000; waited += 10)
-                    QThread::msleep(10);
-                return progress(done, total);
-            });
-        });
-    }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(ManifestEntry)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Press)
 Q_DECLARE_METATYPE(Between)
-Q_DECLARE_METATYPE(base::ProgramEnd)
+Q_DECLARE_METATYPE(launch::ProgramEnd)
 
 class TestFlashing : public QObject {
     Q_OBJECT
@@ -249,7 +223,8 @@ void TestFlashing::firstFlashLaysOutTheWorkspace()
 {
     Installation app;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -257,8 +232,8 @@ void TestFlashing::firstFlashLaysOutTheWorkspace()
     QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
 
-    QCOMPARE(app.desktop.starts.size(), 1);
-    QCOMPARE(app.desktop.starts.first().program, app.driveC("flasher/flash.exe"));
+    QCOMPARE(app.launcher.starts.size(), 1);
+    QCOMPARE(app.launcher.starts.first().program, app.driveC("flasher/flash.exe"));
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
 }
 
@@ -286,14 +261,14 @@ void TestFlashing::loaderByButton()
     for (int button : selected)
         choice.loaderSelected[std::size_t(button)] = true;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
     if (expectedSource.isEmpty())
         QVERIFY(!app.tree("nk_files").contains("f_loader.bin"));
     else
         QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile(expectedSource));
-    QCOMPARE(app.desktop.starts.size(), 1);
+    QCOMPARE(app.launcher.starts.size(), 1);
 }
 
 void TestFlashing::sameSelectionOnlyStartsAgain_data()
@@ -314,17 +289,17 @@ void TestFlashing::sameSelectionOnlyStartsAgain()
     for (int button : loaders)
         choice.loaderSelected[std::size_t(button)] = true;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StatusUpdate::None());
     app.waitUntilToolsRead();
     const QByteArray loader = app.workspaceFile("nk_files/f_loader.bin");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choice, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), loader);
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
     QVERIFY(app.env.trashedFrom(app.driveC("flasher")).isEmpty());
-    QCOMPARE(app.desktop.starts.size(), 2);
+    QCOMPARE(app.launcher.starts.size(), 2);
     const StandInStart start = app.flashStart({"00260000"});
     QCOMPARE(app.waitForStarts(2), QList<StandInStart>({start, start}));
 }
@@ -350,18 +325,20 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
     QFETCH(QString, bootSource);
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     app.waitUntilToolsRead();
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", loader, boot1), table),
-             StatusUpdate::None());
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("3210", "5.31", loader, boot1), table),
+        StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile(loaderSource));
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile(bootSource));
     QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), 1);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
-    QCOMPARE(app.desktop.starts.size(), 2);
+    QCOMPARE(app.launcher.starts.size(), 2);
 }
 
 void TestFlashing::changedWorkspaceLaysOutAgain_data()
@@ -381,7 +358,7 @@ void TestFlashing::changedWorkspaceLaysOutAgain_data()
         }};
     };
     QTest::newRow("default workspace") << Between{[](Installation& app) {
-        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kCreatedDefault);
     }};
     QTest::newRow("a laid-out file changed by hand, a new modification time")
         << writeFile("flasher/flasher.cfg", "the user's own settings");
@@ -405,12 +382,12 @@ void TestFlashing::changedWorkspaceLaysOutAgain_data()
         QVERIFY(QFile::setPermissions(image, QFile::permissions(image) | QFile::WriteOther));
     }};
     QTest::newRow("a backup made") << Between{[](Installation& app) {
-        QCOMPARE(backup::BackupClick(app.state, app.desktop).status,
+        QCOMPARE(backup::BackupClick(app.state, app.desktop, app.launcher).status,
                  StatusUpdate::Settled("Quorlin: DONE! BACKUP CREATED"));
     }};
     QTest::newRow("another selection") << Between{[](Installation& app) {
-        QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true),
-                                 addresstable::DefaultTableText()),
+        QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher,
+                                 choiceOf("8890", "5.10", kNormal, true), addresstable::DefaultTableText()),
                  StatusUpdate::None());
     }};
 }
@@ -422,16 +399,18 @@ void TestFlashing::changedWorkspaceLaysOutAgain()
     QFETCH(Between, between);
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     app.waitUntilToolsRead();
     between.happen(app);
     if (QTest::currentTestFailed())
         return;
     app.waitUntilToolsRead();
     const qsizetype trashedBefore = app.env.trashedFrom(app.driveC("nk_files")).size();
-    const qsizetype startsBefore = app.desktop.starts.size();
+    const qsizetype startsBefore = app.launcher.starts.size();
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -448,7 +427,8 @@ void TestFlashing::oldWorkspaceGoesToTheTrash()
     TestEnvironment::writeFile(app.driveC("nk_files/3310-402.fls"), "another version");
     TestEnvironment::writeFile(app.driveC("flasher/notes/old.txt"), "old");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
@@ -491,9 +471,9 @@ void TestFlashing::startAddressFromTheMemoLines()
     QFETCH(QStringList, expectedArguments);
     Installation app;
 
-    QCOMPARE(
-        flashing::Flash(app.state, app.desktop, choiceOf(model, version, kNormal, true), table.join(u'\n')),
-        StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choiceOf(model, version, kNormal, true),
+                             table.join(u'\n')),
+             StatusUpdate::None());
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart(expectedArguments)});
 }
 
@@ -685,16 +665,17 @@ void TestFlashing::failedLayoutStartsNothing()
     const QString prefix = QFile::decodeName(qgetenv("WINEPREFIX"));
 
     QCOMPARE(
-        flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
+        flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
         StatusUpdate::Passing(
             QString(expectedStatus).replace("<prefix>", prefix).replace("<drive C>", prefix + "/drive_c")));
-    QVERIFY(app.desktop.starts.isEmpty());
+    QVERIFY(app.launcher.starts.isEmpty());
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     QCOMPARE(driveCTrees(app), driveCAfter);
     QCOMPARE(trashedTrees(app), trashedAfter);
     fault.mend(app);
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
@@ -711,7 +692,8 @@ void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
     QDir().mkpath(app.env.driveC());
     QVERIFY(QFile::link(elsewhere, app.driveC("flasher")));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
     QVERIFY(!QFileInfo(app.driveC("flasher")).isSymLink());
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -732,14 +714,14 @@ void TestFlashing::failedStartIsReported()
                                windowsProgram + QByteArray("PE\0\0\x64\x86", 6));
     qputenv("PATH", QFile::encodeName(app.env.root() + "/no-programs"));
 
-    const StatusUpdate status =
-        flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText());
+    const StatusUpdate status = flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
+                                                addresstable::DefaultTableText());
     qputenv("PATH", path);
     QCOMPARE(status,
              StatusUpdate::Passing("Quorlin: NOT DONE! FLASH.EXE NEEDS WINE: WINE IS NOT INSTALLED!"));
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
-    QVERIFY2(app.desktop.starts.isEmpty(), "nothing is run in its place");
+    QVERIFY2(app.launcher.starts.isEmpty(), "nothing is run in its place");
     QCOMPARE(app.state.runningTool(), QString());
 }
 
@@ -749,10 +731,10 @@ void TestFlashing::addressThatCannotBePassedStartsNothing()
     Installation app;
     const QString table = QStringLiteral("32105.31=0026") + QChar(0) + QStringLiteral("0000");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS ARGUMENT "
                                    "HOLDS A NUL CHARACTER, WHICH NO PROGRAM CAN BE GIVEN!"));
-    QVERIFY(app.desktop.starts.isEmpty());
+    QVERIFY(app.launcher.starts.isEmpty());
     QCOMPARE(app.state.runningTool(), QString());
 }
 
@@ -760,11 +742,11 @@ void TestFlashing::runToolStartsFlasherCom()
 {
     Installation app;
     QCOMPARE(
-        flashing::RunTool(app.state, app.desktop),
+        flashing::RunTool(app.state, app.launcher),
         StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
 
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
-    QCOMPARE(flashing::RunTool(app.state, app.desktop), StatusUpdate::None());
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kCreatedDefault);
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), StatusUpdate::None());
 
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     const StandInStart expected{"flasher.com", 0, {}, app.programFolderAsSeen()};
@@ -774,16 +756,16 @@ void TestFlashing::runToolStartsFlasherCom()
 void TestFlashing::startWithoutDriveCSaysWhy()
 {
     Installation app;
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kCreatedDefault);
     qunsetenv("HOME");
     qunsetenv("WINEPREFIX");
-    const StatusUpdate status = flashing::RunTool(app.state, app.desktop);
+    const StatusUpdate status = flashing::RunTool(app.state, app.launcher);
     qputenv("HOME", QFile::encodeName(app.env.home()));
     qputenv("WINEPREFIX", QFile::encodeName(app.env.root() + "/wine"));
     QCOMPARE(status,
              StatusUpdate::Passing(
                  "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": NO HOME, NO WINEPREFIX!"));
-    QVERIFY(app.desktop.starts.isEmpty());
+    QVERIFY(app.launcher.starts.isEmpty());
 }
 
 // While the tool reads its workspace nothing rewrites it or starts another; its end frees it.
@@ -792,54 +774,57 @@ void TestFlashing::oneToolAtATime()
     Installation app;
     HeldTool held(app.env, "3");
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(app.state.runningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-             kStillRunning);
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kStillRunning);
-    QCOMPARE(flashing::RunTool(app.state, app.desktop), kStillRunning);
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
+        kStillRunning);
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kStillRunning);
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), kStillRunning);
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
-    QCOMPARE(app.desktop.starts.size(), 1);
+    QCOMPARE(app.launcher.starts.size(), 1);
 
     held.release();
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
-    QCOMPARE(app.ends.first().how, base::ProgramEnd::How::Exited);
+    QCOMPARE(app.ends.first().how, launch::ProgramEnd::How::Exited);
     QCOMPARE(app.ends.first().code, 3);
     QCOMPARE(app.state.runningTool(), QString());
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table),
-             StatusUpdate::None());
+    QCOMPARE(
+        flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
+        StatusUpdate::None());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
 void TestFlashing::toolEndTexts_data()
 {
-    using How = base::ProgramEnd::How;
-    QTest::addColumn<base::ProgramEnd>("end");
+    using How = launch::ProgramEnd::How;
+    QTest::addColumn<launch::ProgramEnd>("end");
     QTest::addColumn<StatusUpdate>("status");
     const QString flash = QStringLiteral("c:\\flasher\\flash.exe");
-    QTest::newRow("exit status 0") << base::ProgramEnd{flash, How::Exited, 0, {}}
+    QTest::newRow("exit status 0") << launch::ProgramEnd{flash, How::Exited, 0, {}}
                                    << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0");
-    QTest::newRow("exit status 3") << base::ProgramEnd{flash, How::Exited, 3, {}}
+    QTest::newRow("exit status 3") << launch::ProgramEnd{flash, How::Exited, 3, {}}
                                    << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS 3");
-    QTest::newRow("signal") << base::ProgramEnd{kToolCom, How::Signalled, 9, {}}
+    QTest::newRow("signal") << launch::ProgramEnd{kToolCom, How::Signalled, 9, {}}
                             << StatusUpdate::Passing("Quorlin: FLASHER.COM ENDED BY SIGNAL 9");
-    QTest::newRow("console closed") << base::ProgramEnd{flash, How::ConsoleClosed, 0, {}}
+    QTest::newRow("console closed") << launch::ProgramEnd{flash, How::ConsoleClosed, 0, {}}
                                     << StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED WITH ITS CONSOLE");
     QTest::newRow("console could not start it")
-        << base::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
+        << launch::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
         << StatusUpdate::Passing(
                "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": NO SUCH FILE OR DIRECTORY!");
-    QTest::newRow("end not known") << base::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
+    QTest::newRow("end not known") << launch::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
 }
 
 void TestFlashing::toolEndTexts()
 {
-    QFETCH(base::ProgramEnd, end);
+    QFETCH(launch::ProgramEnd, end);
     QFETCH(StatusUpdate, status);
     RunState state;
     state.toolStarted(end.name);
@@ -850,11 +835,12 @@ void TestFlashing::toolEndTexts()
 void TestFlashing::defaultWorkspace()
 {
     Installation app;
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, addresstable::DefaultTableText()),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
+                             addresstable::DefaultTableText()),
              StatusUpdate::None());
     app.waitUntilToolsRead();
 
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop), kCreatedDefault);
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kCreatedDefault);
 
     QCOMPARE(app.tree("nk_files"), QStringList({"boot.bin", "f_loader.bin"}));
     QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flasher.cfg", "flasher.com"}));
@@ -863,7 +849,7 @@ void TestFlashing::defaultWorkspace()
     QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/flasher.cfg"));
     QCOMPARE(app.env.trashedFrom(app.driveC("flasher")).size(), 1);
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
-    QCOMPARE(app.desktop.starts.size(), 1);
+    QCOMPARE(app.launcher.starts.size(), 1);
 }
 
 void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
@@ -872,7 +858,7 @@ void TestFlashing::defaultWorkspaceWithoutDefaultConfiguration()
     QFile::remove(app.program("cfg/flasher.cfg"));
     app.state.setPreparedKey(QStringLiteral("32105.31"));
 
-    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop),
+    QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher),
              StatusUpdate::Passing(QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\CFG\\FLASHER.CFG\"!")));
     QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flasher.com"}));
     QCOMPARE(app.tree("nk_files"), QStringList({"boot.bin", "f_loader.bin"}));
@@ -927,7 +913,7 @@ void TestFlashing::refusedClicksDoNothing()
     const StatusUpdate status = press.click(app, choice);
 
     QCOMPARE(status, expected);
-    QVERIFY(app.desktop.starts.isEmpty());
+    QVERIFY(app.launcher.starts.isEmpty());
     QCOMPARE(app.tree("flasher"), QStringList({"flash.exe", "flasher.com"}));
     QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("33104.02"));
@@ -961,7 +947,7 @@ void TestFlashing::tooltipShowsTheCommand()
 
     // Before the first layout, and after it.
     QCOMPARE(command(), expected);
-    QCOMPARE(flashing::Flash(app.state, app.desktop, choiceOf("3210", "5.31", kNormal, true),
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("3210", "5.31", kNormal, true),
                              addresstable::DefaultTableText()),
              StatusUpdate::None());
     QCOMPARE(command(), expected);
@@ -988,19 +974,20 @@ void TestFlashing::cancelledCopyLeavesNoPartialFile()
     const QString table = addresstable::DefaultTableText();
 
     const StatusUpdate cancelled = StatusUpdate::Passing("Quorlin: NOT DONE! THE COPY WAS CANCELLED!");
-    QCOMPARE(flash ? flashing::Flash(app.state, app.desktop, k3210St32Boot2, table)
-                   : flashing::CreateDefaultWorkspace(app.state, app.desktop),
+    QCOMPARE(flash ? flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table)
+                   : flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher),
              cancelled);
     // Hidden entries are listed too: no temporary of a copy is left beside its target.
     QCOMPARE(app.tree("nk_files"), nkFiles);
     QCOMPARE(app.tree("flasher"), QStringList{});
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     QVERIFY(!app.state.busy());
-    QCOMPARE(app.desktop.starts.size(), 0);
+    QCOMPARE(app.launcher.starts.size(), 0);
 
     // Unprepared, the workspace is laid out whole by the next flash.
     app.desktop.callOffAfterBytes.reset();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
@@ -1022,23 +1009,26 @@ void TestFlashing::longWorkKeepsTheEventsGoing()
     TestEnvironment::writeFile(app.program("flashe/3210-531.fls"), QByteArray(64 << 20, 'i'));
     const QString table = addresstable::DefaultTableText();
     if (laidOutBefore) {
-        QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+        QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+                 StatusUpdate::None());
         app.waitUntilToolsRead();
     }
-    const qsizetype startsBefore = app.desktop.starts.size();
+    const qsizetype startsBefore = app.launcher.starts.size();
     int firedWhileBusy = 0;
     QList<StatusUpdate> refusals;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         if (!app.state.busy() || firedWhileBusy++ > 0)
             return;
-        refusals << flashing::Flash(app.state, app.desktop, choiceOf("8890", "5.10", kNormal, true), table)
-                 << flashing::RunTool(app.state, app.desktop)
-                 << flashing::CreateDefaultWorkspace(app.state, app.desktop);
+        refusals << flashing::Flash(app.state, app.desktop, app.launcher,
+                                    choiceOf("8890", "5.10", kNormal, true), table)
+                 << flashing::RunTool(app.state, app.launcher)
+                 << flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher);
     });
     ticks.start(0);
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     ticks.stop();
     QVERIFY(firedWhileBusy > 0);
     const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
@@ -1057,8 +1047,10 @@ void TestFlashing::proofCancelledStartsNothing()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     app.waitUntilToolsRead();
+    const qsizetype startsBefore = app.launcher.starts.size();
     WindowAwaitingDesktop awaiting;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -1069,16 +1061,17 @@ void TestFlashing::proofCancelledStartsNothing()
     });
     watch.start(10);
 
-    QCOMPARE(flashing::Flash(app.state, awaiting, k3210St32Boot2, table),
+    QCOMPARE(flashing::Flash(app.state, awaiting, app.launcher, k3210St32Boot2, table),
              StatusUpdate::Passing("Quorlin: NOT DONE! THE CHECK OF THE WORKSPACE WAS CANCELLED!"));
     watch.stop();
     QVERIFY(awaiting.windowSeen);
-    QVERIFY(awaiting.starts.isEmpty());
+    QCOMPARE(app.launcher.starts.size(), startsBefore);
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QVERIFY(!app.state.busy());
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
@@ -1118,7 +1111,8 @@ void TestFlashing::unusableManifestRefusesTheFlash()
     QFETCH(QString, why);
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     app.waitUntilToolsRead();
     const QString manifest = launch::WorkspaceManifestPath();
     QVERIFY(QFile::rename(manifest, manifest + ".old"));
@@ -1139,7 +1133,7 @@ void TestFlashing::unusableManifestRefusesTheFlash()
         if (writer >= 0)
             ::close(writer);
     });
-    const StatusUpdate status = flashing::Flash(app.state, app.desktop, k3210St32Boot2, table);
+    const StatusUpdate status = flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table);
     {
         const std::lock_guard held(lock);
         flashed = true;
@@ -1151,12 +1145,13 @@ void TestFlashing::unusableManifestRefusesTheFlash()
     QCOMPARE(status,
              NotDone(QStringLiteral("can't read the workspace's manifest \"%1\": %2!")
                          .arg(KeptAsWritten(fileops::DisplayPath(manifest)), why)));
-    QCOMPARE(app.desktop.starts.size(), 1);
+    QCOMPARE(app.launcher.starts.size(), 1);
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
 
     QVERIFY(QFile::remove(manifest) || QDir().rmdir(manifest));
-    QCOMPARE(flashing::Flash(app.state, app.desktop, k3210St32Boot2, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
     QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), 1);
     QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.waitForStarts(2).size(), 2);
@@ -1181,7 +1176,7 @@ void TestFlashing::imageNamedInAnotherCodePageFlashes()
                 .contains(catalogue::CatalogueButton{1, caption}));
     const catalogue::Selection selection = catalogue::SelectionFromCaption(caption);
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop,
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher,
                              choiceOf(selection.model, selection.version, kNormal, true),
                              addresstable::DefaultTableText()),
              StatusUpdate::None());

@@ -26,9 +26,9 @@
 using namespace Qt::StringLiterals;
 
 using namespace fileops;
-using base::DosBoxRun;
-using base::HostCommand;
 using launch::DescribeCommand;
+using launch::DosBoxRun;
+using launch::HostCommand;
 using launch::PlanProgramStart;
 
 namespace {
@@ -496,9 +496,12 @@ void TestProgramStart::dosBoxRunFolder()
         "[sdl]\nfullscreen=false\n[AutoExec]\nmount c /\nformat c:\n[serial]\nserial1=dummy\n");
     TestEnvironment::writeFile(env.driveC() + "/flasher/flasher.com", "\xb8\x05\x4c\xcd\x21");
     QCOMPARE(launch::dosbox::UserConfig(), env.home() + "/.dosbox/dosbox-0.74-3.conf");
-    const base::DosBoxRun run{
-        env.driveC(),  env.programFolder(),          "C:\\FLASHER\\FLASHER.COM",
-        "FLASHER.COM", launch::dosbox::UserConfig(), {launch::dosbox::SerialLine(1, "/dev/ttyUSB0")}};
+    const launch::DosBoxRun run{.driveC = env.driveC(),
+                                .workingFolder = env.programFolder(),
+                                .commandLine = "C:\\FLASHER\\FLASHER.COM",
+                                .toolName = "FLASHER.COM",
+                                .userConfig = launch::dosbox::UserConfig(),
+                                .serialLines = {launch::dosbox::SerialLine(1, "/dev/ttyUSB0")}};
 
     const Outcome<launch::dosbox::PreparedRun> prepared = launch::dosbox::Prepare(run);
     qunsetenv("XDG_RUNTIME_DIR");

@@ -20,8 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-using base::HostCommand;
-using base::ProgramEnd;
+using launch::HostCommand;
+using launch::ProgramEnd;
 using How = ProgramEnd::How;
 
 namespace {
@@ -36,7 +36,7 @@ enum class Ending { ExitStatus3, ToolKilled, ConsoleKilled, NothingToStart };
 Q_DECLARE_METATYPE(How)
 Q_DECLARE_METATYPE(Ending)
 
-// The real console of ours and the real desktop, without a terminal window: what the window
+// The real console of ours and the real launcher, without a terminal window: what the window
 // learns of a tool's end, and what stays of the tool when the window goes.
 class TestToolWatch : public QObject {
     Q_OBJECT
@@ -80,9 +80,12 @@ void TestToolWatch::endIsTold()
     HeldTool held(app.env, ending == Ending::ExitStatus3 ? "3" : "");
     const QString program =
         ending == Ending::NothingToStart ? app.env.root() + "/gone" : app.program("flasher/flash.exe");
-    HostCommand command{kName, program, {"00260000"}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}};
+    HostCommand command{.name = kName,
+                        .program = program,
+                        .arguments = {"00260000"},
+                        .workingDirectory = app.env.programFolder()};
 
-    QVERIFY(app.desktop.startProgram(command));
+    QVERIFY(app.launcher.start(command));
     held.startsDone();
     qint64 tool = 0;
     if (ending != Ending::NothingToStart) {
@@ -108,7 +111,7 @@ void TestToolWatch::endIsTold()
     QCOMPARE(app.ends.first().name, kName);
     QCOMPARE(app.ends.first().how, how);
     QCOMPARE(app.ends.first().code, code);
-    QCOMPARE(app.desktop.programsRunning(), 0);
+    QCOMPARE(app.launcher.toolsRunning(), 0);
 
     const QByteArray log =
         TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
@@ -122,16 +125,18 @@ void TestToolWatch::quittingLeavesTheToolRunning()
 {
     Installation app;
     HeldTool held(app.env, "");
-    auto desktop = std::make_unique<ScriptedDesktop>();
-    QVERIFY(desktop->startProgram(
-        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}}));
+    auto launcher = std::make_unique<launch::ToolLauncher>();
+    QVERIFY(launcher->start({.name = kName,
+                             .program = app.program("flasher/flash.exe"),
+                             .workingDirectory = app.env.programFolder()}));
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
 
-    desktop.reset();
+    launcher.reset();
     QTest::qWait(200);
-    QVERIFY2(TestEnvironment::runs(starts.first().pid), "the tool goes on when the window's desktop is gone");
+    QVERIFY2(TestEnvironment::runs(starts.first().pid),
+             "the tool goes on when the window's launcher is gone");
     held.release();
     QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::runs(starts.first().pid), 10000);
 }
@@ -142,8 +147,9 @@ void TestToolWatch::consoleRunsApartAndIsReaped()
 {
     Installation app;
     HeldTool held(app.env, "");
-    QVERIFY(app.desktop.startProgram(
-        {kName, app.program("flasher/flash.exe"), {}, app.env.programFolder(), {}, {}, {}, {}, {}, {}, {}}));
+    QVERIFY(app.launcher.start({.name = kName,
+                                .program = app.program("flasher/flash.exe"),
+                                .workingDirectory = app.env.programFolder()}));
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -174,17 +180,11 @@ void TestToolWatch::terminalGetsSeparateWords()
     QVERIFY(QFile::copy(app.program("flasher/flash.exe"), odd + "/flash.exe"));
     qputenv("QUORLIN_TERMINAL_WORDS", QFile::encodeName(seen));
 
-    QVERIFY(app.desktop.startProgram({kName,
-                                      odd + "/flash.exe",
-                                      {"0026 0000"},
-                                      app.env.programFolder(),
-                                      bin + "/xterm",
-                                      {},
-                                      {},
-                                      {},
-                                      {},
-                                      {},
-                                      {}}));
+    QVERIFY(app.launcher.start({.name = kName,
+                                .program = odd + "/flash.exe",
+                                .arguments = {"0026 0000"},
+                                .workingDirectory = app.env.programFolder(),
+                                .terminal = bin + "/xterm"}));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("QUORLIN_TERMINAL_WORDS");
     QCOMPARE(app.ends.first().how, How::Exited);
@@ -208,17 +208,10 @@ void TestToolWatch::startThatCannotRunFailsAndTheNextRuns()
     TestEnvironment::writeFile(bin + "/xterm", "#!/bin/sh\n[ \"$1\" = -e ] || exit 2\nshift\nexec \"$@\"\n");
     QFile::setPermissions(bin + "/xterm", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const auto start = [&](const QString& terminal) {
-        return app.desktop.startProgram({kName,
-                                         app.program("flasher/flash.exe"),
-                                         {},
-                                         app.env.programFolder(),
-                                         terminal,
-                                         {},
-                                         {},
-                                         {},
-                                         {},
-                                         {},
-                                         {}});
+        return app.launcher.start({.name = kName,
+                                   .program = app.program("flasher/flash.exe"),
+                                   .workingDirectory = app.env.programFolder(),
+                                   .terminal = terminal});
     };
 
     const Outcome<> refused = start(bin + "/not-a-program");
@@ -244,17 +237,20 @@ void TestToolWatch::consoleSettingsReachTheTool()
                                "#!/bin/sh\necho \"tool says $1\"\nprintf '%s' \"$WINEDEBUG\" > \"$0.env\"\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("WINEDEBUG", "+relay");
-    HostCommand command{
-        kName, tool, {"first"}, app.env.programFolder(), {}, "NOTE OF A FIRST START", {"WINEDEBUG=-all"}, {},
-        {},    {},   {}};
+    HostCommand command{.name = kName,
+                        .program = tool,
+                        .arguments = {"first"},
+                        .workingDirectory = app.env.programFolder(),
+                        .note = "NOTE OF A FIRST START",
+                        .environment = {"WINEDEBUG=-all"}};
 
-    QVERIFY(app.desktop.startProgram(command));
+    QVERIFY(app.launcher.start(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("WINEDEBUG");
     QCOMPARE(TestEnvironment::readFile(tool + ".env"), QByteArray("-all"));
     command.arguments = QStringList{"second"};
     command.note.clear();
-    QVERIFY(app.desktop.startProgram(command));
+    QVERIFY(app.launcher.start(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 2, 10000);
 
     const QByteArray log =
@@ -299,12 +295,16 @@ void TestToolWatch::dosToolEnd()
     QFile::setPermissions(dosbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
-    const base::DosBoxRun run{
-        app.env.driveC(), app.env.programFolder(), "C:\\FLASHER\\FLASHER.COM", "FLASHER.COM", {}, {}};
-    const HostCommand command{
-        "c:\\flasher\\flasher.com", dosbox, {}, app.env.programFolder(), {}, {}, {}, {}, run, {}, {}};
+    const launch::DosBoxRun run{.driveC = app.env.driveC(),
+                                .workingFolder = app.env.programFolder(),
+                                .commandLine = "C:\\FLASHER\\FLASHER.COM",
+                                .toolName = "FLASHER.COM"};
+    const HostCommand command{.name = "c:\\flasher\\flasher.com",
+                              .program = dosbox,
+                              .workingDirectory = app.env.programFolder(),
+                              .dosBox = run};
 
-    QVERIFY(app.desktop.startProgram(command));
+    QVERIFY(app.launcher.start(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(app.ends.first().how, how);

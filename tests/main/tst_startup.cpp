@@ -29,7 +29,8 @@ void TestStartup::windowOpensWithItsCaptionAndSize()
     TestEnvironment env;
     QDir::setCurrent(env.programFolder());
     ScriptedDesktop desktop;
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quorlin 1.5 by zorbik"));
@@ -42,7 +43,8 @@ void TestStartup::runStateStartsFromTheCurrentFolder()
     TestEnvironment env;
     QDir::setCurrent(env.programFolder());
     ScriptedDesktop desktop;
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     const QString programFolder =
         QDir::toNativeSeparators(QFileInfo(env.programFolder()).canonicalFilePath());
     QCOMPARE(form.state().StartDir(), programFolder);
@@ -78,7 +80,8 @@ void TestStartup::qtTextsInTheDesktopLanguage()
     TestEnvironment env;
     QDir::setCurrent(env.programFolder());
     ScriptedDesktop desktop;
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
     // Qt's own texts follow the language; the window's own stay as they are.
     const std::unique_ptr<QMenu> memoMenu(form.Memo1->createStandardContextMenu());
     QStringList actions;

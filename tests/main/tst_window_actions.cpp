@@ -297,7 +297,7 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! CAN'T FIND \"\\FLASHE\\8890-510.FLS\"!"));
     QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/8890.cfg"));
-    QCOMPARE(fixture.desktop.started, 2);
+    QCOMPARE(fixture.launcher.started, 2);
 
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
@@ -347,7 +347,7 @@ void TestWindowActions::refusalReasonOnTheStatusLine()
         form.info->toolTip(),
         QStringLiteral("Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX: DOSBOX, WHICH RUNS DOS PROGRAMS, IS "
                        "NOT INSTALLED!"));
-    QCOMPARE(fixture.desktop.started, 0);
+    QCOMPARE(fixture.launcher.started, 0);
 }
 
 void TestWindowActions::filesMissingMode()
@@ -373,7 +373,7 @@ void TestWindowActions::filesMissingMode()
     QVERIFY(!QFileInfo::exists(fixture.program("cfg/efladr.txt")));
     QVERIFY(form.state().PreparedKey().isEmpty());
     QTest::qWait(100);
-    QCOMPARE(fixture.desktop.starts.size(), 0);
+    QCOMPARE(fixture.launcher.starts.size(), 0);
 }
 
 void TestWindowActions::activationRunsOnce()
@@ -408,9 +408,11 @@ void TestWindowActions::windowOpenedWhileAToolRuns()
     HeldTool held(fixture.env, "7");
     {
         ScriptedDesktop earlierRun;
+        launch::ToolLauncher earlierLauncher;
         RunState earlierState;
         flashing::FlashChoice choice{"3210", "5.31", {true}, true};
-        QCOMPARE(flashing::Flash(earlierState, earlierRun, choice, addresstable::DefaultTableText()),
+        QCOMPARE(flashing::Flash(earlierState, earlierRun, earlierLauncher, choice,
+                                 addresstable::DefaultTableText()),
                  StatusUpdate::None());
         QCOMPARE(fixture.waitForStarts(1).size(), 1);
     }
@@ -464,7 +466,7 @@ void TestWindowActions::programFolderThatMovedIsLeftAlone()
     }
     QCOMPARE(TestEnvironment::readFile(program + "/cfg/efladr.txt"), QByteArray("their own table\n"));
     QVERIFY(!QFileInfo::exists(fixture.driveC("nk_files")));
-    QVERIFY(fixture.desktop.starts.isEmpty());
+    QVERIFY(fixture.launcher.starts.isEmpty());
 }
 
 void TestWindowActions::tableSavedAndLoadedAgain()
@@ -548,7 +550,8 @@ void TestWindowActions::demoHeadersListVersionsInNameOrder()
     QCOMPARE(make.exitCode(), 0);
     QDir::setCurrent(env.programFolder());
     ScriptedDesktop desktop;
-    TForm1 form(desktop);
+    launch::ToolLauncher launcher;
+    TForm1 form(desktop, launcher);
 
     QList<QStringList> listed;
     for (int i = 0; i < form.bar->headerCount(); ++i)
@@ -617,7 +620,7 @@ void TestWindowActions::oddHostPaths()
     TestEnvironment::writeFile(fixture.env.root() + "/a/b/flashe/5130-571.fls", "another folder's image");
     QVERIFY(::chdir(program.constData()) == 0);
 
-    fixture.form = std::make_unique<TForm1>(fixture.desktop);
+    fixture.form = std::make_unique<TForm1>(fixture.desktop, fixture.launcher);
     TForm1& form = *fixture.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

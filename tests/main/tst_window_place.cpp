@@ -1,5 +1,6 @@
 // Where the window opens: on the screen at any scale, and beside the windows open before it.
 // Run on the screens tests/main/CMakeLists.txt gives each function.
+#include "launch/tool_launcher.h"
 #include "platform/window_record.h"
 #include "window_fixture.h"
 
@@ -68,11 +69,12 @@ void TestWindowPlace::secondWindowBesideTheFirst()
     RuntimeFolder runtime(fixture.env);
     ScriptedDesktop secondDesktop;
     ScriptedDesktop thirdDesktop;
+    launch::ToolLauncher launcher;
 
     TForm1& first = fixture.open();
     QCOMPARE(first.pos(), QPoint(298, 111));
     waitUntilRecorded(first);
-    auto second = std::make_unique<TForm1>(secondDesktop);
+    auto second = std::make_unique<TForm1>(secondDesktop, launcher);
     second->show();
     QCOMPARE(second->pos(), QPoint(328, 141));
     waitUntilRecorded(*second);
@@ -81,7 +83,7 @@ void TestWindowPlace::secondWindowBesideTheFirst()
     first.move(600, 500);
     waitUntilRecorded(first);
     second.reset();
-    TForm1 third(thirdDesktop);
+    TForm1 third(thirdDesktop, launcher);
     QCOMPARE(third.pos(), QPoint(298, 111));
     third.show();
     waitUntilRecorded(third);
@@ -89,7 +91,7 @@ void TestWindowPlace::secondWindowBesideTheFirst()
     first.move(328, 141);
     waitUntilRecorded(first);
     ScriptedDesktop fourthDesktop;
-    TForm1 fourth(fourthDesktop);
+    TForm1 fourth(fourthDesktop, launcher);
     QCOMPARE(fourth.pos(), QPoint(358, 171));
 }
 

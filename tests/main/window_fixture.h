@@ -31,7 +31,7 @@ struct WindowFixture : Installation {
     {
         QDir::setCurrent(env.programFolder());
         form.reset();
-        form = std::make_unique<TForm1>(desktop);
+        form = std::make_unique<TForm1>(desktop, launcher);
         return *form;
     }
 

@@ -47,18 +47,18 @@ QList<StandInStart> ParseRecord(const QByteArray& record)
     return starts;
 }
 
-Outcome<> RecordingDesktop::startProgram(const base::HostCommand& command)
+Outcome<> RecordingLauncher::start(const launch::HostCommand& command)
 {
     starts << command;
-    Outcome<> result = ScriptedDesktop::startProgram(command);
+    Outcome<> result = ToolLauncher::start(command);
     started += result ? 1 : 0;
     return result;
 }
 
 Installation::Installation()
 {
-    // A window made over this desktop takes the ends over.
-    desktop.onProgramEnded([this](const base::ProgramEnd& end) {
+    // A window made over this launcher hears of the ends as well.
+    QObject::connect(&launcher, &launch::ToolLauncher::toolEnded, [this](const launch::ProgramEnd& end) {
         ends << end;
         state.toolEnded(end.name);
     });
@@ -91,13 +91,13 @@ void Installation::waitUntilToolsRead() const
 {
     QElapsedTimer waited;
     waited.start();
-    while (desktop.programsRunning() > 0 && waited.elapsed() < 10000)
+    while (launcher.toolsRunning() > 0 && waited.elapsed() < 10000)
         QTest::qWait(10);
     // A console that could not start its tool leaves no record of it.
-    const auto notStarted = std::count_if(ends.begin(), ends.end(), [](const base::ProgramEnd& end) {
-        return end.how == base::ProgramEnd::How::NotStarted;
+    const auto notStarted = std::count_if(ends.begin(), ends.end(), [](const launch::ProgramEnd& end) {
+        return end.how == launch::ProgramEnd::How::NotStarted;
     });
-    waitForStarts(desktop.started - notStarted);
+    waitForStarts(launcher.started - notStarted);
 }
 
 Installation::~Installation()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/desktop.h"
+#include "launch/host_command.h"
+#include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
@@ -27,13 +28,13 @@ bool operator==(const StandInStart& a, const StandInStart& b);
 char* toString(const StandInStart& start);
 QList<StandInStart> ParseRecord(const QByteArray& record);
 
-// The real desktop, noting every start it is asked for.
-class RecordingDesktop : public ScriptedDesktop {
+// The real launcher, noting every start it is asked for.
+class RecordingLauncher : public launch::ToolLauncher {
 public:
-    QList<base::HostCommand> starts;
+    QList<launch::HostCommand> starts;
     int started = 0;
 
-    Outcome<> startProgram(const base::HostCommand& command) override;
+    Outcome<> start(const launch::HostCommand& command) override;
 };
 
 // A program folder of our own small files, with the stand-in as the tool, made the current
@@ -72,10 +73,11 @@ public:
     void waitUntilToolsRead() const;
 
     TestEnvironment env;
-    RecordingDesktop desktop;
+    ScriptedDesktop desktop;
+    RecordingLauncher launcher;
     RunState state;
     // How the tools started have ended, in the order told.
-    QList<base::ProgramEnd> ends;
+    QList<launch::ProgramEnd> ends;
 
 private:
     void writeProgramFile(const QString& relative);

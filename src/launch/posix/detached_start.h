@@ -15,10 +15,10 @@ namespace launch {
 // What a detached start runs: the program (a path, or a name looked up in PATH) and its
 // arguments, where it starts and with which environment ("NAME=value" each).
 struct DetachedProgram {
-    QString program;
-    QStringList arguments;
-    QString workingDirectory;
-    QStringList environment;
+    QString program{};
+    QStringList arguments{};
+    QString workingDirectory{};
+    QStringList environment{};
     // Where its standard output and errors go: this open handle, or ours when it is -1.
     int output = -1;
 };

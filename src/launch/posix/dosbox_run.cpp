@@ -14,8 +14,6 @@
 
 namespace launch::dosbox {
 
-using base::DosBoxRun;
-
 namespace {
 
 // What a DOS command line holds after the program's name: 127 bytes with the blank before

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/desktop.h"
 #include "base/outcome.h"
+#include "launch/host_command.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,7 +44,7 @@ struct PreparedRun {
 
 // Makes a private folder for the run (under the user's runtime folder) and writes its files;
 // fails with why, leaving nothing behind.
-Outcome<PreparedRun> Prepare(const base::DosBoxRun& run);
+Outcome<PreparedRun> Prepare(const DosBoxRun& run);
 
 // Removes a prepared run's folder, for a run that did not start.
 void Discard(const QString& folder);

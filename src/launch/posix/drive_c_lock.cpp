@@ -2,6 +2,7 @@
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_errors.h"
 #include "launch/posix/drive_c_lock_file.h"
+#include "launch/posix/manifest_fields.h"
 
 #include <QFile>
 
@@ -46,10 +47,10 @@ DriveCLockState LookAtDriveCLock()
 QString WorkspaceToken()
 {
     // One that cannot be read is refused by the console, which reads it again, with the reason.
-    std::string manifest, why;
-    if (!drivec::ReadManifest(native(WorkspaceManifestPath()), manifest, why))
+    std::string text, why;
+    if (!manifest::ReadManifest(native(WorkspaceManifestPath()), text, why))
         return QStringLiteral("none");
-    return QString::fromStdString(drivec::WorkspaceToken(manifest));
+    return QString::fromStdString(manifest::WorkspaceToken(text));
 }
 
 DriveCHold::~DriveCHold()

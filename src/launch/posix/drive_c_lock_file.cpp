@@ -22,21 +22,6 @@ struct flock wholeFolder(short type)
     return range;
 }
 
-// The whole of an open file; false when reading it failed.
-bool readWhole(int file, std::string& text)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file, buffer, sizeof buffer);
-        if (got == 0)
-            return true;
-        if (got < 0 && errno != EINTR)
-            return false;
-        if (got > 0)
-            text.append(buffer, std::size_t(got));
-    }
-}
-
 } // namespace
 
 int OpenLockFolder(const std::string& path, bool inheritable)
@@ -130,41 +115,6 @@ bool WriteReport(int reportFile, const std::string& report)
     // Readers take the first bytes: the new report is written over the old, then cut to its size.
     const ssize_t written = ::pwrite(reportFile, report.data(), report.size(), 0);
     return written == ssize_t(report.size()) && ::ftruncate(reportFile, off_t(report.size())) == 0;
-}
-
-bool ReadManifest(const std::string& path, std::string& text, std::string& why)
-{
-    text.clear();
-    const fileops::OwnFile manifest = fileops::OpenOwnFile(AT_FDCWD, path.c_str(), O_RDONLY);
-    if (!manifest) {
-        if (manifest.fault == fileops::OwnFileFault::System && manifest.error == ENOENT)
-            return true;
-        why = fileops::OwnFileWhy(manifest);
-        return false;
-    }
-    const bool read = readWhole(manifest.descriptor, text);
-    if (!read)
-        why = fileops::OwnFileWhy({-1, fileops::OwnFileFault::System, errno});
-    ::close(manifest.descriptor);
-    return read;
-}
-
-std::string ManifestField(const std::string& manifest, const std::string& key)
-{
-    // The manifest is JSON as Qt writes it: `"key": "value"`, and our values hold no quote.
-    const std::string opening = '"' + key + "\": \"";
-    const std::size_t at = manifest.find(opening);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t from = at + opening.size();
-    const std::size_t to = manifest.find('"', from);
-    return to == std::string::npos ? std::string() : manifest.substr(from, to - from);
-}
-
-std::string WorkspaceToken(const std::string& manifest)
-{
-    const std::string layout = ManifestField(manifest, "layout");
-    return layout.empty() ? "none" : layout;
 }
 
 } // namespace launch::drivec

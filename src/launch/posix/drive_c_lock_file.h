@@ -74,16 +74,4 @@ std::string ReadReport(const std::string& path);
 // Replaces the report in the file, whole, with one write.
 bool WriteReport(int reportFile, const std::string& report);
 
-// The workspace's manifest at path, whole, read as a file of a shared place is; empty when
-// there is none. False, with why not in `why`, when it is there but may not or cannot be read.
-bool ReadManifest(const std::string& path, std::string& text, std::string& why);
-
-// What identifies the workspace as its manifest's text says it is: the id of the layout it
-// records, or "none" when there is none. Every layout writes a manifest with an id of its own
-// and every other change removes it, so the token changes with the workspace.
-std::string WorkspaceToken(const std::string& manifest);
-
-// A text field at the top of the manifest's text ("firmwareSha256"), empty when it has none.
-std::string ManifestField(const std::string& manifest, const std::string& key);
-
 } // namespace launch::drivec

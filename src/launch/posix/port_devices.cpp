@@ -1,6 +1,6 @@
 #include "launch/posix/port_devices.h"
 
-#include "run_state/status_text.h"
+#include "base/kept_names.h"
 
 #include <QFile>
 

@@ -1,4 +1,5 @@
 #include "launch/program_start.h"
+#include "base/kept_names.h"
 #include "file_ops/drive_paths.h"
 #include "file_ops/host_roots.h"
 #include "file_ops/posix/wine_prefix.h"
@@ -6,11 +7,10 @@
 #include "launch/port_mappings.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/posix/port_devices.h"
+#include "launch/posix/program_kind.h"
+#include "launch/posix/terminal.h"
 #include "launch/posix/wine_support.h"
-#include "run_state/status_text.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -19,91 +19,11 @@
 // window where there is one; DOS ones in DOSBox's own window.
 namespace launch {
 
-using base::HostCommand;
 using fileops::DisplayPath;
 using fileops::HostPath;
 using fileops::WinePrefixMade;
 
 namespace {
-
-enum class ProgramKind {
-    Missing,
-    Native,
-    Windows64, // a 64-bit Windows program
-    Windows32, // a 32-bit Windows program, or a 16-bit one
-    Dos,       // a DOS program: "MZ" without a Windows header, or a headerless .com
-    WindowsOther,
-    Other,
-};
-
-// The first bytes of a Windows or DOS program: "MZ", and at the offset it names the "PE"
-// header with the machine the program is made for.
-ProgramKind windowsKind(QFile& file, const QByteArray& head, bool windowsName)
-{
-    if (!head.startsWith("MZ"))
-        return windowsName ? ProgramKind::Dos : ProgramKind::Other;
-    if (!file.seek(0x3C))
-        return ProgramKind::Dos;
-    const QByteArray offset = file.read(4);
-    if (offset.size() != 4)
-        return ProgramKind::Dos;
-    const quint32 at = quint32(uchar(offset[0])) | quint32(uchar(offset[1])) << 8
-        | quint32(uchar(offset[2])) << 16 | quint32(uchar(offset[3])) << 24;
-    if (!file.seek(at))
-        return ProgramKind::Dos;
-    const QByteArray header = file.read(6);
-    if (header.startsWith("NE"))
-        return ProgramKind::Windows32;
-    if (header.size() != 6 || !header.startsWith(QByteArrayLiteral("PE\0\0")))
-        return ProgramKind::Dos;
-    const int machine = uchar(header[4]) | uchar(header[5]) << 8;
-    switch (machine) {
-    case 0x8664:
-        return ProgramKind::Windows64;
-    case 0x014C:
-        return ProgramKind::Windows32;
-    default:
-        return ProgramKind::WindowsOther;
-    }
-}
-
-ProgramKind kindOf(const QString& hostPath, const QString& name)
-{
-    const QFileInfo info(hostPath);
-    if (!info.isFile())
-        return ProgramKind::Missing;
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return ProgramKind::Other;
-    const QByteArray head = file.read(4);
-    const bool nativeHead = head
-            == QByteArrayLiteral("\x7f"
-                                 "ELF")
-        || head.startsWith("#!");
-    if (nativeHead && info.isExecutable())
-        return ProgramKind::Native;
-    const bool windowsName = name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)
-        || name.endsWith(QStringLiteral(".com"), Qt::CaseInsensitive);
-    return windowsKind(file, head, windowsName);
-}
-
-bool displayPresent()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// The terminal the tool's console shows in, or empty when there is none to show.
-QString terminalProgram()
-{
-    if (!displayPresent())
-        return {};
-    for (const QString& name : {QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")}) {
-        const QString found = QStandardPaths::findExecutable(name);
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
 
 // "flash.exe needs wine32: why", the reason a program cannot start here for want of something.
 Failure needs(const QString& windowsProgram, const QString& what, const QString& why)
@@ -129,7 +49,7 @@ Outcome<HostCommand> planDosStart(HostCommand command, const QList<PortMapping>&
     if (dosbox.isEmpty())
         return needs(command.name, QStringLiteral("dosbox"),
                      QStringLiteral("DOSBox, which runs DOS programs, is not installed"));
-    if (!displayPresent())
+    if (!terminal::DisplayPresent())
         return needs(command.name, QStringLiteral("a display"),
                      QStringLiteral("DOSBox shows DOS programs in a window of its own"));
     const Outcome<QString> commandLine = dosbox::DosCommandLine(command.name, command.arguments);
@@ -138,9 +58,12 @@ Outcome<HostCommand> planDosStart(HostCommand command, const QList<PortMapping>&
     QStringList serialLines;
     for (const PortMapping& mapping : ports)
         serialLines << dosbox::SerialLine(mapping.number, mapping.device);
-    command.dosBox = base::DosBoxRun{fileops::DriveCRoot(), command.workingDirectory,
-                                     *commandLine,          command.name.section(u'\\', -1).toUpper(),
-                                     dosbox::UserConfig(),  serialLines};
+    command.dosBox = DosBoxRun{.driveC = fileops::DriveCRoot(),
+                               .workingFolder = command.workingDirectory,
+                               .commandLine = *commandLine,
+                               .toolName = command.name.section(u'\\', -1).toUpper(),
+                               .userConfig = dosbox::UserConfig(),
+                               .serialLines = serialLines};
     command.program = dosbox;
     command.arguments.clear();
     // Its own window shows the tool; a terminal would show only DOSBox's lines.
@@ -185,9 +108,12 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     const bool laidOutFrom = !kindFrom.isEmpty() && QFileInfo(HostPath(kindFrom)).isFile();
     const QString inspected = laidOutFrom ? HostPath(kindFrom) : hostProgram;
 
-    HostCommand command{
-        windowsProgram, hostProgram, arguments, workingDirectory, terminalProgram(), {}, {}, {}, {}, {}, {}};
-    const ProgramKind kind = kindOf(inspected, windowsProgram);
+    HostCommand command{.name = windowsProgram,
+                        .program = hostProgram,
+                        .arguments = arguments,
+                        .workingDirectory = workingDirectory,
+                        .terminal = terminal::Program()};
+    const ProgramKind kind = KindOf(inspected, windowsProgram);
     switch (kind) {
     case ProgramKind::Missing:
         return cannotStart(windowsProgram, QStringLiteral("it is missing"));

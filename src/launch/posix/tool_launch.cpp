@@ -1,13 +1,13 @@
-#include "launch/tool_launch.h"
+#include "launch/launch_host.h"
 
 #include "file_ops/posix/state_file_open.h"
 #include "file_ops/posix/wine_prefix.h"
 #include "file_ops/state_files.h"
-#include "launch/drive_c_lock.h"
 #include "launch/flash_journal.h"
 #include "launch/port_mappings.h"
 #include "launch/posix/detached_start.h"
 #include "launch/posix/dosbox_run.h"
+#include "launch/posix/terminal.h"
 #include "launch/posix/tool_watch.h"
 #include "launch/program_start.h"
 
@@ -27,9 +27,6 @@
 // window or, without one, with what it prints kept in ToolOutputLog(); a DOS tool in DOSBox,
 // its run prepared in a folder of its own that the console removes when the run has ended.
 namespace launch {
-
-using base::HostCommand;
-using base::ProgramEnd;
 
 namespace {
 
@@ -76,8 +73,8 @@ QString ToolOutputLog()
     return fileops::StateFolderPath() + u'/' + kToolOutputLogName;
 }
 
-Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
-                    QObject* watchParent)
+Outcome<> host::StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
+                          QObject* watchParent)
 {
     const QString console = consoleProgram();
     if (console.isEmpty())
@@ -140,16 +137,16 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& setting : command.environment)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    DetachedProgram start{{}, {}, command.workingDirectory, environment.toStringList(), log};
+    DetachedProgram start{.workingDirectory = command.workingDirectory,
+                          .environment = environment.toStringList(),
+                          .output = log};
     if (log >= 0) {
         start.program = words.takeFirst();
+        start.arguments = words;
     } else {
-        // The console and the tool reach the terminal as separate words after -e: a single
-        // word there is run by some terminals through a shell when it cannot be executed.
         start.program = command.terminal;
-        words.prepend(QStringLiteral("-e"));
+        start.arguments = terminal::Arguments(words);
     }
-    start.arguments = words;
     if (Outcome<> started = StartDetached(start); !started) {
         delete watch;
         if (!runFolder.isEmpty())
@@ -186,14 +183,15 @@ Outcome<> ForgetPortInPrefix(int number)
     return {};
 }
 
-bool RunWatched(const QString& run, const QObject* watchParent)
+bool host::RunWatched(const QString& run, const QObject* watchParent)
 {
     const auto watches = watchParent->findChildren<ToolWatch*>(Qt::FindDirectChildrenOnly);
     return std::any_of(watches.begin(), watches.end(),
                        [&run](const ToolWatch* watch) { return watch->run() == run; });
 }
 
-void WatchRun(const RunReport& running, std::function<void(const ProgramEnd&)> ended, QObject* watchParent)
+void host::WatchRun(const RunReport& running, std::function<void(const ProgramEnd&)> ended,
+                    QObject* watchParent)
 {
     new ToolWatch(running, std::move(ended), watchParent);
 }

@@ -5,8 +5,8 @@
 #error "launch/posix/tool_watch.h is inside launch"
 #endif
 
-#include "base/desktop.h"
 #include "launch/drive_c_lock.h"
+#include "launch/host_command.h"
 
 #include <QObject>
 #include <QString>
@@ -18,8 +18,6 @@
 class QSocketNotifier;
 
 namespace launch {
-
-using base::ProgramEnd;
 
 // Learns how one tool's run ends. Whether it still runs comes from drive C's lock, which the
 // run holds for exactly its lifetime; how it ended, from its console: the console of a tool

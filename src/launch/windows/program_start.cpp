@@ -6,8 +6,6 @@
 // Programs on Windows: started as the Windows notation names them, in a console of their own.
 namespace launch {
 
-using base::HostCommand;
-
 QString ToolOutputLog()
 {
     return {};
@@ -20,8 +18,10 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
 {
     if (!QFileInfo(windowsProgram).isFile())
         return Failure{QStringLiteral("can't start \"%1\": it is missing").arg(windowsProgram)};
-    return HostCommand{
-        windowsProgram, windowsProgram, arguments, workingDirectory, {}, {}, {}, {}, {}, {}, {}};
+    return HostCommand{.name = windowsProgram,
+                       .program = windowsProgram,
+                       .arguments = arguments,
+                       .workingDirectory = workingDirectory};
 }
 
 QString DescribeStart(const Outcome<HostCommand>&)

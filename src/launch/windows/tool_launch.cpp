@@ -1,5 +1,4 @@
-#include "launch/tool_launch.h"
-
+#include "launch/launch_host.h"
 #include "launch/port_mappings.h"
 
 #include <QProcess>
@@ -9,11 +8,8 @@
 // The tool on Windows: a console program in a console window of its own.
 namespace launch {
 
-using base::HostCommand;
-using base::ProgramEnd;
-
-Outcome<> StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
-                    QObject* watchParent)
+Outcome<> host::StartTool(const HostCommand& command, std::function<void(const ProgramEnd&)> ended,
+                          QObject* watchParent)
 {
     QProcess process;
     process.setProgram(command.program);
@@ -40,12 +36,12 @@ Outcome<> StartTool(const HostCommand& command, std::function<void(const Program
 }
 
 // A tool on Windows holds no lock, so no run is ever found running.
-bool RunWatched(const QString&, const QObject*)
+bool host::RunWatched(const QString&, const QObject*)
 {
     return false;
 }
 
-void WatchRun(const RunReport&, std::function<void(const ProgramEnd&)>, QObject*) {}
+void host::WatchRun(const RunReport&, std::function<void(const ProgramEnd&)>, QObject*) {}
 
 // Windows's own COM ports are the tool's: there is nothing of ours to take out.
 Outcome<> ForgetPortInPrefix(int)

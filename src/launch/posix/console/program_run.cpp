@@ -1,0 +1,76 @@
+#include "launch/posix/console/program_run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace console {
+
+pid_t StartCommand(const std::vector<char*>& command, int& execError)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        execError = errno;
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGHUP, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
+        ::execv(command[0], command.data());
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    execError = child < 0 ? errno : 0;
+    if (child > 0) {
+        ssize_t got;
+        do {
+            got = ::read(pipeEnds[0], &execError, sizeof execError);
+        } while (got < 0 && errno == EINTR);
+        if (got != sizeof execError)
+            execError = 0;
+    }
+    ::close(pipeEnds[0]);
+    return child;
+}
+
+int RunCommand(const std::vector<char*>& command, int& execError)
+{
+    const pid_t child = StartCommand(command, execError);
+    if (child < 0 || execError != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+RunEnd EndOfRun(const std::string& name, int status, int execError)
+{
+    if (status < 0) {
+        const std::string why = std::strerror(execError);
+        return {"failed " + why, '\n' + name + " could not be started: " + why + ".\n"};
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        return {"signalled " + std::to_string(signal),
+                '\n' + name + " ended by signal " + std::to_string(signal) + " (" + strsignal(signal)
+                    + ").\n",
+                128 + signal};
+    }
+    return ExitedWith(name, WEXITSTATUS(status));
+}
+
+RunEnd ExitedWith(const std::string& name, int exitStatus)
+{
+    return {"exited " + std::to_string(exitStatus),
+            '\n' + name + " ended, exit status " + std::to_string(exitStatus) + ".\n", exitStatus};
+}
+
+} // namespace console
