@@ -1,5 +1,7 @@
 #include "launch/port_mappings.h"
 
+#include "file_ops/settings_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,43 +44,9 @@ Outcome<PortMapping> ParsePortOption(const QString& text)
     return mapping;
 }
 
-QString SettingsFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/quorlin/quorlin.conf");
-}
-
-Outcome<> SaveSettings(QSettings& settings)
-{
-    const QString file = settings.fileName();
-    const Failure notWritten{QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(file))};
-    const QString folder = QFileInfo(file).path();
-    // QSettings would make the folder itself, open to whatever the umask leaves.
-    if (!QFileInfo(folder).isDir()
-        && (!QDir().mkpath(QFileInfo(folder).path())
-            || !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
-        return notWritten;
-    // The file's own mode is what QSettings' write keeps: a new one is made for the user alone
-    // first, and one that others could write loses that.
-    constexpr QFile::Permissions kOthersWrite = QFile::WriteGroup | QFile::WriteOther;
-    QFile existing(file);
-    if (!existing.exists()) {
-        if (!existing.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-            return notWritten;
-        existing.close();
-    } else if ((existing.permissions() & kOthersWrite)
-               && !existing.setPermissions(existing.permissions() & ~kOthersWrite)) {
-        return notWritten;
-    }
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return notWritten;
-    return {};
-}
-
 QList<PortMapping> StoredPortMappings(const QByteArray& driveC)
 {
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    QSettings settings(fileops::SettingsFile(), QSettings::IniFormat);
     settings.beginGroup(settingsGroup(driveC));
     QList<PortMapping> mappings;
     for (int number = 1; number <= 9; ++number) {
@@ -93,14 +61,14 @@ QList<PortMapping> StoredPortMappings(const QByteArray& driveC)
 
 Outcome<> StorePortMapping(const QByteArray& driveC, const PortMapping& mapping)
 {
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    QSettings settings(fileops::SettingsFile(), QSettings::IniFormat);
     settings.beginGroup(settingsGroup(driveC));
     if (mapping.device.isEmpty())
         settings.remove(portKey(mapping.number));
     else
         settings.setValue(portKey(mapping.number), mapping.device);
     settings.endGroup();
-    return SaveSettings(settings);
+    return fileops::SaveSettings(settings);
 }
 
 QString DescribePortMappings(const QList<PortMapping>& mappings)

@@ -28,19 +28,6 @@ QList<PortMapping> StoredPortMappings(const QByteArray& driveC);
 // Remembers a mapping for this drive C, or forgets the port's when its device is empty.
 Outcome<> StorePortMapping(const QByteArray& driveC, const PortMapping& mapping);
 
-// Quorlin's one settings file, which keeps the port mappings and the last program folder with
-// its Wine prefix: quorlin/quorlin.conf in the user's configuration folder ($XDG_CONFIG_HOME,
-// or ~/.config; on Windows the user's local application data). Every setting is read from it
-// as QSettings(SettingsFile(), QSettings::IniFormat) reads it.
-QString SettingsFile();
-
-// Writes what changed in `settings` (opened on SettingsFile()) to the file, with QSettings'
-// own atomic write (a temporary file renamed over the old one, so a failed write leaves the old
-// file whole), for the user alone: its folder, where it is made, has mode 0700, and the file is
-// never writable by group or others (one that was loses those bits first). Fails, naming the
-// file, when it could not be written.
-Outcome<> SaveSettings(QSettings& settings);
-
 // Takes the port's mapping out of the Wine prefix's registry, so that Wine's own default holds
 // again (nothing to do where there is no Wine or no prefix yet). Defined per host.
 Outcome<> ForgetPortInPrefix(int number);

@@ -1,5 +1,5 @@
 #include "catalogue/scan.h"
-#include "launch/port_mappings.h"
+#include "file_ops/settings_file.h"
 #include "launch/tool_launcher.h"
 #include "main/application_identity.h"
 #include "main/command_line.h"
@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
         desktop.showError(outcome.errorForBox);
         return *outcome.exitStatus;
     }
-    QSettings settings(launch::SettingsFile(), QSettings::IniFormat);
+    QSettings settings(fileops::SettingsFile(), QSettings::IniFormat);
     if (folderToAsk) {
         if (const Outcome<> entered = menustart::EnterFolderFromMenu(desktop, settings); !entered) {
             std::fputs(QStringLiteral("quorlin: %1\n").arg(entered.reason()).toLocal8Bit().constData(),

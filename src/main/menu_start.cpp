@@ -2,7 +2,7 @@
 
 #include "catalogue/files_missing.h"
 #include "file_ops/file_ops.h"
-#include "launch/port_mappings.h"
+#include "file_ops/settings_file.h"
 #include "main/command_line.h"
 
 #include <QByteArray>
@@ -70,7 +70,7 @@ void carryOverEarlierSettings(QSettings& settings)
         QSettings(earlierFile, QSettings::IniFormat).value(kLastFolderKey).toByteArray();
     if (!folder.isEmpty()) {
         settings.setValue(kLastFolderKey, folder);
-        if (!launch::SaveSettings(settings))
+        if (!fileops::SaveSettings(settings))
             return;
     }
     QFile::remove(earlierFile);
@@ -114,7 +114,7 @@ Outcome<> RememberProgramFolder(QSettings& settings, const QString& startDir)
     settings.setValue(kLastFolderKey, folder);
     settings.setValue(kLastPrefixKey, prefix);
     // Now: a run ended by a signal or the session's end would not write it later.
-    return launch::SaveSettings(settings);
+    return fileops::SaveSettings(settings);
 }
 
 } // namespace menustart

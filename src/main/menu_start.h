@@ -9,7 +9,7 @@
 
 // A start through the desktop entry with no folder named, where the current directory is
 // whatever the menu left (the home folder, most often) and nobody reads standard error. The
-// settings are those of launch::SettingsFile().
+// settings are those of fileops::SettingsFile().
 namespace menustart {
 
 // The title of the folder chooser.

@@ -1,4 +1,5 @@
 #include "file_ops/file_ops.h"
+#include "file_ops/settings_file.h"
 #include "launch/port_mappings.h"
 #include "main/menu_start.h"
 #include "scripted_desktop.h"
@@ -24,7 +25,7 @@ namespace {
 // leaves it.
 struct MenuWorld {
     TestEnvironment env;
-    QSettings settings{launch::SettingsFile(), QSettings::IniFormat};
+    QSettings settings{fileops::SettingsFile(), QSettings::IniFormat};
     std::filesystem::path root{env.root().toStdString()};
 
     MenuWorld()
@@ -160,7 +161,7 @@ void TestMenuStart::remembersOnlyCompleteProgramFolders()
     QCOMPARE(desktop.folderChoosers, QStringList{});
 
     // Kept for the next run: written at once, not when the settings go.
-    QSettings nextRun(launch::SettingsFile(), QSettings::IniFormat);
+    QSettings nextRun(fileops::SettingsFile(), QSettings::IniFormat);
     QDir::setCurrent(world.env.home());
     QVERIFY(menustart::EnterFolderFromMenu(desktop, nextRun));
     QCOMPARE(world.current(), world.root / "complete-\xe9");
@@ -232,7 +233,7 @@ void TestMenuStart::earlierSettingsCarriedOverOnce()
     QVERIFY(!QFileInfo::exists(earlier));
 
     QDir::setCurrent(world.env.home());
-    QSettings nextRun(launch::SettingsFile(), QSettings::IniFormat);
+    QSettings nextRun(fileops::SettingsFile(), QSettings::IniFormat);
     QVERIFY(menustart::EnterFolderFromMenu(desktop, nextRun));
     QCOMPARE(world.current(), world.root / "complete");
     QCOMPARE(desktop.folderChoosers, QStringList{});
@@ -245,7 +246,7 @@ void TestMenuStart::oneSettingsFileForTheUserAlone()
     MenuWorld world;
     const mode_t umaskBefore = ::umask(0);
     const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
-    const QString file = launch::SettingsFile();
+    const QString file = fileops::SettingsFile();
     QCOMPARE(file, world.env.home() + QStringLiteral("/.config/quorlin/quorlin.conf"));
 
     world.openedOn(world.root / "complete");
@@ -278,7 +279,7 @@ void TestMenuStart::settingsThatCannotBeWritten()
     std::filesystem::current_path(world.root / "complete");
     const Outcome<> remembered = menustart::RememberProgramFolder(world.settings, fileops::CurrentFolder());
     QCOMPARE(remembered.reason(),
-             QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(launch::SettingsFile())));
+             QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(fileops::SettingsFile())));
 }
 
 QTEST_MAIN(TestMenuStart)
