@@ -16,12 +16,6 @@ namespace {
 // Lines of the two journals: each half starts, then as many ends.
 constexpr std::array<int, 2> kJournalLines = {10000, 100000};
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "benchmark stopped: %s\n", what);
-    std::exit(2);
-}
-
 // A journal as the console writes it: every run's start, then every run's end.
 QByteArray journalBytes(int lineCount)
 {
@@ -82,13 +76,13 @@ void MeasureJournalTable(BenchWorld& world, int runs, Report& report)
         for (std::size_t i = 0; i < kJournalLines.size(); ++i) {
             const ChildRun ours = table(stateFolders[i]);
             if (!ours.ok)
-                fail("quorlin --journal failed");
+                Fail("quorlin --journal failed");
             if (run >= 0)
                 oursMs[i].push_back(ours.totalMs);
         }
         const ChildRun floor = copy(stateFolders.back());
         if (!floor.ok)
-            fail("cat of the journal failed");
+            Fail("cat of the journal failed");
         if (run >= 0)
             floorMs.push_back(floor.totalMs);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include <fcntl.h>
@@ -13,6 +15,12 @@
 extern char** environ;
 
 namespace bench {
+
+void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "benchmark stopped: %s\n", what.c_str());
+    std::exit(2);
+}
 
 double NowMs()
 {

@@ -7,6 +7,9 @@
 // coreutils commands and the peak memory is the kernel's ru_maxrss.
 namespace bench {
 
+// Ends the benchmark with exit status 2, saying why on standard error.
+[[noreturn]] void Fail(const std::string& what);
+
 // Monotonic time in milliseconds.
 double NowMs();
 

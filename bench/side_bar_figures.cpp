@@ -1,9 +1,6 @@
 #include "figures.h"
 #include "measure.h"
-
-#include "launch/tool_launcher.h"
-#include "main/tform1.h"
-#include "platform/qt_desktop.h"
+#include "shown_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,23 +15,13 @@ namespace {
 
 constexpr std::array<int, 2> kButtonCounts = {1000, 10000};
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "benchmark stopped: %s\n", what);
-    std::exit(2);
-}
-
 // A fresh window's open header given `count` version buttons one by one, as the window adds
 // them when files are missing, up to its next frame of the side bar and the work that the
 // new widgets leave for the event loop.
 double addOneByOne(int count)
 {
-    platform::QtDesktop desktop;
-    launch::ToolLauncher launcher;
-    TForm1 form(desktop, launcher);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        fail("the window was not shown");
+    ShownWindow window;
+    TForm1& form = window.form();
     QCoreApplication::processEvents();
     return TimeMs([&] {
         for (int i = 0; i < count; ++i)

@@ -1,12 +1,10 @@
 #include "figures.h"
 #include "measure.h"
+#include "shown_window.h"
 
 #include "address_table/address_lookup.h"
 #include "address_table/default_table.h"
 #include "address_table/table_file.h"
-#include "launch/tool_launcher.h"
-#include "main/tform1.h"
-#include "platform/qt_desktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,12 +20,6 @@ namespace {
 
 constexpr int kTableLines = 100000;
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "benchmark stopped: %s\n", what);
-    std::exit(2);
-}
-
 } // namespace
 
 void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
@@ -41,12 +33,8 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
     const QString program = world.path(QStringLiteral("table-program"));
     QDir().mkpath(program);
     QDir::setCurrent(program);
-    platform::QtDesktop desktop;
-    launch::ToolLauncher launcher;
-    TForm1 form(desktop, launcher);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        fail("the window was not shown");
+    ShownWindow window;
+    TForm1& form = window.form();
     const QString tablePath = form.state().StartDir() + QStringLiteral("\\cfg\\efladr.txt");
     WriteTextFile(program + QStringLiteral("/cfg/efladr.txt"), bytes);
 
@@ -54,7 +42,7 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
     // up in it. Its floor: a plain search for the key's line in the file's bytes.
     const Outcome<QString> table = addresstable::LoadTableFile(tablePath);
     if (!table)
-        fail("the table was not loaded");
+        Fail("the table was not loaded");
     form.Memo1->setPlainText(*table);
     const QByteArray keyLine = "\n" + key.toLatin1() + '=';
     std::vector<double> ours, floor;
@@ -64,7 +52,7 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
         qsizetype at = -1;
         const double floorMs = TimeMs([&] { at = bytes.indexOf(keyLine); });
         if (found != expected || at < 0)
-            fail("the last key was not found");
+            Fail("the last key was not found");
         if (run >= 0) {
             ours.push_back(oursMs);
             floor.push_back(floorMs);
@@ -80,7 +68,7 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
     plain.setGeometry(form.Memo1->geometry());
     plain.show();
     if (!QTest::qWaitForWindowExposed(&plain))
-        fail("the plain text edit was not shown");
+        Fail("the plain text edit was not shown");
 
     ours.clear();
     floor.clear();
@@ -101,7 +89,7 @@ void MeasureAddressTable(BenchWorld& world, int runs, Report& report)
                 plain.setPlainText(QString::fromLatin1(file.readAll()));
         });
         if (!loaded || form.Memo1->blockCount() < kTableLines || plain.blockCount() < kTableLines)
-            fail("the table was not loaded");
+            Fail("the table was not loaded");
         if (run >= 0) {
             ours.push_back(oursMs);
             floor.push_back(floorMs);

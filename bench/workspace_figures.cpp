@@ -27,12 +27,6 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(what));
-    std::exit(2);
-}
-
 std::string host(const QString& windowsPath)
 {
     return fileops::HostPath(windowsPath).toStdString();
@@ -90,7 +84,7 @@ void writeStandInTool(const QString& hostPath)
 {
     QFile source(QStringLiteral(QUORLIN_STAND_IN_TOOL));
     if (!source.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("no stand-in tool at ") + source.fileName());
+        Fail("no stand-in tool at " + source.fileName().toStdString());
     QByteArray script = source.readAll() + "exit 0\n";
     while (script.size() < kMiB)
         script += QByteArray(79, '#') + '\n';
@@ -111,7 +105,7 @@ void waitForStarts(const QString& recordPath, int count)
 {
     for (int waited = 0; recordedStarts(recordPath) < count; waited += 5) {
         if (waited > 10000)
-            fail(QStringLiteral("the stand-in tool did not run"));
+            Fail("the stand-in tool did not run");
         QThread::msleep(5);
     }
 }
@@ -147,7 +141,7 @@ void flash(platform::QtDesktop& desktop, launch::ToolLauncher& launcher, const f
     RunState state;
     if (const StatusUpdate status = flashing::Flash(state, desktop, launcher, choice, kBenchTable);
         status.hasText())
-        fail(status.text());
+        Fail(status.text().toStdString());
 }
 
 // The console of the tool started last has let drive C go, so that the next flash is not refused.
@@ -155,7 +149,7 @@ void waitForDriveC()
 {
     for (int waited = 0; launch::LookAtDriveCLock().held; waited += 1) {
         if (waited > 10000)
-            fail(QStringLiteral("drive C stayed held after the stand-in's run"));
+            Fail("drive C stayed held after the stand-in's run");
         QThread::msleep(1);
     }
 }
@@ -197,7 +191,7 @@ void MeasureFlashLayout(BenchWorld& world, int runs, Report& report)
         const double floorMs = TimeMs([&] {
             for (const auto& copy : copies) {
                 if (!RunChild(copy, {}, false).ok)
-                    fail(QStringLiteral("cp failed"));
+                    Fail("cp failed");
             }
         });
         if (run >= 0) {
@@ -236,10 +230,10 @@ void MeasurePreparedFlash(BenchWorld& world, int runs, Report& report)
         const double oursMs = TimeMs([&] { flash(desktop, launcher, choice); });
         waitForStarts(record, ++starts);
         if (QDir(world.trash() + QStringLiteral("/files")).exists())
-            fail(QStringLiteral("the prepared flash laid the workspace out again"));
+            Fail("the prepared flash laid the workspace out again");
         const double floorMs = TimeMs([&] {
             if (!RunChild(hashes, {}, false).ok)
-                fail(QStringLiteral("sha256sum failed"));
+                Fail("sha256sum failed");
         });
         if (run >= 0) {
             ours.push_back(oursMs);
@@ -269,13 +263,13 @@ void MeasureTreeCopy(int runs, Report& report)
         bool copied = false;
         const double oursMs = TimeMs([&] { copied = bool(fileops::CopyTree(desktop, source, target)); });
         if (!copied || countFiles(QString::fromStdString(host(target))) != kFiles)
-            fail(QStringLiteral("CopyTree did not copy the tree"));
+            Fail("CopyTree did not copy the tree");
 
         removeTree(target);
         const std::string hostTarget = host(target);
         const double floorMs = TimeMs([&] {
             if (!RunChild({"cp", "-r", hostSource, hostTarget}, {}, false).ok)
-                fail(QStringLiteral("cp -r failed"));
+                Fail("cp -r failed");
         });
         if (run >= 0) {
             ours.push_back(oursMs);
