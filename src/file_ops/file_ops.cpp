@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
 #include <condition_variable>
 #include <deque>
@@ -161,13 +161,14 @@ Outcome<> SetCurrentFolder(const QString& dir)
 Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostTarget, bool failIfExists,
                                  const CopyProgress& progress, bool digest)
 {
-    const QFileInfo source(hostSource);
-    if (!source.exists())
+    std::error_code error;
+    const std::filesystem::file_status source = std::filesystem::status(fsPath(hostSource), error);
+    if (!std::filesystem::exists(source))
         return Failure{CauseOf(std::make_error_code(std::errc::no_such_file_or_directory))};
     // A pipe or a device would block or never end.
-    if (!IsPlainFile(hostSource))
+    if (!std::filesystem::is_regular_file(source))
         return Failure{QStringLiteral("not a plain file")};
-    if (failIfExists && (QFileInfo::exists(hostTarget) || QFileInfo(hostTarget).isSymLink()))
+    if (failIfExists && std::filesystem::exists(std::filesystem::symlink_status(fsPath(hostTarget), error)))
         return Failure{QStringLiteral("it is there already")};
 
     QFile input(hostSource);
@@ -175,11 +176,24 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
         return Failure{CauseOf(input)};
     // Written beside the target and renamed over it once whole, so a failed copy leaves no
     // half file and an old target stays as it was. The tool reads it at once: nothing waits
-    // for the disk to have it. The temporary file is the user's alone until it has the copy's
-    // own permissions.
-    QTemporaryFile output(QFileInfo(hostTarget).absolutePath() + QStringLiteral("/.quorlin-copy-XXXXXX"));
-    if (!output.open())
-        return Failure{CauseOf(output)};
+    // for the disk to have it.
+    QFile output;
+    const Outcome<QString> target =
+        host::MakeCopyTarget(output, QFileInfo(hostTarget).absolutePath(), source.permissions());
+    if (!target)
+        return target.failure();
+    // Until it is renamed, a copy that fails or is called off leaves nothing behind.
+    auto leftBehind = qScopeGuard([&output, &target] {
+        output.close();
+        QFile::remove(*target);
+    });
+    // Nothing to hash and nobody to tell: the kernel copies, as `cp` has it copy.
+    bool copied = false;
+    if (!digest && !progress) {
+        copied = host::CopyInKernel(int(input.handle()), int(output.handle()), error);
+        if (error)
+            return Failure{CauseOf(error)};
+    }
     // A file of the kernel's (one under /proc, say) reports no size but has content: read
     // until the end, not to the size reported. Each chunk goes on to be hashed while the next
     // is read and written, and the hash may go on after the copy.
@@ -187,7 +201,7 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
     if (digest)
         hasher.emplace();
     QByteArray unhashed;
-    for (qint64 copied = 0;;) {
+    for (qint64 done = 0; !copied;) {
         QByteArray chunk = hasher ? hasher->buffer() : std::move(unhashed);
         if (chunk.isEmpty())
             chunk = QByteArray(kCopyChunk, Qt::Uninitialized);
@@ -207,25 +221,21 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
             hasher->add(std::move(chunk), got);
         else
             unhashed = std::move(chunk);
-        copied += got;
-        // The temporary goes with `output`: a copy called off leaves nothing behind.
-        if (progress && !progress(copied))
+        done += got;
+        if (progress && !progress(done))
             return Failure{kCopyCancelled};
     }
     if (!output.flush())
         return Failure{CauseOf(output)};
-    // A drive that keeps no permissions leaves the temporary file's own, the user's alone.
-    std::error_code unkept;
-    const std::filesystem::perms permissions =
-        host::CopyPermissions(std::filesystem::status(fsPath(hostSource), unkept).permissions());
-    std::filesystem::permissions(fsPath(output.fileName()), permissions, unkept);
-    // Closed first: Windows renames no open file.
+    // Closed first: Windows renames no open file. A close is where some drives tell that the
+    // disk is full.
     output.close();
-    std::error_code error;
-    std::filesystem::rename(fsPath(output.fileName()), fsPath(hostTarget), error);
+    if (output.error() != QFileDevice::NoError)
+        return Failure{CauseOf(output)};
+    std::filesystem::rename(fsPath(*target), fsPath(hostTarget), error);
     if (error)
         return Failure{CauseOf(error)};
-    output.setAutoRemove(false);
+    leftBehind.dismiss();
     return hasher ? hasher->finish() : FileDigest();
 }
 

@@ -8,9 +8,30 @@
 #include "base/outcome.h"
 #include "file_ops/file_ops.h"
 
+#include <QFile>
 #include <QString>
 
+#include <filesystem>
+#include <system_error>
+
 namespace fileops {
+
+namespace host {
+
+// Makes a new file beside a copy's target, in hostFolder, under a name of its own
+// (".quorlin-copy-..."), with the permissions a new file gets from the copy's source as `cp`
+// gives them: on a POSIX host the source's read, write and run bits without write for group or
+// others, the umask applied by the kernel as it makes the file; on Windows as the drive gives it.
+// `output` (closed) is opened on it for unbuffered writing. Its host path, or the cause.
+Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder,
+                                std::filesystem::perms sourcePermissions);
+
+// Copies what is left of the file `from` to the file `to` inside the kernel, where the host and the
+// drives can: no byte passes through the process. False, with nothing copied, where they cannot;
+// else true, `error` telling a failure on the way.
+bool CopyInKernel(int from, int to, std::error_code& error);
+
+} // namespace host
 
 // The copy of one regular file that CopyFileDigest and the tree copy make, between host paths:
 // written beside the target and renamed over it once whole, with the source's permissions as

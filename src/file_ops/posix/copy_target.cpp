@@ -1,0 +1,72 @@
+#include "file_ops/host_file_copy.h"
+
+#include "file_ops/file_errors.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fileops::host {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+// A name no other copy in the folder is likely to take; made free by O_EXCL, not by luck.
+QByteArray copyName()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return ".quorlin-copy-" + QByteArray::number(qulonglong(random()), 36);
+}
+
+} // namespace
+
+Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder,
+                                std::filesystem::perms sourcePermissions)
+{
+    const QByteArray folder = QFile::encodeName(hostFolder);
+    // The kernel takes the umask off as it makes the file: the copy is never, for a moment,
+    // more open than `cp` would leave it.
+    const mode_t mode = mode_t(sourcePermissions) & 0777 & ~mode_t(S_IWGRP | S_IWOTH);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QByteArray path = folder + '/' + copyName();
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (file >= 0) {
+            const QString made = QFile::decodeName(path);
+            if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+                return made;
+            ::close(file);
+            QFile::remove(made);
+            return Failure{CauseOf(output)};
+        }
+        if (errno != EEXIST)
+            return Failure{CauseOf(LastSystemError())};
+    }
+    return Failure{CauseOf(std::make_error_code(std::errc::file_exists))};
+}
+
+bool CopyInKernel(int from, int to, std::error_code& error)
+{
+    for (bool first = true;; first = false) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied == 0)
+            return true;
+        if (copied > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        // A kernel or a pair of drives that does not copy so: read and write instead, from where
+        // nothing has been copied yet.
+        if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            return false;
+        error = LastSystemError();
+        return true;
+    }
+}
+
+} // namespace fileops::host
