@@ -34,8 +34,8 @@ bool CopyInKernel(int from, int to, std::error_code& error);
 } // namespace host
 
 // The copy of one regular file that CopyFileDigest and the tree copy make, between host paths:
-// written beside the target and renamed over it once whole, with the source's permissions as
-// host::CopyPermissions gives them, so that nobody else may write to it at any moment. With
+// written beside the target (MakeCopyTarget, so that nobody else may write to it at any moment)
+// and renamed over it once whole; neither hashed nor watched, the kernel copies it. With
 // failIfExists false an existing target (a link as the link) is replaced. The SHA-256 of the
 // bytes when `digest` is asked for, else an empty one. A source that is missing or no regular
 // file fails, and so does a copy `progress` calls off; either way nothing is left behind.
