@@ -1,17 +1,15 @@
 #include "main/command_line.h"
+#include "temporary_folder.h"
 #include "test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -22,7 +20,7 @@ namespace {
 // A folder of its own for each case: a program folder, a plain file, a folder nobody may
 // enter and a link that points at itself.
 struct ArgumentWorld {
-    QTemporaryDir root;
+    TemporaryFolder root;
 
     ArgumentWorld()
     {
@@ -32,12 +30,6 @@ struct ArgumentWorld {
         QDir(root.path()).mkdir(QStringLiteral("locked"));
         QFile::setPermissions(path("locked"), {});
         QFile::link(QStringLiteral("loop"), path("loop"));
-    }
-
-    ~ArgumentWorld()
-    {
-        // Or the temporary directory could not be removed.
-        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString path(const char* name) const { return root.path() + u'/' + QLatin1String(name); }
@@ -399,13 +391,6 @@ void TestCommandLine::folderNamedInBytesThatAreNotText()
     const std::string name = "program-\xe9";
     std::filesystem::create_directory(root / name);
     std::ofstream(root / "file-\xe9") << "not a folder";
-    // The world's own clean-up reads names as text and would leave these two behind.
-    const auto removeOdd = [](const std::filesystem::path* folder) {
-        std::error_code error;
-        for (const char* odd : {"program-\xe9", "file-\xe9"})
-            std::filesystem::remove(*folder / odd, error);
-    };
-    const std::unique_ptr<const std::filesystem::path, decltype(removeOdd)> removed(&root, removeOdd);
     std::filesystem::current_path(root);
 
     const CommandLineOutcome entered = TakeCommandLine({"quorlin", QByteArray::fromStdString(name)});
