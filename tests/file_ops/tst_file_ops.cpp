@@ -340,9 +340,13 @@ void TestFileOps::copyFileReadsToTheEnd()
 
 void TestFileOps::copyFileOntoADiskOfItsOwn_data()
 {
+    QTest::addColumn<int>("kibibytes");
+    QTest::addColumn<bool>("fullBefore");
     QTest::addColumn<bool>("full");
-    QTest::newRow("room enough") << false;
-    QTest::newRow("full before the end") << true;
+    QTest::newRow("room enough") << 64 << false << false;
+    QTest::newRow("full before the end") << 512 << false << true;
+    // So few bytes that a buffered write takes them all: the flush or the close finds no room.
+    QTest::newRow("a small file onto a full disk") << 4 << true << true;
 }
 
 // The copy is written beside its target, so that the rename that finishes it stays on the
@@ -350,15 +354,19 @@ void TestFileOps::copyFileOntoADiskOfItsOwn_data()
 // the old target whole and no half file.
 void TestFileOps::copyFileOntoADiskOfItsOwn()
 {
+    QFETCH(int, kibibytes);
+    QFETCH(bool, fullBefore);
     QFETCH(bool, full);
     TestEnvironment env;
     const SmallDisk disk(env.driveC(), 256, 64);
     if (!disk.mounted())
         QSKIP(qPrintable(disk.whyNot()));
-    const QByteArray image(full ? 512 * 1024 : 64 * 1024, 'i');
+    const QByteArray image(kibibytes * 1024, 'i');
     TestEnvironment::writeFile(env.programFolder() + "/image.fls", image);
     QVERIFY(QDir().mkpath(env.driveC() + "/nk_files"));
     TestEnvironment::writeFile(env.driveC() + "/nk_files/image.fls", "old");
+    if (fullBefore)
+        disk.fillBytes();
 
     const Outcome<> copied =
         CopyFileA(env.programFolder() + "\\image.fls", QStringLiteral("c:\\nk_files\\image.fls"), false);
