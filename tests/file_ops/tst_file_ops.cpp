@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -393,19 +395,30 @@ void TestFileOps::folderNamedInBytesHasOneAlias()
     const QByteArray name = QFile::encodeName(env.root()) + "/caf\xe9";
     QVERIFY(::mkdir(name.constData(), 0700) == 0);
     const auto openHandles = [] { return QDir("/proc/self/fd").entryList(QDir::System).size(); };
+    // Taken before the alias, so each lies below its number: one is given back before each
+    // call, where an alias opened anew would land, under another number.
+    std::vector<int> below;
+    for (int spare = 0; spare < 3; ++spare)
+        below.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
 
     const QString alias = HostRoot(name);
     QVERIFY2(alias.startsWith("/proc/self/fd/"), qPrintable(alias));
     QVERIFY(QFileInfo(alias).isDir());
     const qsizetype handles = openHandles();
-    for (int again = 0; again < 3; ++again)
+    for (const int spare : below) {
+        ::close(spare);
+        // Files come and go in it meanwhile, as a layout makes and removes them.
+        TestEnvironment::writeFile(alias + "/flash.exe", "tool");
+        QVERIFY(QFile::remove(alias + "/flash.exe"));
+        TestEnvironment::writeFile(alias + "/flasher.cfg", "[flasher]");
         QCOMPARE(HostRoot(name), alias);
-    QCOMPARE(openHandles(), handles);
+    }
+    QCOMPARE(openHandles(), handles - qsizetype(below.size()));
+    QCOMPARE(::access((name + "/flasher.cfg").constData(), F_OK), 0);
 
     QCOMPARE(DisplayPath(alias + "/flasher"), QFile::decodeName(name) + "/flasher");
     QCOMPARE(NativePath(alias + "/flasher"), name + "/flasher");
     QCOMPARE(DisplayPath(env.programFolder()), env.programFolder());
-    QVERIFY(::rmdir(name.constData()) == 0);
 }
 
 void TestFileOps::listFolderAdmitsByAttribute_data()
