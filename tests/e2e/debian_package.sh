@@ -15,6 +15,9 @@ version=$2
 source=$3
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# What the checkers leave in a temporary folder (the manual page's reader does) goes with it.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 
 fail() {
     echo "FAILED: $*" >&2

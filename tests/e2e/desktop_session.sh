@@ -62,7 +62,7 @@ launch() {
     shift 2
     mkdir -p "$home"
     (cd "$home" && exec env -i "${session_marks[@]}" HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
-        XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LANG="$lang" WINEPREFIX="$home/wine" \
+        XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$TMPDIR" QT_QPA_PLATFORM=xcb LANG="$lang" WINEPREFIX="$home/wine" \
         DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${desktop[@]}" "$quorlin" "$@") \
         >"$work/quorlin.log" 2>&1 &
     quorlin_pid=$!

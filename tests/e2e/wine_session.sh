@@ -127,7 +127,7 @@ while True:
 cable_pid=$!
 wait_until "the cable's far side" test -s "$cable.device"
 device=$(cat "$cable.device")
-mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port "$com=$device" --ports) \
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" TMPDIR="$TMPDIR" PATH=/usr/bin:/bin "$quorlin" --port "$com=$device" --ports) \
     || fail "--port $com=$device was not taken"
 [ "$mapped" = "COM ports of the tool on drive C ($drive): $com on $device" ] \
     || fail "--ports says [$mapped]"
@@ -238,7 +238,7 @@ port_in_prefix() {
         | grep -q "$com.*$device"
 }
 port_in_prefix || fail "$com was not mapped in the Wine prefix"
-mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" PATH=/usr/bin:/bin "$quorlin" --port "$com=" --ports) \
+mapped=$(cd "$work" && env -i HOME="$home" WINEPREFIX="$prefix" TMPDIR="$TMPDIR" PATH=/usr/bin:/bin "$quorlin" --port "$com=" --ports) \
     || fail "--port $com= was not taken"
 [ "$mapped" = "COM ports of the tool on drive C ($drive): none" ] || fail "--ports says [$mapped]"
 ! port_in_prefix || fail "$com is still mapped in the Wine prefix"

@@ -22,6 +22,13 @@ session_marks=("$session_mark")
 
 failure_logs=("$work/quorlin.log")
 
+# What the session's programs put in a temporary folder goes into the session's own folder,
+# and with it. A program started with a clean environment (env -i) is given it too: wine keeps
+# its server's socket below it, and a wine looking below another would start a second server
+# for the same prefix, with a registry of its own.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
+
 # Ends the test as failed, with what the session's logs hold.
 fail() {
     echo "FAILED: $*" >&2
@@ -70,13 +77,16 @@ end_marked_processes() {
 }
 
 # Starts a session bus of the session's own and sets bus to its address; the accessibility bus
-# starts on it when the window asks for it. With a home and runtime folder of its own, that
-# bus puts its socket there, not in the home of whoever runs the test.
+# starts on it when the window asks for it. Its socket is in the session's folder: the standard
+# session configuration would put it in /tmp, where it outlives the bus ended at the close.
+# With a home and runtime folder of its own, the accessibility bus puts its socket there, not
+# in the home of whoever runs the test.
 start_session_bus() {
     mkdir -p "$work/bus-home" "$work/runtime"
     chmod 700 "$work/runtime"
     env "$session_mark" HOME="$work/bus-home" XDG_RUNTIME_DIR="$work/runtime" \
-        dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid" \
+        dbus-daemon --session --address="unix:path=$work/session-bus" --fork --print-address=3 --print-pid=4 \
+        3>"$work/bus-address" 4>"$work/bus-pid" \
         || fail "the session bus could not start"
     wait_until "the session bus" test -s "$work/bus-pid"
     bus_pid=$(head -n 1 "$work/bus-pid")
@@ -166,7 +176,7 @@ start_quorlin() {
     mkdir -p "$home" "$work/no-programs"
     xdotool mousemove 0 0
     (cd "$home" && exec env -i "${session_marks[@]}" HOME="$home" PATH="$work/no-programs" DISPLAY="$DISPLAY" \
-        XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
+        XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$TMPDIR" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         LANG=C.UTF-8 WINEPREFIX="$prefix" "$@" "$quorlin" "$program") >"$work/quorlin.log" 2>&1 &
     quorlin_pid=$!
     wait_until "the window \"$title\"" window_shown

@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,9 +342,13 @@ void TestFileOps::copyFileReadsToTheEnd()
 
 void TestFileOps::copyFileOntoADiskOfItsOwn_data()
 {
+    QTest::addColumn<int>("kibibytes");
+    QTest::addColumn<bool>("fullBefore");
     QTest::addColumn<bool>("full");
-    QTest::newRow("room enough") << false;
-    QTest::newRow("full before the end") << true;
+    QTest::newRow("room enough") << 64 << false << false;
+    QTest::newRow("full before the end") << 512 << false << true;
+    // So few bytes that a buffered write takes them all: the flush or the close finds no room.
+    QTest::newRow("a small file onto a full disk") << 4 << true << true;
 }
 
 // The copy is written beside its target, so that the rename that finishes it stays on the
@@ -350,15 +356,19 @@ void TestFileOps::copyFileOntoADiskOfItsOwn_data()
 // the old target whole and no half file.
 void TestFileOps::copyFileOntoADiskOfItsOwn()
 {
+    QFETCH(int, kibibytes);
+    QFETCH(bool, fullBefore);
     QFETCH(bool, full);
     TestEnvironment env;
     const SmallDisk disk(env.driveC(), 256, 64);
     if (!disk.mounted())
         QSKIP(qPrintable(disk.whyNot()));
-    const QByteArray image(full ? 512 * 1024 : 64 * 1024, 'i');
+    const QByteArray image(kibibytes * 1024, 'i');
     TestEnvironment::writeFile(env.programFolder() + "/image.fls", image);
     QVERIFY(QDir().mkpath(env.driveC() + "/nk_files"));
     TestEnvironment::writeFile(env.driveC() + "/nk_files/image.fls", "old");
+    if (fullBefore)
+        disk.fillBytes();
 
     const Outcome<> copied =
         CopyFileA(env.programFolder() + "\\image.fls", QStringLiteral("c:\\nk_files\\image.fls"), false);
@@ -385,19 +395,30 @@ void TestFileOps::folderNamedInBytesHasOneAlias()
     const QByteArray name = QFile::encodeName(env.root()) + "/caf\xe9";
     QVERIFY(::mkdir(name.constData(), 0700) == 0);
     const auto openHandles = [] { return QDir("/proc/self/fd").entryList(QDir::System).size(); };
+    // Taken before the alias, so each lies below its number: one is given back before each
+    // call, where an alias opened anew would land, under another number.
+    std::vector<int> below;
+    for (int spare = 0; spare < 3; ++spare)
+        below.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
 
     const QString alias = HostRoot(name);
     QVERIFY2(alias.startsWith("/proc/self/fd/"), qPrintable(alias));
     QVERIFY(QFileInfo(alias).isDir());
     const qsizetype handles = openHandles();
-    for (int again = 0; again < 3; ++again)
+    for (const int spare : below) {
+        ::close(spare);
+        // Files come and go in it meanwhile, as a layout makes and removes them.
+        TestEnvironment::writeFile(alias + "/flash.exe", "tool");
+        QVERIFY(QFile::remove(alias + "/flash.exe"));
+        TestEnvironment::writeFile(alias + "/flasher.cfg", "[flasher]");
         QCOMPARE(HostRoot(name), alias);
-    QCOMPARE(openHandles(), handles);
+    }
+    QCOMPARE(openHandles(), handles - qsizetype(below.size()));
+    QCOMPARE(::access((name + "/flasher.cfg").constData(), F_OK), 0);
 
     QCOMPARE(DisplayPath(alias + "/flasher"), QFile::decodeName(name) + "/flasher");
     QCOMPARE(NativePath(alias + "/flasher"), name + "/flasher");
     QCOMPARE(DisplayPath(env.programFolder()), env.programFolder());
-    QVERIFY(::rmdir(name.constData()) == 0);
 }
 
 void TestFileOps::listFolderAdmitsByAttribute_data()

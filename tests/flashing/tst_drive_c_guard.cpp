@@ -104,7 +104,14 @@ QList<QJsonObject> journalRecords(const Installation& app)
 }
 
 // What makes the state folder one the journal and the tool's log may not go into.
-enum class StateFault { OthersMayWrite, FolderIsALink, LogIsALink, LogIsAFolder, AnotherUsers };
+enum class StateFault {
+    OthersMayWrite,
+    GroupMayWrite,
+    FolderIsALink,
+    LogIsALink,
+    LogIsAFolder,
+    AnotherUsers
+};
 
 // The files of a shared place that a run opens, and what may stand at their names instead.
 enum class SharedFile { DriveCLock, Journal, ToolLog, Manifest };
@@ -609,6 +616,8 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart_data()
     QTest::addColumn<QString>("why"); // after the path named
     QTest::newRow("others may write to the state folder")
         << StateFault::OthersMayWrite << u"\": OTHERS CAN WRITE TO IT!"_s;
+    QTest::newRow("the state folder's group may write to it (0770)")
+        << StateFault::GroupMayWrite << u"\": OTHERS CAN WRITE TO IT!"_s;
     QTest::newRow("the state folder a link")
         << StateFault::FolderIsALink << u"\": IT IS A LINK OR NO FOLDER!"_s;
     QTest::newRow("the log a link") << StateFault::LogIsALink << u"/TOOL-OUTPUT.LOG\": IT IS A LINK!"_s;
@@ -638,6 +647,9 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     switch (fault) {
     case StateFault::OthersMayWrite:
         QFile::setPermissions(state, ours | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther);
+        break;
+    case StateFault::GroupMayWrite:
+        QFile::setPermissions(state, ours | QFile::WriteGroup | QFile::ReadGroup | QFile::ExeGroup);
         break;
     case StateFault::FolderIsALink:
         QVERIFY(QFile::link(elsewhere, state));

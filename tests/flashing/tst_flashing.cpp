@@ -12,6 +12,7 @@
 #include "launch/drive_c_lock.h"
 #include "run_state/run_state.h"
 #include "scripted_desktop.h"
+#include "small_disk.h"
 #include "status_printing.h"
 #include "test_environment.h"
 
@@ -216,6 +217,7 @@ private slots:
     void proofCancelledStartsNothing();
     void unusableManifestRefusesTheFlash_data();
     void unusableManifestRefusesTheFlash();
+    void unwritableManifestIsReported();
     void imageNamedInAnotherCodePageFlashes();
 };
 
@@ -1155,6 +1157,36 @@ void TestFlashing::unusableManifestRefusesTheFlash()
     QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), 1);
     QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.waitForStarts(2).size(), 2);
+}
+
+// A manifest that cannot be written leaves no layout to trust: said on the status line, and
+// the workspace matches no selection. Its few bytes are taken by the file's buffer and fail
+// only when flushed. Once there is room again, the same flash lays out and starts the tool.
+void TestFlashing::unwritableManifestIsReported()
+{
+    Installation app;
+    // The prefix, where the manifest is kept, on a disk of its own, drive C on another.
+    const SmallDisk prefixDisk(app.env.root() + "/wine", 64, 32);
+    if (!prefixDisk.mounted())
+        QSKIP(qPrintable(prefixDisk.whyNot()));
+    const SmallDisk driveCDisk(app.env.driveC(), 1024, 256);
+    QVERIFY(driveCDisk.mounted());
+    prefixDisk.fillBytes();
+    const QString table = addresstable::DefaultTableText();
+    const QString manifest = launch::WorkspaceManifestPath();
+
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             NotDone(QStringLiteral("can't write the workspace's manifest \"%1\": the disk is full!")
+                         .arg(KeptAsWritten(fileops::DisplayPath(manifest)))));
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    app.waitUntilToolsRead();
+    QCOMPARE(app.waitForStarts(0), QList<StandInStart>());
+
+    QVERIFY(QFile::remove(app.env.root() + "/wine/.filler"));
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StatusUpdate::None());
+    QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
 }
 
 // A name from an old archive, in Windows-1252 bytes that are not UTF-8: listed as the code page

@@ -1,17 +1,15 @@
 #include "main/command_line.h"
+#include "temporary_folder.h"
 #include "test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -22,7 +20,7 @@ namespace {
 // A folder of its own for each case: a program folder, a plain file, a folder nobody may
 // enter and a link that points at itself.
 struct ArgumentWorld {
-    QTemporaryDir root;
+    TemporaryFolder root;
 
     ArgumentWorld()
     {
@@ -32,12 +30,6 @@ struct ArgumentWorld {
         QDir(root.path()).mkdir(QStringLiteral("locked"));
         QFile::setPermissions(path("locked"), {});
         QFile::link(QStringLiteral("loop"), path("loop"));
-    }
-
-    ~ArgumentWorld()
-    {
-        // Or the temporary directory could not be removed.
-        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString path(const char* name) const { return root.path() + u'/' + QLatin1String(name); }
@@ -67,7 +59,7 @@ QProcessEnvironment worldEnvironment(const ArgumentWorld& world)
 }
 
 // Where the journal is read from.
-enum class JournalPlace { Ours, OthersMayWrite, Fifo };
+enum class JournalPlace { Ours, OthersMayWrite, Fifo, HomeForARelativeStateHome };
 
 struct PrintedJournal {
     int status = -1;
@@ -75,16 +67,19 @@ struct PrintedJournal {
     QString error;
 };
 
-// `quorlin --journal` on the state folder `state`, without a display.
-PrintedJournal printJournal(const QString& state)
+// `quorlin --journal` with XDG_STATE_HOME set to `stateHome`, without a display, from the
+// world's folder with the world's home.
+PrintedJournal printJournal(const ArgumentWorld& world, const QString& stateHome)
 {
     QProcess quorlin;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    environment.insert(QStringLiteral("HOME"), world.path("home"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     quorlin.setProcessEnvironment(environment);
+    quorlin.setWorkingDirectory(world.root.path());
     quorlin.start(QStringLiteral(QUORLIN_BINARY), {QStringLiteral("--journal")});
     if (!quorlin.waitForFinished(60000)) {
         quorlin.kill();
@@ -293,6 +288,10 @@ void TestCommandLine::journalPrintedAsATable_data()
     QTest::newRow("a state folder others may write")
         << first << JournalPlace::OthersMayWrite << 1 << QStringList{}
         << QStringLiteral("quorlin: can't use the state folder ");
+    // The XDG base folders are absolute: a relative one names none, and the home's is read.
+    QTest::newRow("a relative XDG_STATE_HOME: the one in the home")
+        << first << JournalPlace::HomeForARelativeStateHome << 0
+        << QStringList{header, "2026-12-24 10:00:00 +0100  -"} << QString();
     // Read without waiting for a writer that never comes.
     QTest::newRow("the journal a FIFO")
         << QByteArray() << JournalPlace::Fifo << 1 << QStringList{}
@@ -309,19 +308,28 @@ void TestCommandLine::journalPrintedAsATable()
     QFETCH(QStringList, lines);
     QFETCH(QString, error);
     const ArgumentWorld world;
-    const QString state = world.path("state");
+    const auto makeStateFolder = [](const QString& folder, QFile::Permissions others) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | others);
+    };
+    const bool relative = place == JournalPlace::HomeForARelativeStateHome;
+    const QString state = relative ? world.path("home") + "/.local/state" : world.path("state");
     error.replace(QStringLiteral("<STATE>"), state);
-    QDir().mkpath(state + "/quorlin");
-    QFile::setPermissions(
-        state + "/quorlin",
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-            | (place == JournalPlace::OthersMayWrite ? QFile::WriteOther : QFile::Permissions()));
+    makeStateFolder(state + "/quorlin",
+                    place == JournalPlace::OthersMayWrite ? QFile::WriteOther : QFile::Permissions());
     if (!journal.isEmpty())
         TestEnvironment::writeFile(state + "/quorlin/flash-journal.jsonl", journal);
     if (place == JournalPlace::Fifo)
         QCOMPARE(::mkfifo(QFile::encodeName(state + "/quorlin/flash-journal.jsonl").constData(), 0600), 0);
+    // Another journal where the relative name points from the current folder.
+    if (relative) {
+        makeStateFolder(world.path("state/quorlin"), {});
+        TestEnvironment::writeFile(world.path("state/quorlin/flash-journal.jsonl"),
+                                   R"({"run":"z","time":"2000-01-01 00:00:00 +0000","event":"start"})"
+                                   "\n");
+    }
 
-    const PrintedJournal journalRun = printJournal(state);
+    const PrintedJournal journalRun = printJournal(world, relative ? QStringLiteral("state") : state);
     QCOMPARE(journalRun.status, status);
     const QStringList printed = QString::fromUtf8(journalRun.output).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(printed.size(), lines.size());
@@ -382,7 +390,7 @@ void TestCommandLine::hostileNamesStayText()
     const QByteArray end = R"({"run":"a","time":"t1","event":"end","ended":)" + ended + "}\n";
     TestEnvironment::writeFile(state + "/quorlin/flash-journal.jsonl", start + end);
 
-    const PrintedJournal journalRun = printJournal(state);
+    const PrintedJournal journalRun = printJournal(world, state);
     QCOMPARE(journalRun.status, 0);
     QVERIFY2(journalRun.error.isEmpty(), qPrintable(journalRun.error));
     QVERIFY2(!holdsRawControls(journalRun.output), journalRun.output.toPercentEncoding(" \n\\/").constData());
@@ -399,13 +407,6 @@ void TestCommandLine::folderNamedInBytesThatAreNotText()
     const std::string name = "program-\xe9";
     std::filesystem::create_directory(root / name);
     std::ofstream(root / "file-\xe9") << "not a folder";
-    // The world's own clean-up reads names as text and would leave these two behind.
-    const auto removeOdd = [](const std::filesystem::path* folder) {
-        std::error_code error;
-        for (const char* odd : {"program-\xe9", "file-\xe9"})
-            std::filesystem::remove(*folder / odd, error);
-    };
-    const std::unique_ptr<const std::filesystem::path, decltype(removeOdd)> removed(&root, removeOdd);
     std::filesystem::current_path(root);
 
     const CommandLineOutcome entered = TakeCommandLine({"quorlin", QByteArray::fromStdString(name)});

@@ -3,6 +3,7 @@
 #include "launch/port_mappings.h"
 #include "main/menu_start.h"
 #include "scripted_desktop.h"
+#include "small_disk.h"
 #include "test_environment.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ private slots:
     void takesTheRememberedWinePrefix();
     void earlierSettingsCarriedOverOnce();
     void oneSettingsFileForTheUserAlone();
+    void settingsThatCannotBeWritten_data();
     void settingsThatCannotBeWritten();
 };
 
@@ -271,15 +273,41 @@ void TestMenuStart::oneSettingsFileForTheUserAlone()
     QCOMPARE(world.current(), world.root / "complete-\xe9");
 }
 
+void TestMenuStart::settingsThatCannotBeWritten_data()
+{
+    QTest::addColumn<Arrange>("arrange");
+    // The settings' folder on a small disk of its own, full once an earlier start wrote to it.
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("a file where its folder would be") << Arrange([](MenuWorld& world) {
+        TestEnvironment::writeFile(world.env.home() + QStringLiteral("/.config/quorlin"), "");
+    }) << false;
+    QTest::newRow("a folder where it would be")
+        << Arrange([](MenuWorld&) { QVERIFY(QDir().mkpath(fileops::SettingsFile())); }) << false;
+    QTest::newRow("its disk full") << Arrange([](MenuWorld&) {}) << true;
+}
+
 void TestMenuStart::settingsThatCannotBeWritten()
 {
+    QFETCH(Arrange, arrange);
+    QFETCH(bool, fullDisk);
     MenuWorld world;
-    // Where the settings' folder would be, a file.
-    TestEnvironment::writeFile(world.env.home() + QStringLiteral("/.config/quorlin"), "");
-    std::filesystem::current_path(world.root / "complete");
+    std::optional<SmallDisk> disk;
+    if (fullDisk) {
+        disk.emplace(QFileInfo(fileops::SettingsFile()).path(), 64, 16);
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->whyNot()));
+        world.openedOn(world.root / "complete");
+        QVERIFY(!TestEnvironment::readFile(fileops::SettingsFile()).isEmpty());
+        disk->fillBytes();
+    }
+    arrange(world);
+    const QByteArray before = TestEnvironment::readFile(fileops::SettingsFile());
+    std::filesystem::current_path(world.root / "complete-\xe9");
     const Outcome<> remembered = menustart::RememberProgramFolder(world.settings, fileops::CurrentFolder());
     QCOMPARE(remembered.reason(),
              QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(fileops::SettingsFile())));
+    // What an earlier start wrote stays whole.
+    QCOMPARE(TestEnvironment::readFile(fileops::SettingsFile()), before);
 }
 
 QTEST_MAIN(TestMenuStart)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "temporary_folder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -13,6 +14,7 @@
 // directory. The environment and the current directory are put back when it goes, and every
 // process started meanwhile that still runs is ended with its process group (a tool a
 // failed test left held, its console): each carries the world's mark in its environment.
+// Then the folder goes, whatever names the test left in it.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -48,7 +50,7 @@ public:
     void endProcessesStartedHere() const;
 
 private:
-    QTemporaryDir m_root;
+    TemporaryFolder m_root;
     QString m_oldCurrent;
     std::optional<QByteArray> m_oldHome, m_oldWinePrefix, m_oldDataHome, m_oldConfigHome, m_oldMark;
 };
