@@ -184,7 +184,7 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
         return target.failure();
     // Until it is renamed, a copy that fails or is called off leaves nothing behind.
     auto leftBehind = qScopeGuard([&output, &target] {
-        output.close();
+        (void)host::CloseCopyTarget(output);
         QFile::remove(*target);
     });
     // Nothing to hash and nobody to tell: the kernel copies, as `cp` has it copy.
@@ -229,9 +229,8 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
         return Failure{CauseOf(output)};
     // Closed first: Windows renames no open file. A close is where some drives tell that the
     // disk is full.
-    output.close();
-    if (output.error() != QFileDevice::NoError)
-        return Failure{CauseOf(output)};
+    if (!host::CloseCopyTarget(output))
+        return Failure{CauseOf(LastSystemError())};
     std::filesystem::rename(fsPath(*target), fsPath(hostTarget), error);
     if (error)
         return Failure{CauseOf(error)};

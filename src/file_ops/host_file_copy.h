@@ -22,9 +22,15 @@ namespace host {
 // (".quorlin-copy-..."), with the permissions a new file gets from the copy's source as `cp`
 // gives them: on a POSIX host the source's read, write and run bits without write for group or
 // others, the umask applied by the kernel as it makes the file; on Windows as the drive gives it.
-// `output` (closed) is opened on it for unbuffered writing. Its host path, or the cause.
+// `output` (closed) is opened on it for unbuffered writing, its handle left to CloseCopyTarget.
+// Its host path, or the cause.
 Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder,
                                 std::filesystem::perms sourcePermissions);
+
+// Closes the handle of a copy target once `output` is done with it: here, not inside Qt, so
+// that the thread checker sees the handle's end on the thread that made it. False when the close
+// failed (some drives tell a full disk only then), the system's error telling why.
+bool CloseCopyTarget(QFile& output);
 
 // Copies what is left of the file `from` to the file `to` inside the kernel, where the host and the
 // drives can: no byte passes through the process. False, with nothing copied, where they cannot;

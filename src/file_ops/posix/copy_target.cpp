@@ -38,7 +38,7 @@ Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder,
         const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file >= 0) {
             const QString made = QFile::decodeName(path);
-            if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
                 return made;
             ::close(file);
             QFile::remove(made);
@@ -48,6 +48,13 @@ Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder,
             return Failure{CauseOf(LastSystemError())};
     }
     return Failure{CauseOf(std::make_error_code(std::errc::file_exists))};
+}
+
+bool CloseCopyTarget(QFile& output)
+{
+    const int handle = int(output.handle());
+    output.close();
+    return handle < 0 || ::close(handle) == 0;
 }
 
 bool CopyInKernel(int from, int to, std::error_code& error)

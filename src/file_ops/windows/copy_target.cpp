@@ -28,7 +28,7 @@ Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder, std::f
                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (file >= 0) {
             const QString made = path;
-            if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
                 return made;
             ::_close(file);
             QFile::remove(made);
@@ -38,6 +38,13 @@ Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder, std::f
             return Failure{CauseOf(LastSystemError())};
     }
     return Failure{CauseOf(std::make_error_code(std::errc::file_exists))};
+}
+
+bool CloseCopyTarget(QFile& output)
+{
+    const int handle = int(output.handle());
+    output.close();
+    return handle < 0 || ::_close(handle) == 0;
 }
 
 bool CopyInKernel(int, int, std::error_code&)
