@@ -1,5 +1,6 @@
 #include "launch/launch_host.h"
 
+#include "file_ops/posix/program_lookup.h"
 #include "file_ops/posix/state_file_open.h"
 #include "file_ops/posix/wine_prefix.h"
 #include "file_ops/state_files.h"
@@ -17,7 +18,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -158,7 +158,7 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
 
 Outcome<> ForgetPortInPrefix(int number)
 {
-    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString wine = fileops::FindProgram(QStringLiteral("wine"));
     if (wine.isEmpty() || !fileops::WinePrefixMade())
         return {};
     QProcess reg;
