@@ -51,6 +51,7 @@ private slots:
     void consoleSettingsReachTheTool();
     void dosToolEnd_data();
     void dosToolEnd();
+    void consoleInATerminal_data();
     void consoleInATerminal();
 };
 
@@ -315,14 +316,33 @@ void TestToolWatch::dosToolEnd()
     QCOMPARE(app.tree("flasher"), QStringList{"flasher.com"});
 }
 
-// In a terminal the console titles its window with the tool and its argument (a control
-// character in it cannot reach the terminal as a command of its own), and keys typed while
-// the tool ran are not taken for the Enter it asks for afterwards.
+// In a terminal the console titles its window with the tool and its argument in printable ASCII
+// alone, so that nothing of the title reaches the terminal as a command of its own (a control
+// character, or a byte 0x80-0x9F, which a terminal reading 8-bit controls takes for one, as in
+// the UTF-8 of any character beyond ASCII); the tool's words, its end and the question follow.
+// Keys typed while the tool ran are not taken for the Enter it asks for afterwards.
+void TestToolWatch::consoleInATerminal_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("an escape sequence and a bell")
+        << QByteArray("0026\x1b]0;x\x07") << QByteArray("0026?]0;x?");
+    QTest::newRow("8-bit string terminator") << QByteArray("0026\x9c;x") << QByteArray("0026?;x");
+    QTest::newRow("8-bit control sequence") << QByteArray("0026\x9b"
+                                                          "2J")
+                                            << QByteArray("0026?2J");
+    QTest::newRow("beyond ASCII, in UTF-8") << QByteArray("0026\xe2\x82\xac") << QByteArray("0026???");
+    QTest::newRow("delete") << QByteArray("0026\x7f") << QByteArray("0026?");
+}
+
 void TestToolWatch::consoleInATerminal()
 {
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, shown);
     Installation app;
     const QString release = app.env.root() + "/release";
     const QByteArray console = qgetenv("QUORLIN_CONSOLE");
+    const QByteArray title = "FLASH.EXE " + argument + " - Quorlin";
     const QByteArray tool = QFile::encodeName(app.program("flasher/flash.exe"));
     const QByteArray hold = "QUORLIN_STAND_IN_HOLD=" + QFile::encodeName(release);
     int terminal = -1;
@@ -330,25 +350,25 @@ void TestToolWatch::consoleInATerminal()
     QVERIFY(child >= 0);
     if (child == 0) {
         ::putenv(const_cast<char*>(hold.constData()));
-        ::execl(console.constData(), console.constData(), "--title", "FLASH.EXE 0026\x1b]0;x\x07 - Quorlin",
-                "--wait", "--", tool.constData(), "00260000", nullptr);
+        ::execl(console.constData(), console.constData(), "--title", title.constData(), "--wait", "--",
+                tool.constData(), "00260000", nullptr);
         ::_exit(127);
     }
     const auto ended = [child] { return ::waitpid(child, nullptr, WNOHANG) == child; };
     ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    QByteArray shown;
+    QByteArray screen;
     const auto readUntil = [&](const QByteArray& text) {
         QElapsedTimer timer;
         timer.start();
-        while (!shown.contains(text) && timer.elapsed() < 10000) {
+        while (!screen.contains(text) && timer.elapsed() < 10000) {
             char buffer[512];
             const ssize_t got = ::read(terminal, buffer, sizeof buffer);
             if (got > 0)
-                shown.append(buffer, got);
+                screen.append(buffer, got);
             else
                 QTest::qWait(20);
         }
-        return shown.contains(text);
+        return screen.contains(text);
     };
     const bool started = readUntil("Working folder:");
     // Typed while the tool runs, which reads nothing.
@@ -369,8 +389,9 @@ void TestToolWatch::consoleInATerminal()
         ::waitpid(child, nullptr, 0);
     }
     ::close(terminal);
-    QVERIFY2(started && asked, shown.constData());
-    QVERIFY2(shown.startsWith("\x1b]0;FLASH.EXE 0026?]0;x? - Quorlin\x07"), shown.constData());
+    QVERIFY2(started && asked, screen.constData());
+    QVERIFY2(screen.startsWith("\x1b]0;FLASH.EXE " + shown + " - Quorlin\x07"), screen.constData());
+    QVERIFY2(screen.contains("flash.exe ended, exit status 0."), screen.constData());
     QVERIFY2(waited, "the keys typed while the tool ran did not close the console");
     QVERIFY2(gone, "Enter typed after the question closes it");
 }
