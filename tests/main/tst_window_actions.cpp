@@ -157,7 +157,7 @@ void TestWindowActions::flashThroughTheWindow()
     QVERIFY(form.HyperRadioButton6->isChecked() && form.HyperRadioButton4->isChecked());
 
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.tree("flasher"), (QStringList{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"}));
     QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l7.bin"));
@@ -185,7 +185,7 @@ void TestWindowActions::flashThroughTheWindow()
                                                         + fixture.driveC("flasher/flasher.com")),
              qPrintable(form.Office97Button4->toolTip()));
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB 0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
 }
@@ -220,7 +220,7 @@ void TestWindowActions::choiceHeldWhileTheLayoutCopies()
     duringCopy.stop();
     QVERIFY(sawCopy);
     QCOMPARE(refusal, QStringLiteral("Quorlin: NOT DONE! A COPY IS STILL RUNNING!"));
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QVERIFY(form.HyperRadioButton1->isChecked());
     QCOMPARE(form.Label4->text(), QStringLiteral("5.31"));
     QCOMPARE(form.tableText(), table);
@@ -282,13 +282,13 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
     QDir().mkpath(fixture.driveC("flasher"));
     QVERIFY(QFile::copy(fixture.program("flasher/flasher.com"), fixture.driveC("flasher/flasher.com")));
     QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
-    QCOMPARE(form.info->text(), startUp);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow(QStringLiteral("flasher.com")).text());
     QCOMPARE(fixture.waitForStarts(1).value(0).name, QStringLiteral("flasher.com"));
     fixture.waitUntilToolsRead();
 
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     fixture.waitUntilToolsRead();
 
     // The image of another model went missing after start-up: its layout stops half made.
@@ -301,7 +301,7 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
 
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/3210.cfg"));
     QCOMPARE(fixture.waitForStarts(3).value(2), fixture.flashStart({"00260000"}));
@@ -325,8 +325,8 @@ void TestWindowActions::longFailureFitsTheStatusLine()
 
     QVERIFY(QDir(fixture.driveC("FLASHER")).removeRecursively());
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
-    QCOMPARE(form.info->toolTip(), QString());
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
+    QVERIFY2(!form.info->toolTip().contains(u"NOT DONE"_s), qPrintable(form.info->toolTip()));
 }
 
 // A program that cannot start here says why on the line itself ("NEEDS DOSBOX"), its detail
@@ -413,7 +413,7 @@ void TestWindowActions::windowOpenedWhileAToolRuns()
         flashing::FlashChoice choice{"3210", "5.31", {true}, true};
         QCOMPARE(flashing::Flash(earlierState, earlierRun, earlierLauncher, choice,
                                  addresstable::DefaultTableText()),
-                 StatusUpdate::None());
+                 StartedWithoutWindow());
         QCOMPARE(fixture.waitForStarts(1).size(), 1);
     }
     held.startsDone();
@@ -536,7 +536,7 @@ void TestWindowActions::pointInAScannedVersion()
     QCOMPARE(form.Label4->text(), QStringLiteral("5..1"));
 
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-5.1.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.workspaceFile("nk_files/3210-5.1.fls"), QByteArray("an image with a point"));
 }
@@ -628,7 +628,7 @@ void TestWindowActions::oddHostPaths()
     QCOMPARE(captionsUnder(form.Header5), QStringList{});
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
 
     const QByteArray drive = prefix + "/drive_c";
     QCOMPARE(readNative(drive + "/nk_files/3210-531.fls"), readNative(program + "/flashe/3210-531.fls"));
@@ -643,7 +643,7 @@ void TestWindowActions::oddHostPaths()
     // Another model's layout sends the old workspace to the trash, named where it was.
     choose(form.Header11, "8890-510");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     // The odd folder goes before the fixture does: the tool started from it is done first.
     fixture.waitUntilToolsRead();
     const std::unique_ptr<char, decltype(&std::free)> realDrive(::realpath(drive.constData(), nullptr),
