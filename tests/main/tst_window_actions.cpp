@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,6 +47,24 @@ void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 
 const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
 
+// The tooltip a control gives when asked for it.
+QString tooltipOf(QWidget* control)
+{
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(control, &help);
+    return control->toolTip();
+}
+
+// A tooltip's text as it shows: read as rich text where Qt takes it for that.
+QString shownText(const QString& tooltip)
+{
+    if (!Qt::mightBeRichText(tooltip))
+        return tooltip;
+    QTextDocument document;
+    document.setHtml(tooltip);
+    return document.toPlainText();
+}
+
 // A file's bytes by the name the kernel has for it, whatever bytes that name holds.
 QByteArray readNative(const QByteArray& path)
 {
@@ -67,6 +86,8 @@ private slots:
     void catalogueAndSelection();
     void versionChosenWithTheKeys();
     void flashThroughTheWindow();
+    void tooltipShowsMarkupAsText_data();
+    void tooltipShowsMarkupAsText();
     void choiceHeldWhileTheLayoutCopies();
     void workspaceButtonsThroughTheWindow();
     void failureThenSuccessThroughTheWindow();
@@ -188,6 +209,35 @@ void TestWindowActions::flashThroughTheWindow()
     QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB 0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
+}
+
+// An address that looks like markup shows in FLASH!'s tooltip as it stands, so that the tooltip
+// still gives the exact command.
+void TestWindowActions::tooltipShowsMarkupAsText_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("strike-through") << u"<s></s>"_s;
+    QTest::newRow("a span") << u"<span>0026</span>"_s;
+    QTest::newRow("bold, never closed") << u"<b>00260000"_s;
+    QTest::newRow("a line break") << u"0026<br>0000"_s;
+    QTest::newRow("entities") << u"&lt;0026&gt;&amp;"_s;
+    QTest::newRow("no markup") << u"00260000"_s;
+}
+
+void TestWindowActions::tooltipShowsMarkupAsText()
+{
+    QFETCH(QString, address);
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    editMemoLine(form.Memo1, 0, "32105.31=" + address);
+
+    const QString shown = shownText(tooltipOf(form.Office97Button1));
+    QCOMPARE(shown.section(u'\n', 0, 0), "c:\\flasher\\flash.exe " + address);
+    const QString hostCommand = shown.section(u'\n', 1, 1);
+    QVERIFY2(hostCommand.startsWith("runs here as: " + fixture.driveC("flasher/flash.exe"))
+                 && hostCommand.contains(address),
+             qPrintable(shown));
 }
 
 // The window stays alive while a large image copies, and what it shows of the choice stays
