@@ -1,5 +1,6 @@
 #include "held_tool.h"
 #include "installation.h"
+#include "launch/drive_c_lock.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/program_start.h"
 
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +50,7 @@ private slots:
     void consoleRunsApartAndIsReaped();
     void terminalGetsSeparateWords();
     void startThatCannotRunFailsAndTheNextRuns();
+    void toolHoldsOnlyItsHandles();
     void consoleSettingsReachTheTool();
     void dosToolEnd_data();
     void dosToolEnd();
@@ -225,6 +228,51 @@ void TestToolWatch::startThatCannotRunFailsAndTheNextRuns()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, How::Exited);
     QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+// The tool holds the standard handles and the tool-run lock, and nothing else: not a handle the
+// window inherited itself (opened here without close-on-exec), nor one its terminal left open.
+void TestToolWatch::toolHoldsOnlyItsHandles()
+{
+    Installation app;
+    const QString windowsOwn = app.env.root() + "/the window's own";
+    const QString terminalsOwn = app.env.root() + "/the terminal's own";
+    const QString screen = app.env.root() + "/screen";
+    const QString xterm = app.env.root() + "/bin/xterm";
+    TestEnvironment::writeFile(windowsOwn, "");
+    TestEnvironment::writeFile(terminalsOwn, "");
+    TestEnvironment::writeFile(
+        xterm, "#!/bin/sh\nshift\nexec 7<\"$QUORLIN_TEST_OWN\"\nexec \"$@\" > \"$QUORLIN_TEST_SCREEN\"\n");
+    QFile::setPermissions(xterm, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("QUORLIN_TEST_OWN", QFile::encodeName(terminalsOwn));
+    qputenv("QUORLIN_TEST_SCREEN", QFile::encodeName(screen));
+    const int inherited = ::open(QFile::encodeName(windowsOwn).constData(), O_RDONLY);
+    QVERIFY(inherited >= 0);
+    const auto cleanUp = qScopeGuard([inherited] {
+        ::close(inherited);
+        qunsetenv("QUORLIN_TEST_OWN");
+        qunsetenv("QUORLIN_TEST_SCREEN");
+    });
+
+    // The tool lists its own handles: ls, which holds one more, on what it lists.
+    QVERIFY(app.launcher.start({.name = kName,
+                                .program = "/bin/ls",
+                                .arguments = {"-l", "/proc/self/fd"},
+                                .workingDirectory = app.env.programFolder(),
+                                .terminal = xterm}));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::Exited);
+    QStringList held;
+    for (const QByteArray& line : TestEnvironment::readFile(screen).split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const qsizetype arrow = words.indexOf("->");
+        if (arrow < 1 || words[arrow - 1].toInt() <= STDERR_FILENO)
+            continue;
+        const QString target = QString::fromLocal8Bit(words.mid(arrow + 1).join(' '));
+        if (!target.endsWith(u"/fd"))
+            held << target;
+    }
+    QCOMPARE(held, QStringList{QFileInfo(launch::ToolRunLockFolder()).canonicalFilePath()});
 }
 
 // What the command sets for the tool reaches it: its own environment (WINEDEBUG=-all) and the

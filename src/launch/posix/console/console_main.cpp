@@ -29,6 +29,8 @@
 // what was started, to which the time, ID and the manifest's firmware digest are added) and the
 // end are appended to the flash journal FILE. Every file is opened without
 // waiting and refused unless it is a plain file of the user's, before any lock is taken.
+// PROGRAM inherits the standard handles and the tool-run lock, and nothing else that the
+// console was given.
 
 #include "launch/posix/console/console_title.h"
 #include "launch/posix/console/dosbox_end.h"
@@ -184,7 +186,7 @@ int main(int argc, char** argv)
         std::printf("%s was not started: %s.\n", name, refused.c_str());
     } else {
         int execError = 0;
-        const int status = console::RunCommand(options.command, execError);
+        const int status = console::RunCommand(options.command, execError, {options.driveC.runLockFolder});
         const console::RunEnd end = options.statusFile.empty()
             ? console::EndOfRun(name, status, execError)
             : console::EndOfDosBoxRun(name, status, execError, options.statusFile);
