@@ -1,3 +1,4 @@
+#include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
 #include "launch/drive_c_lock.h"
@@ -50,6 +51,8 @@ private slots:
     void consoleRunsApartAndIsReaped();
     void terminalGetsSeparateWords();
     void startThatCannotRunFailsAndTheNextRuns();
+    void terminalThatEndsFirst_data();
+    void terminalThatEndsFirst();
     void toolHoldsOnlyItsHandles();
     void consoleSettingsReachTheTool();
     void dosToolEnd_data();
@@ -227,6 +230,65 @@ void TestToolWatch::startThatCannotRunFailsAndTheNextRuns()
     QVERIFY(start(bin + "/xterm"));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, How::Exited);
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+// A terminal that fails before its console has reported did not start the tool, which is told
+// at once, with the terminal's last words, and leaves drive C free for the next start. One that
+// ends with status 0 has handed the console to a server of its own: it is waited for.
+void TestToolWatch::terminalThatEndsFirst_data()
+{
+    QTest::addColumn<QByteArray>("terminal"); // what the terminal does before it ends
+    QTest::addColumn<QString>("told");        // the status line's words of it; empty: the tool ran
+    const QString cannotStart = u"Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "_s;
+    QTest::newRow("exit status 1, its complaint on its errors")
+        << QByteArray("echo 'xterm: Xt error: Can'\\''t open display: <b>:99</b>' >&2\nexit 1\n")
+        << cannotStart
+            + "ITS TERMINAL xterm FAILED: EXIT STATUS 1: xterm: Xt error: Can't open display: <b>:99</b>!";
+    QTest::newRow("many lines of complaint: the last three")
+        << QByteArray("for n in 1 2 3 4 5 6; do echo \"line $n\" >&2; done\necho >&2\nexit 3\n")
+        << cannotStart + "ITS TERMINAL xterm FAILED: EXIT STATUS 3: line 4 / line 5 / line 6!";
+    QTest::newRow("killed, without a word")
+        << QByteArray("kill -KILL $$\n") << cannotStart + "ITS TERMINAL xterm FAILED: SIGNAL 9!";
+    QTest::newRow("status 0, the console opened after it")
+        << QByteArray("shift\n(sleep 0.5; exec \"$@\") &\nexit 0\n") << u""_s;
+}
+
+void TestToolWatch::terminalThatEndsFirst()
+{
+    QFETCH(QByteArray, terminal);
+    QFETCH(QString, told);
+    // Never within the test: what is told is told without waiting for the console.
+    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "600000");
+    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    Installation app;
+    const QString bin = app.env.root() + "/bin";
+    TestEnvironment::writeFile(bin + "/xterm", "#!/bin/sh\n" + terminal);
+    TestEnvironment::writeFile(bin + "/working/xterm", "#!/bin/sh\nshift\nexec \"$@\"\n");
+    for (const QString& program : {bin + "/xterm", bin + "/working/xterm"})
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto start = [&](const QString& in) {
+        return app.launcher.start({.name = kName,
+                                   .program = app.program("flasher/flash.exe"),
+                                   .workingDirectory = app.env.programFolder(),
+                                   .terminal = in});
+    };
+
+    QVERIFY(start(bin + "/xterm"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    const StatusUpdate ended = flashing::ToolEnded(app.state, app.ends.first());
+    if (told.isEmpty()) {
+        QCOMPARE(app.ends.first().how, How::Exited);
+        QCOMPARE(app.waitForStarts(1).size(), 1);
+        return;
+    }
+    QCOMPARE(ended.text(), told);
+    QVERIFY(!launch::LookAtDriveCLock().held);
+    QVERIFY2(TestEnvironment::readFile(app.recordPath()).isEmpty(), "no tool started");
+
+    QVERIFY(start(bin + "/working/xterm"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 2, 10000);
+    QCOMPARE(app.ends.last().how, How::Exited);
     QCOMPARE(app.waitForStarts(1).size(), 1);
 }
 

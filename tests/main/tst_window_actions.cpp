@@ -47,6 +47,13 @@ void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 
 const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
 
+// A shell script at the host path, with its run bit.
+void writeScript(const QString& hostPath, const QByteArray& script)
+{
+    TestEnvironment::writeFile(hostPath, "#!/bin/sh\n" + script);
+    QFile::setPermissions(hostPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // The tooltip a control gives when asked for it.
 QString tooltipOf(QWidget* control)
 {
@@ -93,6 +100,8 @@ private slots:
     void failureThenSuccessThroughTheWindow();
     void longFailureFitsTheStatusLine();
     void refusalReasonOnTheStatusLine();
+    void terminalThatCannotOpenIsToldAtOnce();
+    void terminalInTheProgramFolderNeverRuns();
     void filesMissingMode();
     void activationRunsOnce();
     void activationStepsRunWithoutTheFocus();
@@ -398,6 +407,58 @@ void TestWindowActions::refusalReasonOnTheStatusLine()
         QStringLiteral("Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX: DOSBOX, WHICH RUNS DOS PROGRAMS, IS "
                        "NOT INSTALLED!"));
     QCOMPARE(fixture.launcher.started, 0);
+}
+
+// A terminal that fails before its console opens is said at once, its own last words in the
+// line's tooltip as they stand: nothing runs, so nothing is refused as still running, and FLASH!
+// with a terminal that opens starts the tool as ever.
+void TestWindowActions::terminalThatCannotOpenIsToldAtOnce()
+{
+    WindowFixture fixture;
+    const QString terminal = fixture.env.root() + "/bin/x-terminal-emulator";
+    writeScript(terminal, "echo 'Error: <b>no display</b> here' >&2\nexit 1\n");
+    const EnvironmentSetting path("PATH", QFile::encodeName(fixture.env.root() + "/bin") + ":/usr/bin:/bin");
+    const EnvironmentSetting display("DISPLAY", ":99");
+    // Never within the test: the failure is told without waiting for the console.
+    const EnvironmentSetting timeout("QUORLIN_CONSOLE_TIMEOUT_MS", "600000");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    const QString failed = u"Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS TERMINAL "
+                           u"x-terminal-emulator FAILED: EXIT STATUS 1: Error: <b>no display</b> here!"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(form.info->toolTip()), failed, 10000);
+    QVERIFY(form.info->fontMetrics().horizontalAdvance(form.info->text()) <= 445);
+    QVERIFY2(failed.startsWith(form.info->text().chopped(1)), qPrintable(form.info->text()));
+
+    writeScript(terminal, "shift\nexec \"$@\"\n");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+    fixture.waitUntilToolsRead();
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0"));
+}
+
+// A terminal in the program folder, which PATH names by "." or an empty entry, is none of the
+// user's: it never runs, and the tool runs without a window.
+void TestWindowActions::terminalInTheProgramFolderNeverRuns()
+{
+    WindowFixture fixture;
+    const QString ran = fixture.env.root() + "/it ran";
+    for (const char* name : {"x-terminal-emulator", "xterm", "foot"})
+        writeScript(fixture.program(QLatin1String(name)), ": > '" + QFile::encodeName(ran) + "'\n");
+    const EnvironmentSetting path("PATH", ".::" + QFile::encodeName(fixture.env.root() + "/no-programs"));
+    const EnvironmentSetting display("DISPLAY", ":99");
+    const EnvironmentSetting wayland("WAYLAND_DISPLAY", "wayland-0");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+    fixture.waitUntilToolsRead();
+    QVERIFY2(!QFileInfo::exists(ran), "a terminal of the program folder ran");
 }
 
 void TestWindowActions::filesMissingMode()

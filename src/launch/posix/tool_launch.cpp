@@ -1,5 +1,6 @@
 #include "launch/launch_host.h"
 
+#include "base/kept_names.h"
 #include "file_ops/posix/program_lookup.h"
 #include "file_ops/posix/state_file_open.h"
 #include "file_ops/posix/wine_prefix.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
@@ -140,19 +142,31 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     DetachedProgram start{.workingDirectory = command.workingDirectory,
                           .environment = environment.toStringList(),
                           .output = log};
+    StartedProgram started;
     if (log >= 0) {
         start.program = words.takeFirst();
         start.arguments = words;
+        started.what = QStringLiteral("its console");
     } else {
         start.program = command.terminal;
         start.arguments = terminal::Arguments(words);
+        started.what =
+            QStringLiteral("its terminal ") + KeptAsWritten(QFileInfo(command.terminal).fileName());
+        // The terminal's own last words, should it fail to open: in a file of ours, which takes
+        // whatever it writes without ever holding it up, as a pipe nobody reads would.
+        start.errors = started.errors = ::memfd_create("quorlin-terminal-errors", MFD_CLOEXEC);
     }
-    if (Outcome<> started = StartDetached(start); !started) {
+    const Outcome<int> ends = StartDetached(start);
+    if (!ends) {
+        if (started.errors >= 0)
+            ::close(started.errors);
         delete watch;
         if (!runFolder.isEmpty())
             dosbox::Discard(runFolder);
-        return started;
+        return ends.failure();
     }
+    started.ended = *ends;
+    watch->follow(started);
     return {};
 }
 
