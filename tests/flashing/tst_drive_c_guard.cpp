@@ -103,6 +103,13 @@ QList<QJsonObject> journalRecords(const Installation& app)
     return records;
 }
 
+// The journal entries handed to a console that are still in the state folder.
+QStringList entryFiles(const Installation& app)
+{
+    return QDir(app.env.home() + "/.local/state/quorlin")
+        .entryList({"entry-*"}, QDir::AllEntries | QDir::System);
+}
+
 // What makes the state folder one the journal and the tool's log may not go into.
 enum class StateFault { OthersMayWrite, FolderIsALink, LogIsALink, LogIsAFolder, AnotherUsers };
 
@@ -405,6 +412,7 @@ void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
                                    "ITS CONSOLE DID NOT OPEN!"));
 
+    QCOMPARE(entryFiles(app), QStringList());
     TestEnvironment::writeFile(go, "");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(closed), 10000);
     QCOMPARE(TestEnvironment::readFile(closed).trimmed(), QByteArray("126"));
@@ -557,6 +565,15 @@ void TestDriveCGuard::journalRecordsEachStart()
         QCOMPARE(app.waitForStarts(1).size(), 1);
         QCOMPARE(flashing::RunTool(app.state, app.launcher), kStillRunning);
         QCOMPARE(journalRecords(app).size(), 1);
+        // The entry reached the console in a file of the user's, which the console took: its
+        // command line, which every user may read, names nothing of it.
+        const qint64 console = TestEnvironment::parentOf(app.waitForStarts(1).first().pid);
+        const QByteArray commandLine =
+            TestEnvironment::readFile(QStringLiteral("/proc/%1/cmdline").arg(console));
+        QVERIFY2(commandLine.contains("quorlin-console"), commandLine.constData());
+        QVERIFY2(!commandLine.contains(QFile::encodeName(app.env.programFolder())), commandLine.constData());
+        QVERIFY2(!commandLine.contains("\"model\""), commandLine.constData());
+        QCOMPARE(entryFiles(app), QStringList());
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
 

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -116,6 +117,16 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
             words << QStringLiteral("--wine-port") << port;
     }
     const QString run = newRunId();
+    // The journal's entry names the user's folders: it goes to the console in a file of the
+    // user's alone, not on its command line, which every user can read.
+    QString entryFile;
+    if (!command.journalEntry.isEmpty()) {
+        const Outcome<QString> written =
+            fileops::WriteNewStateFile(QStringLiteral("entry-%1.json").arg(run), command.journalEntry);
+        if (!written)
+            return written.failure();
+        entryFile = *written;
+    }
     auto* watch = new ToolWatch(command.name, run, std::move(ended), watchParent);
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();
@@ -131,9 +142,9 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     if (!command.workspaceToken.isEmpty())
         words << QStringLiteral("--manifest") << WorkspaceManifestPath() << QStringLiteral("--expect")
               << command.workspaceToken;
-    if (!command.journalEntry.isEmpty())
+    if (!entryFile.isEmpty())
         words << QStringLiteral("--journal") << *stateFolder + u'/' + kFlashJournalName
-              << QStringLiteral("--entry") << QString::fromUtf8(command.journalEntry);
+              << QStringLiteral("--entry-file") << entryFile;
     words << QStringLiteral("--") << command.program << arguments;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -142,7 +153,7 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     DetachedProgram start{.workingDirectory = command.workingDirectory,
                           .environment = environment.toStringList(),
                           .output = log};
-    StartedProgram started;
+    StartedProgram started{.entryFile = entryFile};
     if (log >= 0) {
         start.program = words.takeFirst();
         start.arguments = words;
@@ -161,6 +172,8 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
         if (started.errors >= 0)
             ::close(started.errors);
         delete watch;
+        if (!entryFile.isEmpty())
+            QFile::remove(entryFile);
         if (!runFolder.isEmpty())
             dosbox::Discard(runFolder);
         return ends.failure();

@@ -249,6 +249,8 @@ void ToolWatch::giveUp(const QString& why)
     if (!hold.take() && LookAtDriveCLock().report.run == m_run)
         return;
     hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
+    if (!m_started.entryFile.isEmpty())
+        QFile::remove(m_started.entryFile);
     finish({m_name, ProgramEnd::How::NotStarted, 0, why});
 }
 

@@ -28,6 +28,9 @@ struct StartedProgram {
     int errors = -1;
     // Its name in a reason: "its terminal xterm", "its console".
     QString what{};
+    // The flash journal's entry of the run, handed to the console in this file, which the console
+    // removes once it has read it; empty: none.
+    QString entryFile{};
 };
 
 // Learns how one tool's run ends. Whether it still runs comes from drive C's lock, which the
