@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -454,14 +455,27 @@ void TestToolWatch::consoleInATerminal()
     const QByteArray console = qgetenv("QUORLIN_CONSOLE");
     const QByteArray title = "FLASH.EXE " + argument + " - Quorlin";
     const QByteArray tool = QFile::encodeName(app.program("flasher/flash.exe"));
-    const QByteArray hold = "QUORLIN_STAND_IN_HOLD=" + QFile::encodeName(release);
+    // The child's words and environment are made before the fork: this process runs threads
+    // (Qt's, the thread checker's, those reaping the consoles of the tests before), and a child
+    // of a threaded process that allocates or takes a lock before its exec, as putenv does, may
+    // wait for ever on one another thread held at the fork.
+    QByteArrayList settings{"QUORLIN_STAND_IN_HOLD=" + QFile::encodeName(release)};
+    for (char** setting = environ; *setting; ++setting)
+        settings << QByteArray(*setting);
+    std::vector<char*> environment;
+    for (QByteArray& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    QByteArrayList words{console, "--title", title, "--wait", "--", tool, "00260000"};
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     QVERIFY(child >= 0);
     if (child == 0) {
-        ::putenv(const_cast<char*>(hold.constData()));
-        ::execl(console.constData(), console.constData(), "--title", title.constData(), "--wait", "--",
-                tool.constData(), "00260000", nullptr);
+        ::execve(argv[0], argv.data(), environment.data());
         ::_exit(127);
     }
     const auto ended = [child] { return ::waitpid(child, nullptr, WNOHANG) == child; };
