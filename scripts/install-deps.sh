@@ -11,7 +11,7 @@ packages=(g++ cmake ninja-build pkgconf qt6-base-dev libqt6svg6 libgl-dev libfon
 if [ "${1:-run}" = test ]; then
     packages+=(clang-format trash-cli xvfb xauth xdotool x11-utils desktop-file-utils xdg-utils appstream lintian dpkg-dev git
                wine wine64 wine32:i386 dosbox gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 gcc-mingw-w64-i686 xterm
-               dbus-daemon at-spi2-core python3-pyatspi qt6-translations-l10n)
+               dbus-daemon at-spi2-core python3-pyatspi qt6-translations-l10n weston qt6-wayland foot)
 fi
 
 missing=()

@@ -19,9 +19,16 @@ namespace flashing {
 
 namespace {
 
-StatusUpdate reported(const Outcome<>& outcome)
+// What a tool's start leaves on the status line: nothing where the tool shows in a window, where
+// what it prints goes where it shows in none, else why it did not start.
+StatusUpdate startReported(const QString& program, const Outcome<QString>& started)
 {
-    return outcome ? StatusUpdate::None() : NotDone(outcome.reason());
+    if (!started)
+        return NotDone(started.reason());
+    if (started->isEmpty())
+        return StatusUpdate::None();
+    return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 RUNS WITHOUT A WINDOW, ITS OUTPUT IN %2")
+                                     .arg(program.section(u'\\', -1).toUpper(), *started));
 }
 
 bool sidesChosen(const FlashChoice& choice)
@@ -108,13 +115,13 @@ StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher
     const WorkspaceManifest& manifest = prepared.layout ? prepared.layout->manifest : **onDisk;
     const QString startAddress = addresstable::LookupAddress(tableText, key);
     // The tool's console starts while the last hashes finish.
-    const Outcome<> started =
+    const Outcome<QString> started =
         StartTool(state, launcher, {kFlashProgram, FlashArguments(startAddress), manifest.layout, manifest});
     if (prepared.layout) {
         if (Outcome<> recorded = record(state, desktop, *prepared.layout); !recorded)
             return NotDone(recorded.reason());
     }
-    return reported(started);
+    return startReported(kFlashProgram, started);
 }
 
 StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher)
@@ -126,7 +133,8 @@ StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher)
     const QString token = launch::WorkspaceToken();
     // The manifest only tells the journal what the workspace holds; RUN! runs on whatever it is.
     const Outcome<std::optional<WorkspaceManifest>> manifest = ReadManifest();
-    return reported(
+    return startReported(
+        kToolProgram,
         StartTool(state, launcher, {kToolProgram, {}, token, manifest ? *manifest : std::nullopt}));
 }
 

@@ -21,7 +21,10 @@ namespace flashing {
 // layout run beside the window's events, with a progress window once they take long. What is
 // at the manifest's place and is no plain file of the user's refuses the flash, saying why. A
 // failed layout leaves the workspace prepared for nothing and starts nothing; it and a failed
-// start give the NOT DONE text of the first failure. Refused while a tool runs on drive C
+// start give the NOT DONE text of the first failure; a tool started without a window to show in
+// (there is no terminal for it) leaves on the line where what it prints goes ("Quorlin: FLASH.EXE
+// RUNS WITHOUT A WINDOW, ITS OUTPUT IN /home/u/.local/state/quorlin/tool-output.log"), a tool
+// started in a window nothing. Refused while a tool runs on drive C
 // (whoever started it) or another window changes the workspace, and when the program folder
 // is no longer the one the window opened. Meanwhile drive C is held, so that no other window
 // changes the workspace before the tool's console has it, and no console starts the tool before
@@ -29,8 +32,8 @@ namespace flashing {
 StatusUpdate Flash(RunState& state, base::Desktop& desktop, launch::ToolLauncher& launcher,
                    const FlashChoice& choice, const QString& tableText);
 
-// "RUN!": starts c:\flasher\flasher.com with no argument, on whatever the workspace holds.
-// Refused as FLASH! is.
+// "RUN!": starts c:\flasher\flasher.com with no argument, on whatever the workspace holds, and
+// tells what FLASH! tells of it. Refused as FLASH! is.
 StatusUpdate RunTool(RunState& state, launch::ToolLauncher& launcher);
 
 // The default workspace's "CREATE!": marks the workspace as not prepared for any selection,

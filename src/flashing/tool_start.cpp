@@ -16,7 +16,7 @@ QStringList FlashArguments(const QString& startAddress)
     return {startAddress};
 }
 
-Outcome<> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolStart& start)
+Outcome<QString> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolStart& start)
 {
     const QString what = QStringLiteral("can't start \"%1\"").arg(start.program);
     if (Outcome<> reachable = fileops::DriveCReachableFor(start.program); !reachable)
@@ -43,7 +43,7 @@ Outcome<> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolS
         return StepFailed(what, started.reason());
     // Only now: a start that failed leaves nothing running.
     state.toolStarted(start.program);
-    return {};
+    return launch::OutputWithoutWindow(command);
 }
 
 } // namespace flashing

@@ -33,8 +33,9 @@ struct ToolStart {
 
 // Starts a workspace program without waiting for it, in the current directory (the program
 // folder), and notes it as running once the launcher has started it; its start and end go to
-// the flash journal. Fails with why ("can't start \"c:\\flasher\\flash.exe\": why!",
-// "flash.exe needs wine32: why!").
-Outcome<> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolStart& start);
+// the flash journal. Where what it prints goes when it shows in no window (see
+// launch::OutputWithoutWindow), empty where it shows in one. Fails with why ("can't start
+// \"c:\\flasher\\flash.exe\": why!", "flash.exe needs wine32: why!").
+Outcome<QString> StartTool(RunState& state, launch::ToolLauncher& launcher, const ToolStart& start);
 
 } // namespace flashing

@@ -51,6 +51,11 @@ Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStri
     return host::PlanStart(windowsProgram, arguments, workingDirectory, kindFrom);
 }
 
+QString OutputWithoutWindow(const HostCommand& command)
+{
+    return command.terminal.isEmpty() && !command.dosBox ? ToolOutputLog() : QString();
+}
+
 QString DescribeCommand(const QString& windowsProgram, const QStringList& arguments, const QString& kindFrom)
 {
     return host::JoinedWords(windowsProgram, arguments, windowsQuoted)

@@ -40,4 +40,9 @@ QString DescribeCommand(const QString& windowsProgram, const QStringList& argume
 // Where what a tool prints goes when there is no terminal window to show it in.
 QString ToolOutputLog();
 
+// Where what the tool of a planned command prints goes when it shows in no window, there being no
+// terminal for it: ToolOutputLog(). Empty where it shows in a window (its terminal's, DOSBox's,
+// or on Windows a console of its own).
+QString OutputWithoutWindow(const HostCommand& command);
+
 } // namespace launch

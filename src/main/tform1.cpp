@@ -10,6 +10,7 @@
 #include "catalogue/selection.h"
 #include "file_ops/file_ops.h"
 #include "flashing/flashing.h"
+#include "main/plain_tooltip.h"
 #include "main/status_fit.h"
 #include "main/web_address.h"
 #include "main/window_fonts.h"
@@ -248,9 +249,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (m_choiceHeld && m_state.busy() && isChoiceInput(watched, event))
         return true;
     if (watched == Office97Button1 && event->type() == QEvent::ToolTip)
-        Office97Button1->setToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText()));
+        Office97Button1->setToolTip(PlainToolTip(flashing::FlashCommandTooltip(flashChoice(), tableText())));
     else if (watched == Office97Button4 && event->type() == QEvent::ToolTip)
-        Office97Button4->setToolTip(flashing::RunCommandTooltip());
+        Office97Button4->setToolTip(PlainToolTip(flashing::RunCommandTooltip()));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -369,7 +370,7 @@ void TForm1::reportOutcome(const StatusUpdate& update)
     const QString shown = FittedStatus(text, info->fontMetrics(), info->contentsRect().width());
     const bool unchanged = info->text() == shown;
     info->setText(shown);
-    info->setToolTip(shown == text ? QString() : text);
+    info->setToolTip(shown == text ? QString() : PlainToolTip(text));
     // Each message is news, even one that reads as the line did: screen readers are told of
     // it. The label tells them itself when its text changes.
     if (unchanged)

@@ -103,6 +103,13 @@ QList<QJsonObject> journalRecords(const Installation& app)
     return records;
 }
 
+// The journal entries handed to a console that are still in the state folder.
+QStringList entryFiles(const Installation& app)
+{
+    return QDir(app.env.home() + "/.local/state/quorlin")
+        .entryList({"entry-*"}, QDir::AllEntries | QDir::System);
+}
+
 // What makes the state folder one the journal and the tool's log may not go into.
 enum class StateFault {
     OthersMayWrite,
@@ -246,7 +253,7 @@ void TestDriveCGuard::otherWindowRefusedWhileToolRuns()
     Installation app;
     HeldTool held(app.env);
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
     const QStringList nkBefore = app.tree("nk_files");
@@ -270,14 +277,14 @@ void TestDriveCGuard::otherWindowsLayoutIsNotSkipped()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     app.waitUntilToolsRead();
-    QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), QStringLiteral("(none)"));
+    QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), StartedWithoutWindow().text());
     QCOMPARE(app.waitForStarts(2).size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
     QVERIFY(app.tree("nk_files").contains("8890-510.fls"));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("flasher/flasher.cfg"), app.programFile("cfg/3210.cfg"));
     QCOMPARE(app.waitForStarts(3).value(2), app.flashStart({"00260000"}));
@@ -294,7 +301,7 @@ void TestDriveCGuard::workspaceBeingChangedInAnotherWindow()
     QVERIFY(!QFileInfo::exists(app.driveC("nk_files")));
 
     changing.release();
-    QCOMPARE(clickInOtherWindow({"flash", "3210", "5.31"}), QStringLiteral("(none)"));
+    QCOMPARE(clickInOtherWindow({"flash", "3210", "5.31"}), StartedWithoutWindow().text());
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().toolRuns, 10000);
 }
@@ -312,7 +319,7 @@ void TestDriveCGuard::restartedWindowSeesTheRunningTool()
         RunState firstState;
         QCOMPARE(
             flashing::Flash(firstState, firstRun, firstLauncher, k3210, addresstable::DefaultTableText()),
-            StatusUpdate::None());
+            StartedWithoutWindow());
         held.startsDone();
         QCOMPARE(app.waitForStarts(1).size(), 1);
     }
@@ -332,7 +339,7 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
     Installation app;
     HeldTool held(app.env);
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -352,7 +359,7 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
              StatusUpdate::Passing("Quorlin: FLASH.EXE ENDED, EXIT STATUS UNKNOWN"));
     QCOMPARE(
         flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
-        StatusUpdate::None());
+        StartedWithoutWindow());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -365,7 +372,7 @@ void TestDriveCGuard::toolRunningPastTheConsoleTimeout()
     Installation app;
     HeldTool held(app.env, "5");
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
 
@@ -412,6 +419,7 @@ void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
              StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
                                    "ITS CONSOLE DID NOT OPEN!"));
 
+    QCOMPARE(entryFiles(app), QStringList());
     TestEnvironment::writeFile(go, "");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(closed), 10000);
     QCOMPARE(TestEnvironment::readFile(closed).trimmed(), QByteArray("126"));
@@ -432,7 +440,7 @@ void TestDriveCGuard::noReportSocket()
     const auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
     HeldTool held(app.env, "3");
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kStillRunning);
@@ -443,7 +451,7 @@ void TestDriveCGuard::noReportSocket()
     QCOMPARE(app.ends.first().code, 3);
     QCOMPARE(
         flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
-        StatusUpdate::None());
+        StartedWithoutWindow());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -452,11 +460,11 @@ void TestDriveCGuard::workspaceDeletedByHandIsLaidOutAgain()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     app.waitUntilToolsRead();
     std::filesystem::remove_all(QFile::encodeName(app.driveC("flasher")).toStdString());
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     QCOMPARE(app.tree("flasher"), QStringList({"alias.id", "flash.exe", "flasher.cfg", "flasher.com"}));
     QCOMPARE(app.waitForStarts(2).value(1), app.flashStart({"00260000"}));
 }
@@ -467,7 +475,7 @@ void TestDriveCGuard::workspaceChangedBeforeTheConsoleStarts()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     app.waitUntilToolsRead();
     const QString staleToken = launch::WorkspaceToken();
     QCOMPARE(clickInOtherWindow({"default"}), QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
@@ -523,16 +531,16 @@ void TestDriveCGuard::compactManifestStartsTheTool()
 {
     Installation app;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     app.waitUntilToolsRead();
     const QString manifest = launch::WorkspaceManifestPath();
     const QJsonDocument laidOut = QJsonDocument::fromJson(TestEnvironment::readFile(manifest));
     QVERIFY(laidOut.isObject());
     TestEnvironment::writeFile(manifest, laidOut.toJson(QJsonDocument::Compact));
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, table), StartedWithoutWindow());
     app.waitUntilToolsRead();
-    QCOMPARE(flashing::RunTool(app.state, app.launcher), StatusUpdate::None());
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), StartedWithoutWindow(QStringLiteral("flasher.com")));
     QCOMPARE(app.waitForStarts(3).size(), 3);
     app.waitUntilToolsRead();
     QVERIFY2(app.env.trashedFrom(app.driveC("nk_files")).isEmpty(), "the compact manifest proved the layout");
@@ -558,11 +566,21 @@ void TestDriveCGuard::journalRecordsEachStart()
         FlashChoice choice = choiceOf("3210", "5.31", kNormal, true);
         choice.loaderSelected = {false, false, false, true, false, false, false};
         choice.boot1Selected = false;
-        QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StatusUpdate::None());
+        QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table),
+                 StartedWithoutWindow());
         held.startsDone();
         QCOMPARE(app.waitForStarts(1).size(), 1);
         QCOMPARE(flashing::RunTool(app.state, app.launcher), kStillRunning);
         QCOMPARE(journalRecords(app).size(), 1);
+        // The entry reached the console in a file of the user's, which the console took: its
+        // command line, which every user may read, names nothing of it.
+        const qint64 console = TestEnvironment::parentOf(app.waitForStarts(1).first().pid);
+        const QByteArray commandLine =
+            TestEnvironment::readFile(QStringLiteral("/proc/%1/cmdline").arg(console));
+        QVERIFY2(commandLine.contains("quorlin-console"), commandLine.constData());
+        QVERIFY2(!commandLine.contains(QFile::encodeName(app.env.programFolder())), commandLine.constData());
+        QVERIFY2(!commandLine.contains("\"model\""), commandLine.constData());
+        QCOMPARE(entryFiles(app), QStringList());
     }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
 
@@ -680,7 +698,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
     // Mended, the next start goes: the failed one left no tool noted as running.
     std::filesystem::remove_all(QFile::encodeName(state).toStdString());
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(QFileInfo(state).permissions() & 0x0077, QFile::Permissions());
 }
@@ -697,12 +715,15 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused_data()
     const QString lockRefused = u"Quorlin: NOT DONE! CAN'T USE THE LOCK OF DRIVE C: "_s;
     const QString runRefused = u"ended: Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": "_s;
     const QString flashRefused = u"ended: Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "_s;
+    // What the start said of the tool, which runs without a window.
+    const QString flashStarted = u"<flash.exe started>"_s;
+    const QString runStarted = u"<flasher.com started>"_s;
 
     QTest::newRow("drive C's lock a FIFO, FLASH!") << SharedFile::DriveCLock << InTheWay::Fifo << flash
                                                    << QStringList{lockRefused + "IT IS NO PLAIN FILE!"};
     QTest::newRow("drive C's lock a FIFO, RUN!")
         << SharedFile::DriveCLock << InTheWay::Fifo << runWatched
-        << QStringList{"(none)", runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT IS NO PLAIN FILE!"};
+        << QStringList{runStarted, runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT IS NO PLAIN FILE!"};
     QTest::newRow("drive C's lock a socket, FLASH!") << SharedFile::DriveCLock << InTheWay::Socket << flash
                                                      << QStringList{lockRefused + "IT IS NO PLAIN FILE!"};
     QTest::newRow("drive C's lock another user's, FLASH!")
@@ -710,14 +731,15 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused_data()
         << QStringList{lockRefused + "IT BELONGS TO ANOTHER USER!"};
     QTest::newRow("drive C's lock another user's, RUN!")
         << SharedFile::DriveCLock << InTheWay::AnotherUsersFile << runWatched
-        << QStringList{"(none)",
+        << QStringList{runStarted,
                        runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT BELONGS TO ANOTHER USER!"};
     QTest::newRow("the journal a FIFO, FLASH!")
         << SharedFile::Journal << InTheWay::Fifo << flashWatched
-        << QStringList{"(none)", flashRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
+        << QStringList{flashStarted,
+                       flashRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
     QTest::newRow("the journal a folder, RUN!")
         << SharedFile::Journal << InTheWay::Folder << runWatched
-        << QStringList{"(none)", runRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
+        << QStringList{runStarted, runRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
     QTest::newRow("the tool's log a FIFO, FLASH!")
         << SharedFile::ToolLog << InTheWay::Fifo << flash
         << QStringList{"Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS LOG CAN'T BE WRITTEN: "
@@ -748,6 +770,8 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused()
         qScopeGuard([&path] { std::filesystem::remove_all(QFile::encodeName(path).toStdString()); });
 
     said.replaceInStrings(u"<PATH>"_s, path.toUpper());
+    for (const QString& program : {u"flash.exe"_s, u"flasher.com"_s})
+        said.replaceInStrings(u'<' + program + u" started>"_s, StartedWithoutWindow(program).text());
     QCOMPARE(click(app, words), said);
     QVERIFY2(TestEnvironment::readFile(app.recordPath()).isEmpty(), "no tool started");
     QVERIFY(!launch::LookAtDriveCLock().held);
@@ -783,7 +807,7 @@ void TestDriveCGuard::lockFileGoneWhileToolRuns()
     Installation app;
     HeldTool held(app.env, "6");
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     held.startsDone();
     const QList<StandInStart> starts = app.waitForStarts(1);
     QCOMPARE(starts.size(), 1);
@@ -807,7 +831,7 @@ void TestDriveCGuard::lockFileGoneWhileToolRuns()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(app.ends.first().how, how);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().held, 10000);
-    QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), QStringLiteral("(none)"));
+    QCOMPARE(clickInOtherWindow({"flash", "8890", "5.10"}), StartedWithoutWindow().text());
     QCOMPARE(app.waitForStarts(2).size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!launch::LookAtDriveCLock().held, 10000);
 }
@@ -818,12 +842,13 @@ void TestDriveCGuard::fileSystemThatCannotLock_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("said");
     const QString why = u"DRIVE C'S FILE SYSTEM CANNOT LOCK FILES!"_s;
+    const QString runStarted = u"<flasher.com started>"_s;
     for (const QByteArray& error : {QByteArray("ENOLCK"), QByteArray("EOPNOTSUPP")}) {
         QTest::addRow("%s, FLASH!", error.constData())
             << error << QStringList{"flash", "3210", "5.31"} << QStringList{"Quorlin: NOT DONE! " + why};
         QTest::addRow("%s, RUN!", error.constData())
             << error << QStringList{"run", "--watch"}
-            << QStringList{"(none)",
+            << QStringList{runStarted,
                            "ended: Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": " + why};
     }
 }
@@ -841,6 +866,8 @@ void TestDriveCGuard::fileSystemThatCannotLock()
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher).text(),
              QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
     const QStringList flasherBefore = app.tree("flasher");
+    for (const QString& program : {u"flash.exe"_s, u"flasher.com"_s})
+        said.replaceInStrings(u'<' + program + u" started>"_s, StartedWithoutWindow(program).text());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", QStringLiteral(QUORLIN_NO_FILE_LOCKS));
     environment.insert("QUORLIN_TEST_FLOCK_ERROR", QString::fromLatin1(error));

@@ -227,7 +227,7 @@ void TestFlashing::firstFlashLaysOutTheWorkspace()
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
                              addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -264,7 +264,7 @@ void TestFlashing::loaderByButton()
         choice.loaderSelected[std::size_t(button)] = true;
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.workspaceFile("nk_files/boot.bin"), app.programFile("cfg/b1.bin"));
     if (expectedSource.isEmpty())
         QVERIFY(!app.tree("nk_files").contains("f_loader.bin"));
@@ -291,11 +291,11 @@ void TestFlashing::sameSelectionOnlyStartsAgain()
     for (int button : loaders)
         choice.loaderSelected[std::size_t(button)] = true;
     const QString table = addresstable::DefaultTableText();
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StartedWithoutWindow());
     app.waitUntilToolsRead();
     const QByteArray loader = app.workspaceFile("nk_files/f_loader.bin");
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StatusUpdate::None());
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, table), StartedWithoutWindow());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), loader);
@@ -328,12 +328,12 @@ void TestFlashing::otherLoaderOrBootLaysOutAgain()
     Installation app;
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     app.waitUntilToolsRead();
 
     QCOMPARE(
         flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("3210", "5.31", loader, boot1), table),
-        StatusUpdate::None());
+        StartedWithoutWindow());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/f_loader.bin"), app.programFile(loaderSource));
@@ -390,7 +390,7 @@ void TestFlashing::changedWorkspaceLaysOutAgain_data()
     QTest::newRow("another selection") << Between{[](Installation& app) {
         QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher,
                                  choiceOf("8890", "5.10", kNormal, true), addresstable::DefaultTableText()),
-                 StatusUpdate::None());
+                 StartedWithoutWindow());
     }};
 }
 
@@ -402,7 +402,7 @@ void TestFlashing::changedWorkspaceLaysOutAgain()
     Installation app;
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     app.waitUntilToolsRead();
     between.happen(app);
     if (QTest::currentTestFailed())
@@ -412,7 +412,7 @@ void TestFlashing::changedWorkspaceLaysOutAgain()
     const qsizetype startsBefore = app.launcher.starts.size();
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -431,7 +431,7 @@ void TestFlashing::oldWorkspaceGoesToTheTrash()
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
                              addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
 
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
@@ -475,7 +475,7 @@ void TestFlashing::startAddressFromTheMemoLines()
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choiceOf(model, version, kNormal, true),
                              table.join(u'\n')),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart(expectedArguments)});
 }
 
@@ -677,7 +677,7 @@ void TestFlashing::failedLayoutStartsNothing()
     fault.mend(app);
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
@@ -696,7 +696,7 @@ void TestFlashing::linkedWorkspaceFolderGoesAsTheLink()
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
                              addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QVERIFY(!QFileInfo(app.driveC("flasher")).isSymLink());
     QCOMPARE(app.tree("flasher"), kFlashLayoutFlasher);
     QCOMPARE(TestEnvironment::tree(elsewhere), QStringList{"alias.id"});
@@ -748,7 +748,7 @@ void TestFlashing::runToolStartsFlasherCom()
         StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASHER.COM\": IT IS MISSING!"));
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kCreatedDefault);
-    QCOMPARE(flashing::RunTool(app.state, app.launcher), StatusUpdate::None());
+    QCOMPARE(flashing::RunTool(app.state, app.launcher), StartedWithoutWindow(QStringLiteral("flasher.com")));
 
     QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
     const StandInStart expected{"flasher.com", 0, {}, app.programFolderAsSeen()};
@@ -777,7 +777,7 @@ void TestFlashing::oneToolAtATime()
     HeldTool held(app.env, "3");
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     held.startsDone();
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QCOMPARE(app.state.runningTool(), QStringLiteral("c:\\flasher\\flash.exe"));
@@ -799,7 +799,7 @@ void TestFlashing::oneToolAtATime()
     QCOMPARE(app.state.runningTool(), QString());
     QCOMPARE(
         flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("8890", "5.10", kNormal, true), table),
-        StatusUpdate::None());
+        StartedWithoutWindow());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
 
@@ -839,7 +839,7 @@ void TestFlashing::defaultWorkspace()
     Installation app;
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2,
                              addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     app.waitUntilToolsRead();
 
     QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher), kCreatedDefault);
@@ -951,7 +951,7 @@ void TestFlashing::tooltipShowsTheCommand()
     QCOMPARE(command(), expected);
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choiceOf("3210", "5.31", kNormal, true),
                              addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(command(), expected);
 }
 
@@ -989,7 +989,7 @@ void TestFlashing::cancelledCopyLeavesNoPartialFile()
     // Unprepared, the workspace is laid out whole by the next flash.
     app.desktop.callOffAfterBytes.reset();
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.tree("nk_files"), kFlashLayoutNk);
     QCOMPARE(app.workspaceFile("nk_files/3210-531.fls"), app.programFile("flashe/3210-531.fls"));
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
@@ -1012,7 +1012,7 @@ void TestFlashing::longWorkKeepsTheEventsGoing()
     const QString table = addresstable::DefaultTableText();
     if (laidOutBefore) {
         QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-                 StatusUpdate::None());
+                 StartedWithoutWindow());
         app.waitUntilToolsRead();
     }
     const qsizetype startsBefore = app.launcher.starts.size();
@@ -1030,7 +1030,7 @@ void TestFlashing::longWorkKeepsTheEventsGoing()
     ticks.start(0);
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     ticks.stop();
     QVERIFY(firedWhileBusy > 0);
     const StatusUpdate busy = StatusUpdate::Passing("Quorlin: NOT DONE! A COPY IS STILL RUNNING!");
@@ -1050,7 +1050,7 @@ void TestFlashing::proofCancelledStartsNothing()
     Installation app;
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     app.waitUntilToolsRead();
     const qsizetype startsBefore = app.launcher.starts.size();
     WindowAwaitingDesktop awaiting;
@@ -1073,7 +1073,7 @@ void TestFlashing::proofCancelledStartsNothing()
     QVERIFY(!app.state.busy());
 
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QVERIFY(app.env.trashedFrom(app.driveC("nk_files")).isEmpty());
     QCOMPARE(app.waitForStarts(2).size(), 2);
 }
@@ -1114,7 +1114,7 @@ void TestFlashing::unusableManifestRefusesTheFlash()
     Installation app;
     const QString table = addresstable::DefaultTableText();
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     app.waitUntilToolsRead();
     const QString manifest = launch::WorkspaceManifestPath();
     QVERIFY(QFile::rename(manifest, manifest + ".old"));
@@ -1153,7 +1153,7 @@ void TestFlashing::unusableManifestRefusesTheFlash()
 
     QVERIFY(QFile::remove(manifest) || QDir().rmdir(manifest));
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.env.trashedFrom(app.driveC("nk_files")).size(), 1);
     QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.waitForStarts(2).size(), 2);
@@ -1211,7 +1211,7 @@ void TestFlashing::imageNamedInAnotherCodePageFlashes()
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher,
                              choiceOf(selection.model, selection.version, kNormal, true),
                              addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.tree("nk_files"), (QStringList{"3310-\u00e91a.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(app.workspaceFile("nk_files/3310-\u00e91a.fls"), QByteArray("latin-1 image"));
     QCOMPARE(app.waitForStarts(1).size(), 1);

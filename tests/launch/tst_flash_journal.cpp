@@ -155,7 +155,7 @@ void TestFlashJournal::startKeepsTheBytesOfItsNames()
 
     const flashing::FlashChoice choice{u"3210"_s, u"\x1b.[2"_s, {true}, true};
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, choice, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.waitForStarts(1).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
 

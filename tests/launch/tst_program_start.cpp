@@ -181,6 +181,10 @@ class TestProgramStart : public QObject {
 private slots:
     void plan_data();
     void plan();
+    void terminalForTheDisplay_data();
+    void terminalForTheDisplay();
+    void programsFromAbsolutePathFoldersOnly_data();
+    void programsFromAbsolutePathFoldersOnly();
     void dosArgument_data();
     void dosArgument();
     void prefixAbilities_data();
@@ -299,6 +303,102 @@ void TestProgramStart::plan()
         QCOMPARE(command->dosBox->workingFolder, env.programFolder());
         QCOMPARE(command->dosBox->toolName, program.section(u'\\', -1).toUpper());
     }
+}
+
+// The terminal is one that opens on the display there is: without X, neither xterm nor an
+// x-terminal-emulator that leads to it (as Debian's alternatives do); a terminal that speaks
+// Wayland instead, in their order, or none, and the tool runs without a window.
+void TestProgramStart::terminalForTheDisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QStringList>("terminals");
+    QTest::addColumn<QString>("alternative"); // what x-terminal-emulator leads to; empty: itself
+    QTest::addColumn<QString>("expected");    // empty: none
+
+    const QStringList all{"x-terminal-emulator", "xterm", "foot", "alacritty", "konsole"};
+    QTest::newRow("X: x-terminal-emulator")
+        << u":99"_s << u""_s << all << u""_s << u"<x-terminal-emulator>"_s;
+    QTest::newRow("X: xterm without x-terminal-emulator")
+        << u":99"_s << u""_s << QStringList{"xterm", "foot"} << u""_s << u"<xterm>"_s;
+    QTest::newRow("X and Wayland, only a Wayland terminal")
+        << u":99"_s << u"wayland-0"_s << QStringList{"konsole"} << u""_s << u"<konsole>"_s;
+    QTest::newRow("Wayland alone: xterm is none")
+        << u""_s << u"wayland-0"_s << QStringList{"xterm"} << u""_s << u""_s;
+    QTest::newRow("Wayland alone: x-terminal-emulator leading to xterm is none")
+        << u""_s << u"wayland-0"_s << QStringList{"xterm", "alacritty"} << u"xterm"_s << u"<alacritty>"_s;
+    QTest::newRow("Wayland alone: x-terminal-emulator leading to foot")
+        << u""_s << u"wayland-0"_s << QStringList{"foot", "alacritty"} << u"foot"_s
+        << u"<x-terminal-emulator>"_s;
+    QTest::newRow("Wayland alone: foot first")
+        << u""_s << u"wayland-0"_s << QStringList{"konsole", "alacritty", "foot", "xterm"} << u""_s
+        << u"<foot>"_s;
+    QTest::newRow("Wayland alone: alacritty before konsole")
+        << u""_s << u"wayland-0"_s << QStringList{"konsole", "alacritty"} << u""_s << u"<alacritty>"_s;
+    QTest::newRow("no display") << u""_s << u""_s << all << u""_s << u""_s;
+}
+
+void TestProgramStart::terminalForTheDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QStringList, terminals);
+    QFETCH(QString, alternative);
+    QFETCH(QString, expected);
+    TestEnvironment env;
+    const FakeHost host(env, terminals, WineLayout::Debian, display, waylandDisplay);
+    if (!alternative.isEmpty()) {
+        // As the alternatives system lays it out: a link to a link to the terminal.
+        const QString chosen = env.root() + "/etc/alternatives/x-terminal-emulator";
+        QDir().mkpath(env.root() + "/etc/alternatives");
+        QVERIFY(QFile::link(host.expand("<" + alternative + ">", kFlashExe), chosen));
+        QVERIFY(QFile::link(chosen, host.expand(u"<x-terminal-emulator>"_s, kFlashExe)));
+    }
+    writeProgram(env.driveC() + "/flasher/flash.exe", kScript, true);
+
+    const Outcome<HostCommand> command = PlanProgramStart(kFlashExe, {}, env.programFolder());
+    QVERIFY2(command, qPrintable(command.reason()));
+    QCOMPARE(command->terminal, expected.isEmpty() ? QString() : host.expand(expected, kFlashExe));
+}
+
+// Programs are looked up in PATH's absolute folders alone: one of the name in the current
+// folder (the program folder, which others may have filled), named by ".", an empty entry or a
+// relative one, is never taken for the terminal, wine or DOSBox.
+void TestProgramStart::programsFromAbsolutePathFoldersOnly_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QStringList>("installed"); // in the absolute folder after the others
+    QTest::addColumn<QString>("expected");      // the terminal, or why it is refused
+    QTest::newRow("terminal") << kScript << QStringList{} << u""_s;
+    QTest::newRow("terminal further on") << kScript << QStringList{"xterm"} << u"<xterm>"_s;
+    QTest::newRow("wine") << kWindows64 << QStringList{} << u"flash.exe needs wine: Wine is not installed"_s;
+    QTest::newRow("dosbox") << kDosCom << QStringList{}
+                            << u"flash.exe needs dosbox: DOSBox, which runs DOS programs, is not installed"_s;
+}
+
+void TestProgramStart::programsFromAbsolutePathFoldersOnly()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    TestEnvironment env;
+    const FakeHost host(env, installed, WineLayout::Debian, ":99");
+    const QString here = env.programFolder();
+    for (const QString& folder : {here, here + "/bin"}) {
+        for (const char* name : {"x-terminal-emulator", "xterm", "wine", "dosbox"})
+            writeProgram(folder + u'/' + QLatin1String(name), "#!/bin/sh\nexit 1\n", true);
+    }
+    QVERIFY(QDir::setCurrent(here));
+    qputenv("PATH", ".::bin:" + qgetenv("PATH"));
+    writeProgram(env.driveC() + "/flasher/flash.exe", program, program == kScript);
+
+    const Outcome<HostCommand> command = PlanProgramStart(kFlashExe, {}, here);
+    if (program != kScript) {
+        QCOMPARE(command.reason(), expected);
+        return;
+    }
+    QVERIFY2(command, qPrintable(command.reason()));
+    QCOMPARE(command->terminal, expected.isEmpty() ? QString() : host.expand(expected, kFlashExe));
 }
 
 // A DOS command line is read by DOS itself: an argument is passed as it stands only where no
@@ -590,8 +690,9 @@ void TestProgramStart::description_data()
 
     const QStringList address{"00260000"};
     const QString noWindow =
-        "\nwithout a window, since there is no terminal program (x-terminal-emulator, xterm) "
-        "or no display: it cannot be answered, and what it prints goes to <log>";
+        "\nwithout a window, since there is no terminal program for the display (on X "
+        "x-terminal-emulator or xterm, on Wayland foot, alacritty or konsole) or no display: it cannot be "
+        "answered, and what it prints goes to <log>";
     QTest::newRow("itself") << kScript << QByteArray() << u""_s << address
                             << u"c:\\flasher\\flash.exe 00260000\nruns here as: <program> 00260000"_s
             + noWindow;

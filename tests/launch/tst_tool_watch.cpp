@@ -1,5 +1,7 @@
+#include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
+#include "launch/drive_c_lock.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/program_start.h"
 
@@ -7,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -48,9 +52,13 @@ private slots:
     void consoleRunsApartAndIsReaped();
     void terminalGetsSeparateWords();
     void startThatCannotRunFailsAndTheNextRuns();
+    void terminalThatEndsFirst_data();
+    void terminalThatEndsFirst();
+    void toolHoldsOnlyItsHandles();
     void consoleSettingsReachTheTool();
     void dosToolEnd_data();
     void dosToolEnd();
+    void consoleInATerminal_data();
     void consoleInATerminal();
 };
 
@@ -226,6 +234,110 @@ void TestToolWatch::startThatCannotRunFailsAndTheNextRuns()
     QCOMPARE(app.waitForStarts(1).size(), 1);
 }
 
+// A terminal that fails before its console has reported did not start the tool, which is told
+// at once, with the terminal's last words, and leaves drive C free for the next start. One that
+// ends with status 0 has handed the console to a server of its own: it is waited for.
+void TestToolWatch::terminalThatEndsFirst_data()
+{
+    QTest::addColumn<QByteArray>("terminal"); // what the terminal does before it ends
+    QTest::addColumn<QString>("told");        // the status line's words of it; empty: the tool ran
+    const QString cannotStart = u"Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "_s;
+    QTest::newRow("exit status 1, its complaint on its errors")
+        << QByteArray("echo 'xterm: Xt error: Can'\\''t open display: <b>:99</b>' >&2\nexit 1\n")
+        << cannotStart
+            + "ITS TERMINAL xterm FAILED: EXIT STATUS 1: xterm: Xt error: Can't open display: <b>:99</b>!";
+    QTest::newRow("many lines of complaint: the last three")
+        << QByteArray("for n in 1 2 3 4 5 6; do echo \"line $n\" >&2; done\necho >&2\nexit 3\n")
+        << cannotStart + "ITS TERMINAL xterm FAILED: EXIT STATUS 3: line 4 / line 5 / line 6!";
+    QTest::newRow("killed, without a word")
+        << QByteArray("kill -KILL $$\n") << cannotStart + "ITS TERMINAL xterm FAILED: SIGNAL 9!";
+    QTest::newRow("status 0, the console opened after it")
+        << QByteArray("shift\n(sleep 0.5; exec \"$@\") &\nexit 0\n") << u""_s;
+}
+
+void TestToolWatch::terminalThatEndsFirst()
+{
+    QFETCH(QByteArray, terminal);
+    QFETCH(QString, told);
+    // Never within the test: what is told is told without waiting for the console.
+    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "600000");
+    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    Installation app;
+    const QString bin = app.env.root() + "/bin";
+    TestEnvironment::writeFile(bin + "/xterm", "#!/bin/sh\n" + terminal);
+    TestEnvironment::writeFile(bin + "/working/xterm", "#!/bin/sh\nshift\nexec \"$@\"\n");
+    for (const QString& program : {bin + "/xterm", bin + "/working/xterm"})
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto start = [&](const QString& in) {
+        return app.launcher.start({.name = kName,
+                                   .program = app.program("flasher/flash.exe"),
+                                   .workingDirectory = app.env.programFolder(),
+                                   .terminal = in});
+    };
+
+    QVERIFY(start(bin + "/xterm"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    const StatusUpdate ended = flashing::ToolEnded(app.state, app.ends.first());
+    if (told.isEmpty()) {
+        QCOMPARE(app.ends.first().how, How::Exited);
+        QCOMPARE(app.waitForStarts(1).size(), 1);
+        return;
+    }
+    QCOMPARE(ended.text(), told);
+    QVERIFY(!launch::LookAtDriveCLock().held);
+    QVERIFY2(TestEnvironment::readFile(app.recordPath()).isEmpty(), "no tool started");
+
+    QVERIFY(start(bin + "/working/xterm"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 2, 10000);
+    QCOMPARE(app.ends.last().how, How::Exited);
+    QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+// The tool holds the standard handles and the tool-run lock, and nothing else: not a handle the
+// window inherited itself (opened here without close-on-exec), nor one its terminal left open.
+void TestToolWatch::toolHoldsOnlyItsHandles()
+{
+    Installation app;
+    const QString windowsOwn = app.env.root() + "/the window's own";
+    const QString terminalsOwn = app.env.root() + "/the terminal's own";
+    const QString screen = app.env.root() + "/screen";
+    const QString xterm = app.env.root() + "/bin/xterm";
+    TestEnvironment::writeFile(windowsOwn, "");
+    TestEnvironment::writeFile(terminalsOwn, "");
+    TestEnvironment::writeFile(
+        xterm, "#!/bin/sh\nshift\nexec 7<\"$QUORLIN_TEST_OWN\"\nexec \"$@\" > \"$QUORLIN_TEST_SCREEN\"\n");
+    QFile::setPermissions(xterm, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("QUORLIN_TEST_OWN", QFile::encodeName(terminalsOwn));
+    qputenv("QUORLIN_TEST_SCREEN", QFile::encodeName(screen));
+    const int inherited = ::open(QFile::encodeName(windowsOwn).constData(), O_RDONLY);
+    QVERIFY(inherited >= 0);
+    const auto cleanUp = qScopeGuard([inherited] {
+        ::close(inherited);
+        qunsetenv("QUORLIN_TEST_OWN");
+        qunsetenv("QUORLIN_TEST_SCREEN");
+    });
+
+    // The tool lists its own handles: ls, which holds one more, on what it lists.
+    QVERIFY(app.launcher.start({.name = kName,
+                                .program = "/bin/ls",
+                                .arguments = {"-l", "/proc/self/fd"},
+                                .workingDirectory = app.env.programFolder(),
+                                .terminal = xterm}));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::Exited);
+    QStringList held;
+    for (const QByteArray& line : TestEnvironment::readFile(screen).split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const qsizetype arrow = words.indexOf("->");
+        if (arrow < 1 || words[arrow - 1].toInt() <= STDERR_FILENO)
+            continue;
+        const QString target = QString::fromLocal8Bit(words.mid(arrow + 1).join(' '));
+        if (!target.endsWith(u"/fd"))
+            held << target;
+    }
+    QCOMPARE(held, QStringList{QFileInfo(launch::ToolRunLockFolder()).canonicalFilePath()});
+}
+
 // What the command sets for the tool reaches it: its own environment (WINEDEBUG=-all) and the
 // note of a first start, printed first; the log of a run without a window grows with each start.
 void TestToolWatch::consoleSettingsReachTheTool()
@@ -315,40 +427,72 @@ void TestToolWatch::dosToolEnd()
     QCOMPARE(app.tree("flasher"), QStringList{"flasher.com"});
 }
 
-// In a terminal the console titles its window with the tool and its argument (a control
-// character in it cannot reach the terminal as a command of its own), and keys typed while
-// the tool ran are not taken for the Enter it asks for afterwards.
+// In a terminal the console titles its window with the tool and its argument in printable ASCII
+// alone, so that nothing of the title reaches the terminal as a command of its own (a control
+// character, or a byte 0x80-0x9F, which a terminal reading 8-bit controls takes for one, as in
+// the UTF-8 of any character beyond ASCII); the tool's words, its end and the question follow.
+// Keys typed while the tool ran are not taken for the Enter it asks for afterwards.
+void TestToolWatch::consoleInATerminal_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("an escape sequence and a bell")
+        << QByteArray("0026\x1b]0;x\x07") << QByteArray("0026?]0;x?");
+    QTest::newRow("8-bit string terminator") << QByteArray("0026\x9c;x") << QByteArray("0026?;x");
+    QTest::newRow("8-bit control sequence") << QByteArray("0026\x9b"
+                                                          "2J")
+                                            << QByteArray("0026?2J");
+    QTest::newRow("beyond ASCII, in UTF-8") << QByteArray("0026\xe2\x82\xac") << QByteArray("0026???");
+    QTest::newRow("delete") << QByteArray("0026\x7f") << QByteArray("0026?");
+}
+
 void TestToolWatch::consoleInATerminal()
 {
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, shown);
     Installation app;
     const QString release = app.env.root() + "/release";
     const QByteArray console = qgetenv("QUORLIN_CONSOLE");
+    const QByteArray title = "FLASH.EXE " + argument + " - Quorlin";
     const QByteArray tool = QFile::encodeName(app.program("flasher/flash.exe"));
-    const QByteArray hold = "QUORLIN_STAND_IN_HOLD=" + QFile::encodeName(release);
+    // The child's words and environment are made before the fork: this process runs threads
+    // (Qt's, the thread checker's, those reaping the consoles of the tests before), and a child
+    // of a threaded process that allocates or takes a lock before its exec, as putenv does, may
+    // wait for ever on one another thread held at the fork.
+    QByteArrayList settings{"QUORLIN_STAND_IN_HOLD=" + QFile::encodeName(release)};
+    for (char** setting = environ; *setting; ++setting)
+        settings << QByteArray(*setting);
+    std::vector<char*> environment;
+    for (QByteArray& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    QByteArrayList words{console, "--title", title, "--wait", "--", tool, "00260000"};
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     QVERIFY(child >= 0);
     if (child == 0) {
-        ::putenv(const_cast<char*>(hold.constData()));
-        ::execl(console.constData(), console.constData(), "--title", "FLASH.EXE 0026\x1b]0;x\x07 - Quorlin",
-                "--wait", "--", tool.constData(), "00260000", nullptr);
+        ::execve(argv[0], argv.data(), environment.data());
         ::_exit(127);
     }
     const auto ended = [child] { return ::waitpid(child, nullptr, WNOHANG) == child; };
     ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    QByteArray shown;
+    QByteArray screen;
     const auto readUntil = [&](const QByteArray& text) {
         QElapsedTimer timer;
         timer.start();
-        while (!shown.contains(text) && timer.elapsed() < 10000) {
+        while (!screen.contains(text) && timer.elapsed() < 10000) {
             char buffer[512];
             const ssize_t got = ::read(terminal, buffer, sizeof buffer);
             if (got > 0)
-                shown.append(buffer, got);
+                screen.append(buffer, got);
             else
                 QTest::qWait(20);
         }
-        return shown.contains(text);
+        return screen.contains(text);
     };
     const bool started = readUntil("Working folder:");
     // Typed while the tool runs, which reads nothing.
@@ -369,8 +513,9 @@ void TestToolWatch::consoleInATerminal()
         ::waitpid(child, nullptr, 0);
     }
     ::close(terminal);
-    QVERIFY2(started && asked, shown.constData());
-    QVERIFY2(shown.startsWith("\x1b]0;FLASH.EXE 0026?]0;x? - Quorlin\x07"), shown.constData());
+    QVERIFY2(started && asked, screen.constData());
+    QVERIFY2(screen.startsWith("\x1b]0;FLASH.EXE " + shown + " - Quorlin\x07"), screen.constData());
+    QVERIFY2(screen.contains("flash.exe ended, exit status 0."), screen.constData());
     QVERIFY2(waited, "the keys typed while the tool ran did not close the console");
     QVERIFY2(gone, "Enter typed after the question closes it");
 }

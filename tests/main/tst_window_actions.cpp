@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,6 +47,31 @@ void editMemoLine(QPlainTextEdit* memo, int line, const QString& text)
 
 const QString kReady = QStringLiteral("Quorlin: READY TO FLASH");
 
+// A shell script at the host path, with its run bit.
+void writeScript(const QString& hostPath, const QByteArray& script)
+{
+    TestEnvironment::writeFile(hostPath, "#!/bin/sh\n" + script);
+    QFile::setPermissions(hostPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The tooltip a control gives when asked for it.
+QString tooltipOf(QWidget* control)
+{
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(control, &help);
+    return control->toolTip();
+}
+
+// A tooltip's text as it shows: read as rich text where Qt takes it for that.
+QString shownText(const QString& tooltip)
+{
+    if (!Qt::mightBeRichText(tooltip))
+        return tooltip;
+    QTextDocument document;
+    document.setHtml(tooltip);
+    return document.toPlainText();
+}
+
 // A file's bytes by the name the kernel has for it, whatever bytes that name holds.
 QByteArray readNative(const QByteArray& path)
 {
@@ -67,11 +93,15 @@ private slots:
     void catalogueAndSelection();
     void versionChosenWithTheKeys();
     void flashThroughTheWindow();
+    void tooltipShowsMarkupAsText_data();
+    void tooltipShowsMarkupAsText();
     void choiceHeldWhileTheLayoutCopies();
     void workspaceButtonsThroughTheWindow();
     void failureThenSuccessThroughTheWindow();
     void longFailureFitsTheStatusLine();
     void refusalReasonOnTheStatusLine();
+    void terminalThatCannotOpenIsToldAtOnce();
+    void terminalInTheProgramFolderNeverRuns();
     void filesMissingMode();
     void activationRunsOnce();
     void activationStepsRunWithoutTheFocus();
@@ -157,7 +187,7 @@ void TestWindowActions::flashThroughTheWindow()
     QVERIFY(form.HyperRadioButton6->isChecked() && form.HyperRadioButton4->isChecked());
 
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.tree("flasher"), (QStringList{"alias.id", "flash.exe", "flasher.cfg", "flasher.com"}));
     QCOMPARE(fixture.workspaceFile("nk_files/f_loader.bin"), fixture.programFile("cfg/l7.bin"));
@@ -185,9 +215,38 @@ void TestWindowActions::flashThroughTheWindow()
                                                         + fixture.driveC("flasher/flasher.com")),
              qPrintable(form.Office97Button4->toolTip()));
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.waitForStarts(2).value(1), fixture.flashStart({"00AB 0000"}));
     QVERIFY(fixture.env.trashedFrom(fixture.driveC("nk_files")).isEmpty());
+}
+
+// An address that looks like markup shows in FLASH!'s tooltip as it stands, so that the tooltip
+// still gives the exact command.
+void TestWindowActions::tooltipShowsMarkupAsText_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("strike-through") << u"<s></s>"_s;
+    QTest::newRow("a span") << u"<span>0026</span>"_s;
+    QTest::newRow("bold, never closed") << u"<b>00260000"_s;
+    QTest::newRow("a line break") << u"0026<br>0000"_s;
+    QTest::newRow("entities") << u"&lt;0026&gt;&amp;"_s;
+    QTest::newRow("no markup") << u"00260000"_s;
+}
+
+void TestWindowActions::tooltipShowsMarkupAsText()
+{
+    QFETCH(QString, address);
+    WindowFixture fixture;
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+    editMemoLine(form.Memo1, 0, "32105.31=" + address);
+
+    const QString shown = shownText(tooltipOf(form.Office97Button1));
+    QCOMPARE(shown.section(u'\n', 0, 0), "c:\\flasher\\flash.exe " + address);
+    const QString hostCommand = shown.section(u'\n', 1, 1);
+    QVERIFY2(hostCommand.startsWith("runs here as: " + fixture.driveC("flasher/flash.exe"))
+                 && hostCommand.contains(address),
+             qPrintable(shown));
 }
 
 // The window stays alive while a large image copies, and what it shows of the choice stays
@@ -220,7 +279,7 @@ void TestWindowActions::choiceHeldWhileTheLayoutCopies()
     duringCopy.stop();
     QVERIFY(sawCopy);
     QCOMPARE(refusal, QStringLiteral("Quorlin: NOT DONE! A COPY IS STILL RUNNING!"));
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QVERIFY(form.HyperRadioButton1->isChecked());
     QCOMPARE(form.Label4->text(), QStringLiteral("5.31"));
     QCOMPARE(form.tableText(), table);
@@ -282,13 +341,13 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
     QDir().mkpath(fixture.driveC("flasher"));
     QVERIFY(QFile::copy(fixture.program("flasher/flasher.com"), fixture.driveC("flasher/flasher.com")));
     QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
-    QCOMPARE(form.info->text(), startUp);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow(QStringLiteral("flasher.com")).text());
     QCOMPARE(fixture.waitForStarts(1).value(0).name, QStringLiteral("flasher.com"));
     fixture.waitUntilToolsRead();
 
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     fixture.waitUntilToolsRead();
 
     // The image of another model went missing after start-up: its layout stops half made.
@@ -301,7 +360,7 @@ void TestWindowActions::failureThenSuccessThroughTheWindow()
 
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-531.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.workspaceFile("flasher/flasher.cfg"), fixture.programFile("cfg/3210.cfg"));
     QCOMPARE(fixture.waitForStarts(3).value(2), fixture.flashStart({"00260000"}));
@@ -325,8 +384,8 @@ void TestWindowActions::longFailureFitsTheStatusLine()
 
     QVERIFY(QDir(fixture.driveC("FLASHER")).removeRecursively());
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
-    QCOMPARE(form.info->toolTip(), QString());
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
+    QVERIFY2(!form.info->toolTip().contains(u"NOT DONE"_s), qPrintable(form.info->toolTip()));
 }
 
 // A program that cannot start here says why on the line itself ("NEEDS DOSBOX"), its detail
@@ -348,6 +407,58 @@ void TestWindowActions::refusalReasonOnTheStatusLine()
         QStringLiteral("Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX: DOSBOX, WHICH RUNS DOS PROGRAMS, IS "
                        "NOT INSTALLED!"));
     QCOMPARE(fixture.launcher.started, 0);
+}
+
+// A terminal that fails before its console opens is said at once, its own last words in the
+// line's tooltip as they stand: nothing runs, so nothing is refused as still running, and FLASH!
+// with a terminal that opens starts the tool as ever.
+void TestWindowActions::terminalThatCannotOpenIsToldAtOnce()
+{
+    WindowFixture fixture;
+    const QString terminal = fixture.env.root() + "/bin/x-terminal-emulator";
+    writeScript(terminal, "echo 'Error: <b>no display</b> here' >&2\nexit 1\n");
+    const EnvironmentSetting path("PATH", QFile::encodeName(fixture.env.root() + "/bin") + ":/usr/bin:/bin");
+    const EnvironmentSetting display("DISPLAY", ":99");
+    // Never within the test: the failure is told without waiting for the console.
+    const EnvironmentSetting timeout("QUORLIN_CONSOLE_TIMEOUT_MS", "600000");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    const QString failed = u"Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": ITS TERMINAL "
+                           u"x-terminal-emulator FAILED: EXIT STATUS 1: Error: <b>no display</b> here!"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(form.info->toolTip()), failed, 10000);
+    QVERIFY(form.info->fontMetrics().horizontalAdvance(form.info->text()) <= 445);
+    QVERIFY2(failed.startsWith(form.info->text().chopped(1)), qPrintable(form.info->text()));
+
+    writeScript(terminal, "shift\nexec \"$@\"\n");
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+    fixture.waitUntilToolsRead();
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: FLASH.EXE ENDED, EXIT STATUS 0"));
+}
+
+// A terminal in the program folder, which PATH names by "." or an empty entry, is none of the
+// user's: it never runs, and the tool runs without a window.
+void TestWindowActions::terminalInTheProgramFolderNeverRuns()
+{
+    WindowFixture fixture;
+    const QString ran = fixture.env.root() + "/it ran";
+    for (const char* name : {"x-terminal-emulator", "xterm", "foot"})
+        writeScript(fixture.program(QLatin1String(name)), ": > '" + QFile::encodeName(ran) + "'\n");
+    const EnvironmentSetting path("PATH", ".::" + QFile::encodeName(fixture.env.root() + "/no-programs"));
+    const EnvironmentSetting display("DISPLAY", ":99");
+    const EnvironmentSetting wayland("WAYLAND_DISPLAY", "wayland-0");
+    TForm1& form = fixture.open();
+    choose(form.Header1, "3210-531");
+
+    QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
+    QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
+    fixture.waitUntilToolsRead();
+    QVERIFY2(!QFileInfo::exists(ran), "a terminal of the program folder ran");
 }
 
 void TestWindowActions::filesMissingMode()
@@ -413,7 +524,7 @@ void TestWindowActions::windowOpenedWhileAToolRuns()
         flashing::FlashChoice choice{"3210", "5.31", {true}, true};
         QCOMPARE(flashing::Flash(earlierState, earlierRun, earlierLauncher, choice,
                                  addresstable::DefaultTableText()),
-                 StatusUpdate::None());
+                 StartedWithoutWindow());
         QCOMPARE(fixture.waitForStarts(1).size(), 1);
     }
     held.startsDone();
@@ -536,7 +647,7 @@ void TestWindowActions::pointInAScannedVersion()
     QCOMPARE(form.Label4->text(), QStringLiteral("5..1"));
 
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     QCOMPARE(fixture.tree("nk_files"), (QStringList{"3210-5.1.fls", "boot.bin", "f_loader.bin"}));
     QCOMPARE(fixture.workspaceFile("nk_files/3210-5.1.fls"), QByteArray("an image with a point"));
 }
@@ -628,7 +739,7 @@ void TestWindowActions::oddHostPaths()
     QCOMPARE(captionsUnder(form.Header5), QStringList{});
     choose(form.Header1, "3210-531");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
 
     const QByteArray drive = prefix + "/drive_c";
     QCOMPARE(readNative(drive + "/nk_files/3210-531.fls"), readNative(program + "/flashe/3210-531.fls"));
@@ -643,7 +754,7 @@ void TestWindowActions::oddHostPaths()
     // Another model's layout sends the old workspace to the trash, named where it was.
     choose(form.Header11, "8890-510");
     QTest::mouseClick(form.Office97Button1, Qt::LeftButton);
-    QCOMPARE(form.info->text(), kReady);
+    QCOMPARE(wholeStatus(form), StartedWithoutWindow().text());
     // The odd folder goes before the fixture does: the tool started from it is done first.
     fixture.waitUntilToolsRead();
     const std::unique_ptr<char, decltype(&std::free)> realDrive(::realpath(drive.constData(), nullptr),

@@ -72,6 +72,12 @@ private:
     std::optional<QByteArray> m_before;
 };
 
+// The status line's whole text: its tooltip where the line shows it shortened.
+inline QString wholeStatus(const TForm1& form)
+{
+    return form.info->toolTip().isEmpty() ? form.info->text() : form.info->toolTip();
+}
+
 inline TOutlookButton* buttonCaptioned(TmxOutlookBarHeader* header, const QString& caption)
 {
     for (int i = 0; i < header->buttonCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "installation.h"
 
+#include "launch/program_start.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +15,12 @@ bool operator==(const StandInStart& a, const StandInStart& b)
     // The process number differs from run to run; what was asked for is compared.
     return a.name == b.name && a.argc == b.argc && a.arguments == b.arguments
         && a.workingFolder == b.workingFolder;
+}
+
+StatusUpdate StartedWithoutWindow(const QString& program)
+{
+    return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 RUNS WITHOUT A WINDOW, ITS OUTPUT IN %2")
+                                     .arg(program.toUpper(), launch::ToolOutputLog()));
 }
 
 char* toString(const StandInStart& start)

@@ -3,6 +3,7 @@
 #include "launch/host_command.h"
 #include "launch/tool_launcher.h"
 #include "run_state/run_state.h"
+#include "run_state/status_text.h"
 #include "scripted_desktop.h"
 #include "test_environment.h"
 
@@ -24,6 +25,10 @@ struct StandInStart {
 };
 
 bool operator==(const StandInStart& a, const StandInStart& b);
+
+// What a workspace program's start leaves on the status line where there is no terminal for it,
+// as in the tests: where its output goes.
+StatusUpdate StartedWithoutWindow(const QString& program = QStringLiteral("flash.exe"));
 
 char* toString(const StandInStart& start);
 QList<StandInStart> ParseRecord(const QByteArray& record);

@@ -116,6 +116,21 @@ Outcome<int> OpenStateFileForAppend(const QString& name)
     return file;
 }
 
+Outcome<QString> WriteNewStateFile(const QString& name, const QByteArray& content)
+{
+    const QString path = StateFolderPath() + u'/' + name;
+    const Outcome<int> file = openStateFile(name, O_WRONLY | O_CREAT | O_EXCL);
+    if (!file)
+        return file.failure();
+    const bool written = ::write(*file, content.constData(), std::size_t(content.size())) == content.size();
+    const int error = errno;
+    ::close(*file);
+    if (written)
+        return path;
+    ::unlink(QFile::encodeName(path).constData());
+    return failed(QStringLiteral("can't write %1").arg(quoted(path)), causeOfErrno(error));
+}
+
 Outcome<QByteArray> ReadStateFile(const QString& name)
 {
     const Outcome<int> file = openStateFile(name, O_RDONLY);

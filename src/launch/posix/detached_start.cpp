@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ struct SpawnSettings {
 
 } // namespace
 
-Outcome<> StartDetached(const DetachedProgram& start)
+Outcome<int> StartDetached(const DetachedProgram& start)
 {
     ExecWords argv(QStringList{start.program} + start.arguments);
     ExecWords envp(start.environment);
@@ -65,10 +66,10 @@ Outcome<> StartDetached(const DetachedProgram& start)
 
     SpawnSettings settings;
     posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (start.output >= 0) {
+    if (start.output >= 0)
         posix_spawn_file_actions_adddup2(&settings.actions, start.output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&settings.actions, start.output, STDERR_FILENO);
-    }
+    if (const int errors = start.errors >= 0 ? start.errors : start.output; errors >= 0)
+        posix_spawn_file_actions_adddup2(&settings.actions, errors, STDERR_FILENO);
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&settings.actions, folder.constData());
     // Its own session, so that a hang-up or Ctrl+C for the window's terminal does not reach it;
@@ -83,15 +84,26 @@ Outcome<> StartDetached(const DetachedProgram& start)
     posix_spawnattr_setflags(&settings.attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The end is told through a socket: a write to one whose reader has gone fails, where a
+    // pipe's would raise SIGPIPE in the window.
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+        return Failure{fileops::CauseOf(std::error_code(errno, std::system_category()))};
     pid_t child = -1;
-    if (const int failed = posix_spawnp(&child, argv.get()[0], &settings.actions, &settings.attributes,
-                                        argv.get(), envp.get());
-        failed != 0)
+    if (const int failed = posix_spawn(&child, argv.get()[0], &settings.actions, &settings.attributes,
+                                       argv.get(), envp.get());
+        failed != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
         return Failure{fileops::CauseOf(std::error_code(failed, std::system_category()))};
-    std::thread([child] {
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+    std::thread([child, told = ends[1]] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        [[maybe_unused]] const ssize_t sent = ::send(told, &status, sizeof status, MSG_NOSIGNAL);
+        ::close(told);
     }).detach();
-    return {};
+    return ends[0];
 }
 
 } // namespace launch

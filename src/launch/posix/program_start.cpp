@@ -2,6 +2,7 @@
 #include "base/kept_names.h"
 #include "file_ops/drive_paths.h"
 #include "file_ops/host_roots.h"
+#include "file_ops/posix/program_lookup.h"
 #include "file_ops/posix/wine_prefix.h"
 #include "launch/launch_host.h"
 #include "launch/port_mappings.h"
@@ -13,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 // Programs on a Wine host: native ones as they are and Windows ones through wine, in a terminal
 // window where there is one; DOS ones in DOSBox's own window.
@@ -45,7 +45,7 @@ QByteArray driveCName()
 // A program run in DOSBox by us: C: on drive C, D: the working folder, the mapped ports.
 Outcome<HostCommand> planDosStart(HostCommand command, const QList<PortMapping>& ports)
 {
-    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
+    const QString dosbox = fileops::FindProgram(QStringLiteral("dosbox"));
     if (dosbox.isEmpty())
         return needs(command.name, QStringLiteral("dosbox"),
                      QStringLiteral("DOSBox, which runs DOS programs, is not installed"));
@@ -135,7 +135,7 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
     if (kind == ProgramKind::Dos)
         return planDosStart(command, ports);
 
-    command.program = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    command.program = fileops::FindProgram(QStringLiteral("wine"));
     if (command.program.isEmpty())
         return needs(windowsProgram, QStringLiteral("wine"), QStringLiteral("Wine is not installed"));
     if (kind == ProgramKind::Windows32 && !wine::Runs32Bit(command.program))
@@ -170,9 +170,9 @@ QString DescribeStart(const Outcome<HostCommand>& plan)
                 .arg(JoinedWords(DisplayPath(plan->program), plan->arguments, shellQuoted), plan->terminal);
     else
         start =
-            QStringLiteral("\nruns here as: %1\nwithout a window, since there is no terminal program "
-                           "(x-terminal-emulator, xterm) or no display: it cannot be answered, and what it "
-                           "prints goes to %2")
+            QStringLiteral("\nruns here as: %1\nwithout a window, since there is no terminal program for "
+                           "the display (on X x-terminal-emulator or xterm, on Wayland foot, alacritty or "
+                           "konsole) or no display: it cannot be answered, and what it prints goes to %2")
                 .arg(JoinedWords(DisplayPath(plan->program), plan->arguments, shellQuoted), ToolOutputLog());
     QStringList ports;
     for (const QString& port : plan->ports)

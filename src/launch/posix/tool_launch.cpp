@@ -1,5 +1,7 @@
 #include "launch/launch_host.h"
 
+#include "base/kept_names.h"
+#include "file_ops/posix/program_lookup.h"
 #include "file_ops/posix/state_file_open.h"
 #include "file_ops/posix/wine_prefix.h"
 #include "file_ops/state_files.h"
@@ -13,14 +15,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include <algorithm>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 // The tool on a Wine host: under quorlin-console, which tells how it ended, in a terminal
@@ -114,6 +117,16 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
             words << QStringLiteral("--wine-port") << port;
     }
     const QString run = newRunId();
+    // The journal's entry names the user's folders: it goes to the console in a file of the
+    // user's alone, not on its command line, which every user can read.
+    QString entryFile;
+    if (!command.journalEntry.isEmpty()) {
+        const Outcome<QString> written =
+            fileops::WriteNewStateFile(QStringLiteral("entry-%1.json").arg(run), command.journalEntry);
+        if (!written)
+            return written.failure();
+        entryFile = *written;
+    }
     auto* watch = new ToolWatch(command.name, run, std::move(ended), watchParent);
     if (!watch->reportAddress().isEmpty())
         words << QStringLiteral("--report") << watch->reportAddress();
@@ -129,9 +142,9 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     if (!command.workspaceToken.isEmpty())
         words << QStringLiteral("--manifest") << WorkspaceManifestPath() << QStringLiteral("--expect")
               << command.workspaceToken;
-    if (!command.journalEntry.isEmpty())
+    if (!entryFile.isEmpty())
         words << QStringLiteral("--journal") << *stateFolder + u'/' + kFlashJournalName
-              << QStringLiteral("--entry") << QString::fromUtf8(command.journalEntry);
+              << QStringLiteral("--entry-file") << entryFile;
     words << QStringLiteral("--") << command.program << arguments;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -140,25 +153,39 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     DetachedProgram start{.workingDirectory = command.workingDirectory,
                           .environment = environment.toStringList(),
                           .output = log};
+    StartedProgram started{.entryFile = entryFile};
     if (log >= 0) {
         start.program = words.takeFirst();
         start.arguments = words;
+        started.what = QStringLiteral("its console");
     } else {
         start.program = command.terminal;
         start.arguments = terminal::Arguments(words);
+        started.what =
+            QStringLiteral("its terminal ") + KeptAsWritten(QFileInfo(command.terminal).fileName());
+        // The terminal's own last words, should it fail to open: in a file of ours, which takes
+        // whatever it writes without ever holding it up, as a pipe nobody reads would.
+        start.errors = started.errors = ::memfd_create("quorlin-terminal-errors", MFD_CLOEXEC);
     }
-    if (Outcome<> started = StartDetached(start); !started) {
+    const Outcome<int> ends = StartDetached(start);
+    if (!ends) {
+        if (started.errors >= 0)
+            ::close(started.errors);
         delete watch;
+        if (!entryFile.isEmpty())
+            QFile::remove(entryFile);
         if (!runFolder.isEmpty())
             dosbox::Discard(runFolder);
-        return started;
+        return ends.failure();
     }
+    started.ended = *ends;
+    watch->follow(started);
     return {};
 }
 
 Outcome<> ForgetPortInPrefix(int number)
 {
-    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString wine = fileops::FindProgram(QStringLiteral("wine"));
     if (wine.isEmpty() || !fileops::WinePrefixMade())
         return {};
     QProcess reg;

@@ -1,5 +1,6 @@
 #include "launch/posix/tool_watch.h"
 
+#include "base/kept_names.h"
 #include "file_ops/file_ops.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <cstring>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace launch {
@@ -56,6 +59,43 @@ int listenAt(const QString& path)
     return socket;
 }
 
+// How many of the last lines a failed terminal wrote to its errors the reason gives, and from how
+// far back they are read: enough for its complaint, and no pages of it.
+constexpr int kLastLines = 3;
+constexpr off_t kLastWordsBytes = 4096;
+
+// The last lines written to the file `errors`, one after another on one line, without control
+// characters; empty when there are none.
+QString lastWordsIn(int errors)
+{
+    struct stat status {};
+    if (errors < 0 || ::fstat(errors, &status) != 0)
+        return {};
+    const off_t from = std::max<off_t>(0, status.st_size - kLastWordsBytes);
+    QByteArray tail(qsizetype(status.st_size - from), '\0');
+    const ssize_t got = ::pread(errors, tail.data(), std::size_t(tail.size()), from);
+    tail.truncate(std::max<qsizetype>(0, got));
+    QStringList lines;
+    for (const QByteArray& line : tail.split('\n')) {
+        QString text = QString::fromLocal8Bit(line);
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        if (!text.trimmed().isEmpty())
+            lines << text.trimmed();
+    }
+    return lines.mid(std::max<qsizetype>(0, lines.size() - kLastLines)).join(QStringLiteral(" / "));
+}
+
+// Why the run did not start when what was started ended at once with this wait status.
+QString failedStart(const QString& what, int status, const QString& lastWords)
+{
+    const QString how = WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                            : QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+    QString why = QStringLiteral("%1 failed: %2").arg(what, how);
+    if (!lastWords.isEmpty())
+        why += QStringLiteral(": ") + KeptAsWritten(lastWords);
+    return why;
+}
+
 // How a run ended, from the words of its console; a report still saying "running" once the
 // lock is gone means its console was ended before it, and nobody saw how it ended.
 ProgramEnd endFrom(const QString& name, const QString& how)
@@ -89,15 +129,8 @@ ToolWatch::ToolWatch(const QString& name, const QString& run, std::function<void
     connect(&m_lockLook, &QTimer::timeout, this, &ToolWatch::lookAtLock);
     m_lockLook.start(kLockLook);
     m_consoleTimeout.setSingleShot(true);
-    connect(&m_consoleTimeout, &QTimer::timeout, this, [this] {
-        // Told so, the console does not start the tool when it opens at last; one that has
-        // drive C already came just in time, and is watched on.
-        DriveCHold hold;
-        if (!hold.take() && LookAtDriveCLock().report.run == m_run)
-            return;
-        hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
-        finish({m_name, ProgramEnd::How::NotStarted, 0, QStringLiteral("its console did not open")});
-    });
+    connect(&m_consoleTimeout, &QTimer::timeout, this,
+            [this] { giveUp(QStringLiteral("its console did not open")); });
     m_consoleTimeout.start(consoleTimeout());
     const QString path = uniqueSocketPath();
     m_listening = listenAt(path);
@@ -118,6 +151,28 @@ ToolWatch::ToolWatch(const RunReport& running, std::function<void(const ProgramE
 ToolWatch::~ToolWatch()
 {
     closeSockets();
+    closeStart();
+}
+
+void ToolWatch::follow(const StartedProgram& started)
+{
+    closeStart();
+    m_started = started;
+    if (m_started.ended < 0)
+        return;
+    m_startNotifier = new QSocketNotifier(m_started.ended, QSocketNotifier::Read, this);
+    connect(m_startNotifier, &QSocketNotifier::activated, this, &ToolWatch::readStartEnd);
+}
+
+void ToolWatch::closeStart()
+{
+    delete m_startNotifier;
+    m_startNotifier = nullptr;
+    for (int* handle : {&m_started.ended, &m_started.errors}) {
+        if (*handle >= 0)
+            ::close(*handle);
+        *handle = -1;
+    }
 }
 
 void ToolWatch::closeListening()
@@ -148,11 +203,55 @@ void ToolWatch::takeConnection()
     if (console < 0)
         return;
     m_consoleTimeout.stop();
+    m_givingUp.clear();
     // Nobody else is to report for this tool.
     closeListening();
     m_console = console;
     m_consoleNotifier = new QSocketNotifier(m_console, QSocketNotifier::Read, this);
     connect(m_consoleNotifier, &QSocketNotifier::activated, this, &ToolWatch::readReport);
+}
+
+void ToolWatch::readStartEnd()
+{
+    int status = 0;
+    const ssize_t got = ::read(m_started.ended, &status, sizeof status);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    const QString lastWords = lastWordsIn(m_started.errors);
+    closeStart();
+    // Status 0: a launcher that handed the window to a server of its own.
+    if (got != sizeof status || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        return;
+    // A console that connected before its terminal ended tells the end itself; so does one that
+    // has been seen in the lock.
+    if (m_listening >= 0)
+        takeConnection();
+    if (m_console >= 0 || !m_consoleTimeout.isActive())
+        return;
+    giveUp(failedStart(m_started.what, status, lastWords));
+}
+
+void ToolWatch::giveUp(const QString& why)
+{
+    // One that has reached drive C already came just in time, and is watched on.
+    const DriveCLockState lock = LookAtDriveCLock();
+    if (lock.report.run == m_run) {
+        m_givingUp.clear();
+        return;
+    }
+    // Told so in the lock, the console does not start the tool when it opens at last. While
+    // another holds drive C (a window changing the workspace, this one laying it out among them)
+    // that cannot be told: the run is given up once drive C is free, as the lock's looks find.
+    m_givingUp = why;
+    if (lock.held)
+        return;
+    DriveCHold hold;
+    if (!hold.take() && LookAtDriveCLock().report.run == m_run)
+        return;
+    hold.report({m_run, m_name.section(u'\\', -1), QStringLiteral("abandoned")});
+    if (!m_started.entryFile.isEmpty())
+        QFile::remove(m_started.entryFile);
+    finish({m_name, ProgramEnd::How::NotStarted, 0, why});
 }
 
 void ToolWatch::readReport()
@@ -183,6 +282,8 @@ void ToolWatch::lookAtLock()
     const bool ours = lock.report.run == m_run;
     if (ours)
         m_consoleTimeout.stop();
+    if (!m_givingUp.isEmpty())
+        return giveUp(m_givingUp);
     // The socket tells the end of a console that is connected; the lock, the rest.
     if (m_console >= 0 || (!ours && m_consoleTimeout.isActive()))
         return;
@@ -209,6 +310,7 @@ void ToolWatch::finish(const ProgramEnd& end)
     m_consoleTimeout.stop();
     m_lockLook.stop();
     closeSockets();
+    closeStart();
     // No longer among the desktop's running programs, even before it is gone.
     setParent(nullptr);
     if (m_ended)

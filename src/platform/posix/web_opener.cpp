@@ -1,15 +1,16 @@
 #include "platform/web_opener.h"
 
+#include "file_ops/posix/program_lookup.h"
+
 #include <QDesktopServices>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace platform {
 
 bool OpenWebAddress(const QUrl& address, QObject* context, std::function<void()> failed)
 {
     // Qt's own opening runs xdg-open too, detached, where its exit status is lost.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString opener = fileops::FindProgram(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return QDesktopServices::openUrl(address);
     // Without a parent: nothing ends it with the window; it goes once it has ended.

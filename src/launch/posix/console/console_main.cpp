@@ -3,7 +3,7 @@
 //   quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT] [--wait]
 //                   [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
 //                   [--lock FOLDER --run-lock FOLDER --lock-report FILE --run ID
-//                    [--manifest FILE --expect TOKEN] [--journal FILE --entry JSON]]
+//                    [--manifest FILE --expect TOKEN] [--journal FILE --entry-file ENTRY]]
 //                   -- PROGRAM [ARGUMENT...]
 //
 // PROGRAM is started with exactly the ARGUMENTs given, each as one word: no shell ever reads
@@ -25,10 +25,12 @@
 // stands) is kept in the lock's FILE. PROGRAM is not started when another holds the lock, when
 // a tool started before still runs, when its window gave the run up, or when the workspace's
 // manifest FILE is no longer the one the window saw (TOKEN, the layout it records, read as JSON
-// of any spacing): the workspace changed since. With --journal, the start (JSON: the object of
-// what was started, to which the time, ID and the manifest's firmware digest are added) and the
-// end are appended to the flash journal FILE. Every file is opened without
-// waiting and refused unless it is a plain file of the user's, before any lock is taken.
+// of any spacing): the workspace changed since. With --journal, the start (the JSON object of what
+// was started, read from the file ENTRY, which is removed once read, to which the time, ID and
+// the manifest's firmware digest are added) and the end are appended to the flash journal FILE.
+// Every file is opened without waiting and refused unless it is a plain file of the user's,
+// before any lock is taken. PROGRAM inherits the standard handles and the tool-run lock, and
+// nothing else that the console was given.
 
 #include "launch/posix/console/console_title.h"
 #include "launch/posix/console/dosbox_end.h"
@@ -71,7 +73,7 @@ int usage()
                  "usage: quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT]"
                  " [--wait] [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
                  " [--lock FOLDER --run-lock FOLDER --lock-report FILE --run ID"
-                 " [--manifest FILE --expect TOKEN] [--journal FILE --entry JSON]]"
+                 " [--manifest FILE --expect TOKEN] [--journal FILE --entry-file ENTRY]]"
                  " -- PROGRAM [ARGUMENT...]\n");
     return 2;
 }
@@ -86,7 +88,7 @@ bool takeDriveCOption(const std::string& word, const char* value, DriveCRun& dri
         : word == "--manifest"                  ? &driveC.manifest
         : word == "--expect"                    ? &driveC.expect
         : word == "--journal"                   ? &driveC.journal
-        : word == "--entry"                     ? &driveC.entry
+        : word == "--entry-file"                ? &driveC.entryFile
                                                 : nullptr;
     if (!field || !value)
         return false;
@@ -184,7 +186,7 @@ int main(int argc, char** argv)
         std::printf("%s was not started: %s.\n", name, refused.c_str());
     } else {
         int execError = 0;
-        const int status = console::RunCommand(options.command, execError);
+        const int status = console::RunCommand(options.command, execError, {options.driveC.runLockFolder});
         const console::RunEnd end = options.statusFile.empty()
             ? console::EndOfRun(name, status, execError)
             : console::EndOfDosBoxRun(name, status, execError, options.statusFile);

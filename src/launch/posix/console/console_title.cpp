@@ -12,7 +12,7 @@ void SetTitle(const std::string& title)
         return;
     std::string shown;
     for (const unsigned char c : title)
-        shown += c < 0x20 || c == 0x7F ? '?' : char(c);
+        shown += c >= 0x20 && c < 0x7F ? char(c) : '?';
     std::printf("\033]0;%s\007", shown.c_str());
     std::fflush(stdout);
 }

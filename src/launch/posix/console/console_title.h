@@ -9,9 +9,11 @@
 
 namespace console {
 
-// Titles the terminal window the console runs in, when it runs in one, as the terminal may be
-// given it: a control character in the title would end the title's escape sequence early and
-// have the terminal read the rest as its own commands, so each shows as "?".
+// Titles the terminal window the console runs in, when it runs in one, as every terminal may be
+// given it: in printable ASCII alone, each other byte shown as "?". A control character in the
+// title would end the title's escape sequence early and have the terminal read the rest as its
+// own commands; so would a byte 0x80-0x9F in a terminal that reads 8-bit controls, and every
+// character beyond ASCII holds such bytes in UTF-8.
 void SetTitle(const std::string& title);
 
 } // namespace console

@@ -26,11 +26,35 @@ std::string lockWhy(drivec::Taking taken, const std::string& held)
     return taken == drivec::Taking::Held ? held : drivec::kCannotLock;
 }
 
+// Reads the journal's entry of the start and removes its file, which served for this run alone.
+// Empty when it was read, else why not.
+std::string readEntry(DriveCRun& driveC)
+{
+    const fileops::OwnFile file = fileops::OpenOwnFile(AT_FDCWD, driveC.entryFile.c_str(), O_RDONLY);
+    if (!file)
+        return "the journal entry " + driveC.entryFile + " can't be read: " + fileops::OwnFileWhy(file);
+    ::unlink(driveC.entryFile.c_str());
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(file.descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            driveC.entry.append(buffer, std::size_t(got));
+    }
+    const int error = errno;
+    ::close(file.descriptor);
+    return got < 0 ? "the journal entry " + driveC.entryFile + " can't be read: " + std::strerror(error)
+                   : std::string();
+}
+
 // Opens the run's files, each refused at once when it is no plain file of the user's: nothing of
 // the run waits on one, and no lock is taken for a run that cannot be noted. Empty when they
 // opened, else why not.
 std::string openRunFiles(DriveCRun& driveC)
 {
+    if (!driveC.entryFile.empty()) {
+        if (std::string why = readEntry(driveC); !why.empty())
+            return why;
+    }
     if (!driveC.journal.empty()) {
         const fileops::OwnFile journal =
             fileops::OpenOwnFile(AT_FDCWD, driveC.journal.c_str(), O_WRONLY | O_APPEND | O_CREAT);

@@ -14,7 +14,7 @@
 namespace console {
 
 // What the console is told of the run (--lock, --run-lock, --lock-report, --run, --manifest,
-// --expect, --journal, --entry), and what it holds of it.
+// --expect, --journal, --entry-file), and what it holds of it.
 struct DriveCRun {
     std::string lock;
     std::string runLock;
@@ -23,6 +23,8 @@ struct DriveCRun {
     std::string manifest;
     std::string expect;
     std::string journal;
+    std::string entryFile;
+    // The journal's entry of the start, as read from entryFile.
     std::string entry;
     int lockFolder = -1;
     int runLockFolder = -1;
@@ -35,7 +37,7 @@ struct DriveCRun {
 // Takes drive C's lock for the run of `program` (its file name); empty when the tool may start,
 // else why not. Nothing is taken without a lock to take. Every file of the run is opened first,
 // without waiting, and refused unless it is a plain file of the user's: no lock is taken for a
-// run that cannot be noted. The tool does not start when another holds the lock, when a tool
+// run that cannot be noted. The entry file is read and removed then, whatever follows. The tool does not start when another holds the lock, when a tool
 // started before still runs, when its window gave the run up, or when the workspace's manifest
 // is no longer the one the window saw (`expect`): the workspace changed since.
 std::string TakeDriveC(DriveCRun& driveC, const char* program);

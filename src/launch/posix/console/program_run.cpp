@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,7 +11,41 @@
 
 namespace console {
 
-pid_t StartCommand(const std::vector<char*>& command, int& execError)
+namespace {
+
+// The handle a path leads through when it is a folder's alias, "/proc/self/fd/7/flash.exe"
+// (see fileops::HostRoot); -1 when it is none.
+int aliasHandleOf(const char* path)
+{
+    constexpr std::string_view kAliases = "/proc/self/fd/";
+    const std::string_view name(path);
+    if (!name.starts_with(kAliases))
+        return -1;
+    int handle = 0;
+    std::size_t at = kAliases.size();
+    for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && handle < 1'000'000; ++at)
+        handle = handle * 10 + (name[at] - '0');
+    return at > kAliases.size() && (at == name.size() || name[at] == '/') ? handle : -1;
+}
+
+// In the child before its exec: every handle above the standard ones goes with the exec but those
+// kept, which stay across it. False with errno set when that cannot be done.
+bool keepOnly(std::vector<int> kept, const char* program)
+{
+    // A script's interpreter opens the program's path again after the exec.
+    kept.push_back(aliasHandleOf(program));
+    if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        return false;
+    for (const int handle : kept) {
+        if (handle > STDERR_FILENO && ::fcntl(handle, F_SETFD, 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+pid_t StartCommand(const std::vector<char*>& command, int& execError, const std::vector<int>& kept)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -22,7 +57,8 @@ pid_t StartCommand(const std::vector<char*>& command, int& execError)
         ::close(pipeEnds[0]);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
-        ::execv(command[0], command.data());
+        if (keepOnly(kept, command[0]))
+            ::execv(command[0], command.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &error, sizeof error);
         ::_exit(127);
@@ -41,9 +77,9 @@ pid_t StartCommand(const std::vector<char*>& command, int& execError)
     return child;
 }
 
-int RunCommand(const std::vector<char*>& command, int& execError)
+int RunCommand(const std::vector<char*>& command, int& execError, const std::vector<int>& kept)
 {
-    const pid_t child = StartCommand(command, execError);
+    const pid_t child = StartCommand(command, execError, kept);
     if (child < 0 || execError != 0)
         return -1;
     int status = 0;

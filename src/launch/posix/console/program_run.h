@@ -14,12 +14,14 @@
 namespace console {
 
 // Starts a command (null-terminated) without a shell; its exec error, if any, comes back
-// through a pipe closed on exec (0 when it started). The descriptors it inherits stay open, so a
-// lock taken for the run holds. The child, or -1 when it could not be made.
-pid_t StartCommand(const std::vector<char*>& command, int& execError);
+// through a pipe closed on exec (0 when it started). It inherits the standard handles, the
+// handles `kept` (a lock taken for the run, so that it holds) and the folder's alias its own path
+// leads through ("/proc/self/fd/7/flash.exe"), and nothing else the console has open, not even
+// what the console inherited itself. The child, or -1 when it could not be made.
+pid_t StartCommand(const std::vector<char*>& command, int& execError, const std::vector<int>& kept = {});
 
 // Runs a command to its end: its wait status, or -1 when it could not start (why in execError).
-int RunCommand(const std::vector<char*>& command, int& execError);
+int RunCommand(const std::vector<char*>& command, int& execError, const std::vector<int>& kept = {});
 
 // How a tool's run ended: in the words the window and the journal are told ("exited 3",
 // "signalled 9", "closed" for its own window closed under it, "failed <why>"), the lines the
