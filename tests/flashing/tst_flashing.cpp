@@ -1184,7 +1184,7 @@ void TestFlashing::unwritableManifestIsReported()
 
     QVERIFY(QFile::remove(app.env.root() + "/wine/.filler"));
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
-             StatusUpdate::None());
+             StartedWithoutWindow());
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
 }
