@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -189,6 +192,8 @@ private slots:
     void ports();
     void portWithoutAccessNamesItsGroup();
     void dosBoxRunFolder();
+    void dosBoxSections_data();
+    void dosBoxSections();
     void winePrefixSettings_data();
     void winePrefixSettings();
     void description_data();
@@ -531,6 +536,79 @@ void TestProgramStart::dosBoxRunFolder()
     launch::dosbox::Discard(folder);
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo(env.driveC() + "/flasher/flasher.com").isFile());
+}
+
+// The user's DOSBox configuration loses exactly the lines DOSBox reads as start commands: its
+// sections are found as DOSBox finds them. Where DOSBox is installed, it is asked too: it runs
+// the start commands of the user's file as it stands where the row drops them, and none of
+// what is kept. <start> stands for start commands that leave a mark.
+void TestProgramStart::dosBoxSections_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("kept");
+    const QByteArray settings = "[sdl]\nfullscreen=false\n";
+    const QByteArray serial = "[serial]\nserial1=dummy\n";
+    const auto dropped = [&](const char* name, const QByteArray& header) {
+        QTest::newRow(name) << settings + header + "\n<start>\n" + serial << settings + serial;
+    };
+    const auto keptAsIs = [&](const char* name, const QByteArray& header) {
+        const QByteArray config = settings + header + "\n<start>\n" + serial;
+        QTest::newRow(name) << config << config;
+    };
+    dropped("[autoexec]", "[autoexec]");
+    dropped("letter case", "[AutoExec]");
+    dropped("blanks before it", " \t\r\f[autoexec]");
+    dropped("words after it", "[autoexec] # ours");
+    dropped("a NUL ends its name", QByteArray("[autoexec\0x]", 12));
+    dropped("a carriage return after it", "[autoexec]\r");
+    dropped("its second ']' is after it", "[autoexec]]");
+    dropped("a header DOSBox does not know stays in it", "[autoexec]\nrem ours\n[mine]");
+    keptAsIs("no ']': no header", "[autoexec");
+    keptAsIs("a vertical tab is no blank", "\v[autoexec]");
+    keptAsIs("blanks inside", "[ autoexec ]");
+    keptAsIs("a NUL before its name", QByteArray("\0[autoexec]", 11));
+    keptAsIs("a comment", "#[autoexec]");
+    keptAsIs("another name", "[autoexecs]");
+    QTest::newRow("a section DOSBox knows ends it, a NUL cutting its name")
+        << "[autoexec]\n<start>\n" + QByteArray("[sdl\0x]\n", 8) + "fullscreen=false\n"
+        << QByteArray("[sdl\0x]\nfullscreen=false\n", 25);
+    QTest::newRow("lines before every section, no last line break")
+        << QByteArray("fullscreen=false\n[autoexec]\n<start>") << QByteArray("fullscreen=false\n");
+}
+
+void TestProgramStart::dosBoxSections()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, kept);
+    QCOMPARE(launch::dosbox::UserSettings(config), kept);
+
+    const QString dosbox = QStandardPaths::findExecutable("dosbox");
+    if (dosbox.isEmpty())
+        QSKIP("DOSBox is not installed: the sections are not checked against it");
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.root() + "/ends.conf", "[autoexec]\r\nexit\r\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SDL_VIDEODRIVER", "dummy");
+    environment.insert("SDL_AUDIODRIVER", "dummy");
+    // DOSBox given a user's file first, its start commands marking a folder of their own.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    const auto run = [&](const QString& name, QByteArray user) {
+        const QString folder = env.root() + u'/' + name;
+        QVERIFY(QDir().mkpath(folder + "/c"));
+        user.replace("<start>", "mount c " + QFile::encodeName(folder) + "/c\necho x > c:\\MARK.TXT");
+        TestEnvironment::writeFile(folder + "/user.conf", user);
+        auto& dosboxRun = runs.emplace_back(std::make_unique<QProcess>());
+        dosboxRun->setProcessEnvironment(environment);
+        dosboxRun->setStandardOutputFile(QProcess::nullDevice());
+        dosboxRun->setStandardErrorFile(QProcess::nullDevice());
+        dosboxRun->start(dosbox, {"-conf", folder + "/user.conf", "-conf", env.root() + "/ends.conf"});
+    };
+    run("as-it-stands", config);
+    run("kept", kept);
+    for (const auto& dosboxRun : runs)
+        QVERIFY(dosboxRun->waitForFinished(60'000));
+    QCOMPARE(QFileInfo::exists(env.root() + "/as-it-stands/c/MARK.TXT"), !kept.contains("<start>"));
+    QVERIFY(!QFileInfo::exists(env.root() + "/kept/c/MARK.TXT"));
 }
 
 // What a start through wine sets for it: quiet Wine unless the user asked otherwise, and a

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <optional>
 
 #include <unistd.h>
 
@@ -55,6 +56,28 @@ QString refusedCharacter(QChar c)
         return QStringLiteral("\"%1\", a character outside ASCII, which a DOS command line cannot carry")
             .arg(c);
     return {};
+}
+
+// The sections of DOSBox 0.74's configuration. A header naming another changes nothing: the
+// lines after it still belong to the section before.
+const QByteArrayList kSections{"sdl", "dosbox",  "render",   "cpu",    "mixer", "midi", "sblaster",
+                               "gus", "speaker", "joystick", "serial", "dos",   "ipx",  "autoexec"};
+
+// The section a line of a DOSBox configuration names, in lower case, read as DOSBox 0.74 reads
+// it (tried against it): a line that starts with '[' after blanks (space, tab, carriage return,
+// form feed) and holds a ']' names what lies between, up to a NUL; none for every other line.
+std::optional<QByteArray> sectionNamed(const QByteArray& line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && QByteArrayView(" \t\r\f").contains(line[start]))
+        ++start;
+    const qsizetype close = line.indexOf(']', start);
+    if (start >= line.size() || line[start] != '[' || close < 0)
+        return std::nullopt;
+    QByteArray name = line.mid(start + 1, close - start - 1);
+    if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
+        name.truncate(nul);
+    return name.toLower();
 }
 
 } // namespace
@@ -124,18 +147,15 @@ QByteArray Batch(const QString& commandLine, const QString& toolName)
 
 QByteArray UserSettings(const QByteArray& userConfig)
 {
-    static const QRegularExpression section(QStringLiteral("^\\s*\\[([^\\]]*)\\]"));
     QByteArray kept;
-    bool inStart = false;
+    QByteArray section;
     QList<QByteArray> lines = userConfig.split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     for (const QByteArray& line : lines) {
-        const QRegularExpressionMatch match = section.match(QString::fromLatin1(line));
-        if (match.hasMatch())
-            inStart =
-                match.captured(1).trimmed().compare(QStringLiteral("autoexec"), Qt::CaseInsensitive) == 0;
-        if (!inStart)
+        if (const std::optional<QByteArray> named = sectionNamed(line); named && kSections.contains(*named))
+            section = *named;
+        if (section != "autoexec")
             kept += line + '\n';
     }
     return kept;

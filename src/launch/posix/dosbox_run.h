@@ -28,7 +28,8 @@ QString UserConfig();
 
 // The files of one run, for the folder the run is prepared in (a path DOSBox reads as it
 // stands): our configuration, the batch, and the user's configuration without its own
-// start commands, so that their settings hold and only our start runs.
+// start commands (its [autoexec] section, found as DOSBox finds its sections), so that their
+// settings hold and only our start runs.
 QByteArray OurConfig(const QString& runFolder, const QStringList& serialLines);
 QByteArray Batch(const QString& commandLine, const QString& toolName);
 QByteArray UserSettings(const QByteArray& userConfig);
