@@ -128,6 +128,14 @@ Outcome<QString> FindDriveC()
     return Failure{QStringLiteral("drive C %1 can't be opened").arg(namedAsWritten(root))};
 }
 
+QString DriveCPath()
+{
+    const QByteArray root = nativeWinePrefix() + "/drive_c";
+    // A name the notation cannot carry needs an alias, which a missing folder cannot have.
+    const QString host = HostRoot(root);
+    return host.isEmpty() ? QFile::decodeName(root) : host;
+}
+
 QString DriveCRoot()
 {
     // No folder can be made under /proc, and no handle has a negative number.
