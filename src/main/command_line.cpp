@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -94,10 +95,15 @@ std::optional<CommandLineOutcome> takePortOptions(const QStringList& values, boo
         return std::nullopt;
     const QString driveCPath = fileops::DriveCPath();
     const QByteArray driveC = fileops::NativePath(driveCPath);
+    const QList<launch::PortMapping> before = launch::StoredPortMappings(driveC);
     for (const launch::PortMapping& mapping : mappings) {
         Outcome<> stored = launch::StorePortMapping(driveC, mapping);
-        if (stored && mapping.device.isEmpty())
-            stored = launch::ForgetPortInPrefix(mapping.number);
+        if (stored && mapping.device.isEmpty()) {
+            const auto mapped =
+                std::find_if(before.begin(), before.end(),
+                             [&](const launch::PortMapping& old) { return old.number == mapping.number; });
+            stored = launch::ForgetPortInPrefix(mapped == before.end() ? mapping : *mapped);
+        }
         if (!stored)
             return endWith(kCommandLineError, {},
                            QStringLiteral("%1: %2\n").arg(kProgramName, stored.reason()));

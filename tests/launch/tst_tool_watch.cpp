@@ -49,6 +49,9 @@ private slots:
     void terminalGetsSeparateWords();
     void startThatCannotRunFailsAndTheNextRuns();
     void consoleSettingsReachTheTool();
+    void wineHelpersHoldNothingOfTheRun();
+    void winePortRefused_data();
+    void winePortRefused();
     void dosToolEnd_data();
     void dosToolEnd();
     void consoleInATerminal();
@@ -259,6 +262,97 @@ void TestToolWatch::consoleSettingsReachTheTool()
     QVERIFY2(note >= 0 && note < log.indexOf("tool says first"), log.constData());
     QVERIFY2(log.indexOf("tool says first") < log.indexOf("tool says second"), log.constData());
     QCOMPARE(log.count("flash.exe ended, exit status 0."), 2);
+}
+
+namespace {
+
+// Wine stands in as a script: Wine's service manager, asked, leaves a process running as
+// Wine's server and services do (its number in <root>/server); reg says what Wine's reg says,
+// or refuses; the tool itself is the stand-in.
+void writeWine(const Installation& app, const QString& regSays, int regStatus)
+{
+    const QString wine = app.env.root() + "/wine-program";
+    TestEnvironment::writeFile(wine,
+                               QStringLiteral("#!/bin/sh\ncase \"$1\" in\n"
+                                              "sc) sleep 300 & echo $! > '%1/server'\n"
+                                              "    echo '        STATE              : 4  RUNNING'; exit 0;;\n"
+                                              "reg) echo '%2'; exit %3;;\nesac\nshift\nexec '%4' \"$@\"\n")
+                                   .arg(app.env.root(), regSays)
+                                   .arg(regStatus)
+                                   .arg(app.program("flasher/flash.exe"))
+                                   .toUtf8());
+    QFile::setPermissions(wine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+HostCommand wineCommand(const Installation& app)
+{
+    return {.name = kName,
+            .program = app.env.root() + "/wine-program",
+            .arguments = {kName, "00260000"},
+            .workingDirectory = app.env.programFolder(),
+            .ports = {"COM5=/dev/ttyQUORLIN5"},
+            .underWine = true};
+}
+
+} // namespace
+
+// A Windows tool under Wine: its ports are put on their devices in the Wine prefix, Wine's link
+// at once, without Wine's word on it shown; and what Wine's helpers leave running holds nothing
+// of the run, so that the tool's end is told when the tool ends, also where its console was
+// killed and Wine's server and services run on.
+void TestToolWatch::wineHelpersHoldNothingOfTheRun()
+{
+    Installation app;
+    HeldTool held(app.env, "");
+    writeWine(app, "reg: The operation completed successfully", 0);
+    QVERIFY(QDir().mkpath(app.env.root() + "/wine/dosdevices"));
+
+    QVERIFY(app.launcher.start(wineCommand(app)));
+    held.startsDone();
+    const QList<StandInStart> starts = app.waitForStarts(1);
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.first().arguments, QStringList({"00260000"}));
+    QCOMPARE(QFileInfo(app.env.root() + "/wine/dosdevices/com5").symLinkTarget(), "/dev/ttyQUORLIN5");
+    ::kill(pid_t(TestEnvironment::parentOf(starts.first().pid)), SIGKILL);
+    held.release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::Untold);
+    const qint64 server = TestEnvironment::readFile(app.env.root() + "/server").trimmed().toLongLong();
+    QVERIFY2(TestEnvironment::runs(server), "what Wine's helpers left running runs on");
+    const QByteArray log =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
+    QVERIFY2(log.contains("COM5 is /dev/ttyQUORLIN5.\n"), log.constData());
+    QVERIFY2(!log.contains("reg:"), log.constData());
+}
+
+// A port that cannot be put on its device starts nothing, and says why at once.
+void TestToolWatch::winePortRefused_data()
+{
+    QTest::addColumn<bool>("registryRefuses"); // else: the link's place is a folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the registry refuses") << true
+                                          << u"com5 could not be mapped: the wine prefix's registry can't be "
+                                             "written: reg: access denied"_s;
+    QTest::newRow("the link's place is a folder")
+        << false << u"com5 could not be mapped: <links>/com5 is a folder"_s;
+}
+
+void TestToolWatch::winePortRefused()
+{
+    QFETCH(bool, registryRefuses);
+    QFETCH(QString, reason);
+    Installation app;
+    writeWine(app, registryRefuses ? "reg: Access denied" : "", registryRefuses ? 1 : 0);
+    QVERIFY(QDir().mkpath(app.env.root() + "/wine/dosdevices/com5"));
+
+    QVERIFY(app.launcher.start(wineCommand(app)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::NotStarted);
+    QCOMPARE(app.ends.first().reason,
+             reason.replace("<links>", (app.env.root() + "/wine/dosdevices").toLower()));
+    QVERIFY(QFileInfo(app.env.root() + "/wine/dosdevices/com5").isDir());
+    QVERIFY(!QFileInfo::exists(app.recordPath()));
 }
 
 // A DOS tool in DOSBox: its exit status is what our batch wrote, not DOSBox's own; a window

@@ -137,6 +137,7 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
         return planDosStart(command, ports);
 
     command.program = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    command.underWine = true;
     if (command.program.isEmpty())
         return needs(windowsProgram, QStringLiteral("wine"), QStringLiteral("Wine is not installed"));
     if (kind == ProgramKind::Windows32 && !wine::Runs32Bit(command.program))

@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace console {
 
-pid_t StartCommand(const std::vector<char*>& command, int& execError)
+pid_t StartCommand(const std::vector<char*>& command, int& execError, int output)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -20,6 +21,8 @@ pid_t StartCommand(const std::vector<char*>& command, int& execError)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
+            ::_exit(127);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
         ::execv(command[0], command.data());
@@ -48,6 +51,28 @@ int RunCommand(const std::vector<char*>& command, int& execError)
         return -1;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+int RunQuietly(const std::vector<char*>& command, std::string& printed, int& execError)
+{
+    // A file of no name rather than a pipe: the helper's followers keep a pipe open after it ends.
+    const int kept = ::memfd_create("quorlin-helper", MFD_CLOEXEC);
+    if (kept < 0) {
+        execError = errno;
+        return -1;
+    }
+    const pid_t child = StartCommand(command, execError, kept);
+    int status = -1;
+    if (child >= 0 && execError == 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    }
+    printed.clear();
+    char buffer[4096];
+    ssize_t got;
+    for (off_t at = 0; (got = ::pread(kept, buffer, sizeof buffer, at)) > 0; at += got)
+        printed.append(buffer, std::size_t(got));
+    ::close(kept);
     return status;
 }
 
