@@ -8,8 +8,9 @@
 # program's COM port, mapped with --port onto a pseudo-terminal of the test's, reaches the far side;
 # that a console killed while another Wine program of ours runs in the prefix leaves nothing that
 # says the tool still runs, and that the port moved to another device meanwhile takes effect at
-# once; then RUN! on a DOS flasher.com without a header in DOSBox, with its errorlevel on the
-# status line once a key is pressed in DOSBox's window, where dosbox is installed.
+# once; then RUN! on a DOS flasher.com of ours without a header in DOSBox, keys typed while it
+# runs, with its errorlevel on the status line as soon as it ends, while its last screen stays
+# until a key is pressed in DOSBox's window and RUN! starts it again, where dosbox is installed.
 #
 # Usage: wine_session.sh <quorlin> <screen_probe> <make-demo-folder.sh> <console_recorder.exe> <desktop_probe.py>
 #                       [<console_recorder32.exe>]
@@ -55,8 +56,14 @@ start_session_bus
 program="$work/program"
 "$make_demo" "$program"
 cp "$recorder" "$program/flasher/flash.exe"
-# A DOS .com has no header: these bytes are "mov ax, 4C05h; int 21h", an exit with errorlevel 5.
-printf '\270\005\114\315\041' >"$program/flasher/flasher.com"
+# A DOS .com has no header: these bytes make the file RUNNING in the folder it starts in, wait
+# 36 timer ticks (about 2 s) and exit with errorlevel 5:
+#   mov ah,3Ch / xor cx,cx / mov dx,name / int 21h / jc wait / mov bx,ax / mov ah,3Eh / int 21h
+#   wait: mov ah,0 / int 1Ah / mov bx,dx / again: mov ah,0 / int 1Ah / sub dx,bx / cmp dx,36 / jb again
+#   mov ax,4C05h / int 21h / name: "RUNNING",0
+printf '%b' '\0264\0074\0061\0311\0272\0047\0001\0315\0041\0162\0006\0211\0303\0264\0076\0315\0041' \
+    '\0264\0000\0315\0032\0211\0323\0264\0000\0315\0032\0051\0332\0203\0372\0044\0162\0365' \
+    '\0270\0005\0114\0315\0041RUNNING\0000' >"$program/flasher/flasher.com"
 home="$work/home"
 prefix="$work/wine"
 drive="$prefix/drive_c"
@@ -268,26 +275,51 @@ else
     echo "(not run: the 32-bit flash needs MinGW's i686 compiler and the 32-bit Wine)"
 fi
 
-echo "RUN!: a DOS flasher.com without a header, in DOSBox"
+echo "RUN!: a DOS flasher.com of ours in DOSBox, keys typed while it runs"
 dosbox_windows() {
     xdotool search --onlyvisible --class dosbox 2>/dev/null | wc -l
 }
 has_dosbox_window() {
     [ "$(dosbox_windows)" -ge 1 ]
 }
+two_dosbox_windows() {
+    [ "$(dosbox_windows)" -eq 2 ]
+}
 no_dosbox_window() {
     [ "$(dosbox_windows)" -eq 0 ]
+}
+# A key in each DOSBox window, as the user would press it; again while any is left, since a key
+# pressed before the last screen asks for one is dropped with those typed during the run.
+close_dosbox_windows() {
+    local window
+    for _ in $(seq 100); do
+        no_dosbox_window && return 0
+        for window in $(xdotool search --onlyvisible --class dosbox 2>/dev/null); do
+            xdotool windowfocus "$window" key space 2>/dev/null || true
+        done
+        sleep 0.3
+    done
+    fail "DOSBox's windows did not close after a key"
 }
 click 342 359 # "RUN!"
 if command -v dosbox >/dev/null; then
     wait_long "DOSBox's window" has_dosbox_window
-    # The tool's last screen stays until a key: its end is not told before.
-    sleep 1
+    wait_long "the DOS tool to run" test -e "$program/RUNNING"
+    xdotool windowfocus "$(xdotool search --onlyvisible --class dosbox | head -n 1)" \
+        key --delay 20 a b c Return space x y z Return space
     [ "$(status_line)" != 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5' ] \
-        || fail "DOSBox's window closed before a key was pressed"
-    xdotool windowfocus "$(xdotool search --onlyvisible --class dosbox | head -n 1)" key space
+        || fail "the DOS tool ended before the keys were typed into it"
     wait_long "the status line of its end" status_is 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5'
-    wait_until "DOSBox's window to close" no_dosbox_window
+    # Nothing is to happen: a last screen closed by the keys typed would be gone within this.
+    sleep 1
+    has_dosbox_window || fail "the keys typed while the DOS tool ran closed its last screen"
+    echo "while its last screen stays: RUN! starts it again"
+    rm "$program/RUNNING"
+    click 342 359
+    wait_long "a second DOSBox window" two_dosbox_windows
+    wait_long "the DOS tool to run again" test -e "$program/RUNNING"
+    wait_long "the status line of the second end" status_is 'Quorlin: FLASHER.COM ENDED, EXIT STATUS 5'
+    close_dosbox_windows
 else
     expect_status 'Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX!'
     [ "$(status_line --tooltip)" = 'Quorlin: NOT DONE! FLASHER.COM NEEDS DOSBOX: DOSBOX, WHICH RUNS DOS PROGRAMS, IS NOT INSTALLED!' ] \

@@ -569,8 +569,11 @@ void TestProgramStart::dosBoxRunFolder()
              batch.constData());
     QVERIFY2(batch.contains("IF ERRORLEVEL 255 SET QUORLIN=255\r\nECHO %QUORLIN%>E:\\STATUS.TXT\r\n"),
              batch.constData());
-    QVERIFY2(batch.endsWith("ECHO FLASHER.COM ended, exit status %QUORLIN%.\r\nPAUSE\r\n"),
+    QVERIFY2(batch.endsWith("ECHO FLASHER.COM ended, exit status %QUORLIN%.\r\nE:\\NOKEYS.COM\r\nPAUSE\r\n"),
              batch.constData());
+    // Ours, a .com without a header: it ends with DOS's end of a program (INT 21h, AH=4Ch).
+    QVERIFY(
+        TestEnvironment::readFile(folder + "/e/NOKEYS.COM").endsWith(QByteArray("\xB8\x00\x4C\xCD\x21", 5)));
 
     launch::dosbox::Discard(folder);
     QVERIFY(!QFileInfo::exists(folder));

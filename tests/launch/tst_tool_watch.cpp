@@ -1,5 +1,6 @@
 #include "held_tool.h"
 #include "installation.h"
+#include "launch/drive_c_lock.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/program_start.h"
 
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -54,6 +56,7 @@ private slots:
     void winePortRefused();
     void dosToolEnd_data();
     void dosToolEnd();
+    void dosBoxOnAPortGone();
     void consoleInATerminal();
 };
 
@@ -355,37 +358,60 @@ void TestToolWatch::winePortRefused()
     QVERIFY(!QFileInfo::exists(app.recordPath()));
 }
 
-// A DOS tool in DOSBox: its exit status is what our batch wrote, not DOSBox's own; a window
-// closed under the tool says so. The run's folder goes afterwards, its links as links only.
+// A DOS tool in DOSBox: its exit status is what our batch wrote, not DOSBox's own, told as soon
+// as the batch writes it, while DOSBox still shows the tool's last screen and holds nothing that
+// refuses the next start; a window closed under the tool says so, and a port DOSBox says it
+// could not open ends the run at once. The run's folder goes once DOSBox has ended, its links as
+// links only.
 void TestToolWatch::dosToolEnd_data()
 {
     QTest::addColumn<QString>("batchWrites"); // empty: nothing, DOSBox closed early
+    QTest::addColumn<QString>("dosboxSays");
+    QTest::addColumn<bool>("lastScreenStays"); // DOSBox ends only once released
     QTest::addColumn<int>("dosboxStatus");
     QTest::addColumn<How>("how");
     QTest::addColumn<int>("code");
-    QTest::newRow("errorlevel 5") << u"5"_s << 0 << How::Exited << 5;
-    QTest::newRow("errorlevel 0, DOSBox failing after") << u"0"_s << 1 << How::Exited << 0;
-    QTest::newRow("window closed while it ran") << u""_s << 0 << How::ConsoleClosed << 0;
-    QTest::newRow("DOSBox could not run it") << u""_s << 134 << How::NotStarted << 0;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("errorlevel 5") << u"5"_s << u""_s << false << 0 << How::Exited << 5 << u""_s;
+    QTest::newRow("errorlevel 0, DOSBox failing after")
+        << u"0"_s << u""_s << false << 1 << How::Exited << 0 << u""_s;
+    QTest::newRow("told while the last screen stays")
+        << u"7"_s << u""_s << true << 0 << How::Exited << 7 << u""_s;
+    QTest::newRow("window closed while it ran")
+        << u""_s << u""_s << false << 0 << How::ConsoleClosed << 0 << u""_s;
+    QTest::newRow("DOSBox could not run it")
+        << u""_s << u""_s << false << 134 << How::NotStarted << 0 << u"dosbox ended with exit status 134"_s;
+    // As DOSBox 0.74 says it, and then runs the tool on a port that is not there.
+    QTest::newRow("a port DOSBox could not open")
+        << u""_s
+        << u"Serial1: Opening ttyQUORLIN9\nSerial1: Serial Port \"ttyQUORLIN9\" could not be opened.\n"_s
+        << true << 0 << How::NotStarted << 0 << u"com1: dosbox could not open the device: /dev/ttyquorlin9"_s;
 }
 
 void TestToolWatch::dosToolEnd()
 {
     QFETCH(QString, batchWrites);
+    QFETCH(QString, dosboxSays);
+    QFETCH(bool, lastScreenStays);
     QFETCH(int, dosboxStatus);
     QFETCH(How, how);
     QFETCH(int, code);
+    QFETCH(QString, reason);
     Installation app;
-    // DOSBox stands in as a script that reads our configuration's folder and writes the
-    // errorlevel where our batch would.
+    // DOSBox stands in as a script that reads our configuration's folder, says what DOSBox
+    // would, writes the errorlevel where our batch would, and may wait for a key.
     const QString dosbox = app.env.root() + "/dosbox";
-    TestEnvironment::writeFile(dosbox,
-                               QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\n"
-                                              "ls \"$run/c/\" > \"$run/../drive-seen\"\n"
-                                              "[ -z '%1' ] || echo '%1' > \"$run/e/STATUS.TXT\"\nexit %2\n")
-                                   .arg(batchWrites)
-                                   .arg(dosboxStatus)
-                                   .toUtf8());
+    TestEnvironment::writeFile(
+        dosbox,
+        QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\n"
+                       "ls \"$run/c/\" > \"$run/../drive-seen\"\nprintf '%3'\n"
+                       "[ -z '%1' ] || echo '%1' > \"$run/e/STATUS.TXT\"\n"
+                       "while [ %4 = 1 ] && [ ! -e \"$run/../key\" ]; do sleep 0.02; done\n"
+                       "exit %2\n")
+            .arg(batchWrites)
+            .arg(dosboxStatus)
+            .arg(dosboxSays, lastScreenStays ? "1" : "0")
+            .toUtf8());
     QFile::setPermissions(dosbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
@@ -396,6 +422,7 @@ void TestToolWatch::dosToolEnd()
     const HostCommand command{.name = "c:\\flasher\\flasher.com",
                               .program = dosbox,
                               .workingDirectory = app.env.programFolder(),
+                              .ports = {"COM1=/dev/ttyQUORLIN9"},
                               .dosBox = run};
 
     QVERIFY(app.launcher.start(command));
@@ -403,10 +430,61 @@ void TestToolWatch::dosToolEnd()
     qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(app.ends.first().how, how);
     QCOMPARE(app.ends.first().code, code);
+    QCOMPARE(app.ends.first().reason, reason);
     QCOMPARE(TestEnvironment::readFile(app.env.root() + "/drive-seen"), QByteArray("flasher\n"));
-    QCOMPARE(QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System),
-             QStringList());
+    const auto runs = [&] {
+        return QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System);
+    };
+    if (lastScreenStays && how == How::Exited) {
+        QCOMPARE(runs().size(), 1);
+        const launch::DriveCLockState lock = launch::LookAtDriveCLock();
+        QVERIFY(!lock.held && !lock.toolRuns);
+        TestEnvironment::writeFile(app.env.root() + "/key", "");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(runs(), QStringList(), 10000);
     QCOMPARE(app.tree("flasher"), QStringList{"flasher.com"});
+    const QByteArray log =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
+    QVERIFY2(log.contains(dosboxSays.toUtf8()), log.constData());
+}
+
+// The real DOSBox, where it is installed, on a port unplugged before it opens it (its link under
+// /dev/serial/by-id gone): the run ends at once, saying so, and the tool is not left on a dead
+// port.
+void TestToolWatch::dosBoxOnAPortGone()
+{
+    const QString dosbox = QStandardPaths::findExecutable("dosbox");
+    if (dosbox.isEmpty())
+        QSKIP("DOSBox is not installed");
+    Installation app;
+    const QString device = app.env.root() + "/serial/by-id/usb-phone-if00-port0";
+    // A tool that would wait for a key for ever: only its run's end ends it.
+    TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), QByteArray("\xb4\x00\xcd\x16\xeb\xfa", 6));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
+    qputenv("SDL_VIDEODRIVER", "dummy");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    const launch::DosBoxRun run{.driveC = app.env.driveC(),
+                                .workingFolder = app.env.programFolder(),
+                                .commandLine = "C:\\FLASHER\\FLASHER.COM",
+                                .toolName = "FLASHER.COM",
+                                .serialLines = {launch::dosbox::SerialLine(1, device)}};
+    const HostCommand command{.name = "c:\\flasher\\flasher.com",
+                              .program = dosbox,
+                              .workingDirectory = app.env.programFolder(),
+                              .ports = {"COM1=" + device},
+                              .dosBox = run};
+
+    QVERIFY(app.launcher.start(command));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 30000);
+    for (const char* name : {"XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
+        qunsetenv(name);
+    QCOMPARE(app.ends.first().how, How::NotStarted);
+    const QString reason = app.ends.first().reason;
+    QVERIFY2(reason.compare("COM1: DOSBox could not open the device: " + device, Qt::CaseInsensitive) == 0,
+             qPrintable(reason));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System), QStringList(),
+        30000);
 }
 
 // In a terminal the console titles its window with the tool and its argument (a control

@@ -9,7 +9,8 @@
 
 // A DOS program run in DOSBox by us: C: is drive C, D: the working folder it starts in, and a
 // batch of ours runs it, writes its errorlevel where the console reads it, and keeps its last
-// screen with a line saying how it ended until a key is pressed.
+// screen with a line saying how it ended until a key is pressed after it (keys typed while it
+// ran are dropped first).
 namespace launch::dosbox {
 
 // The DOS command line for a program in the Windows notation and its arguments, each passed

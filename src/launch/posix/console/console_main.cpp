@@ -17,8 +17,10 @@
 // PROGRAM is wine: before the tool starts, each port is mapped onto its device in the Wine prefix
 // (a mapping that fails starts nothing), and Wine's server and services are brought up, so that
 // they hold nothing of the run. With --status-file, PROGRAM is DOSBox running a DOS tool: the
-// tool's exit status is the number our batch wrote to FILE, and without one its window was
-// closed while it ran; FOLDER, the run's own, goes when the run has ended.
+// tool's end is told as soon as our batch has written its exit status to FILE, while DOSBox
+// still shows its last screen, and without one its window was closed while it ran; a port whose
+// device DOSBox could not open ends the run at once. FOLDER, the run's own, goes when DOSBox has
+// ended.
 //
 // With --lock, drive C's lock on the drive C FOLDER is taken before PROGRAM starts, and just
 // before it the tool-run lock on the --run-lock FOLDER, which PROGRAM inherits, so that a run is
@@ -33,6 +35,7 @@
 
 #include "launch/posix/console/console_title.h"
 #include "launch/posix/console/dosbox_end.h"
+#include "launch/posix/console/dosbox_watch.h"
 #include "launch/posix/console/drive_c_run.h"
 #include "launch/posix/console/program_run.h"
 #include "launch/posix/console/window_report.h"
@@ -189,16 +192,21 @@ int main(int argc, char** argv)
         console::SendLine(report, "failed " + refused);
         std::printf("%s was not started: %s.\n", name, refused.c_str());
     } else {
-        int execError = 0;
-        const int status = console::RunCommand(options.command, execError);
-        const console::RunEnd end = options.statusFile.empty()
-            ? console::EndOfRun(name, status, execError)
-            : console::EndOfDosBoxRun(name, status, execError, options.statusFile);
-        std::printf("%s", end.said.c_str());
-        exitCode = end.exitCode;
-        // The lock's report first: a window that hears the end finds it there too.
-        console::EndDriveCRun(options.driveC, name, end.how, true);
-        console::SendLine(report, end.how);
+        const auto toolEnded = [&](const console::RunEnd& end) {
+            std::printf("%s", end.said.c_str());
+            std::fflush(stdout);
+            exitCode = end.exitCode;
+            // The lock's report first: a window that hears the end finds it there too.
+            console::EndDriveCRun(options.driveC, name, end.how, true);
+            console::SendLine(report, end.how);
+        };
+        if (options.statusFile.empty()) {
+            int execError = 0;
+            const int status = console::RunCommand(options.command, execError);
+            toolEnded(console::EndOfRun(name, status, execError));
+        } else {
+            console::RunDosBox(options.command, name, options.statusFile, options.ports, toolEnded);
+        }
     }
     std::fflush(stdout);
     if (!options.runFolder.empty())
