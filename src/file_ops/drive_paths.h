@@ -16,6 +16,10 @@ namespace fileops {
 // would reach the tool; a path too long; a disk that refuses it.
 Outcome<QString> FindDriveC();
 
+// Where FindDriveC() finds drive C, without making or checking anything: for what only reads
+// about it (the mappings remembered for it).
+QString DriveCPath();
+
 // FindDriveC()'s folder; where drive C cannot be had, a host path that names nothing and
 // that no file call can make, so that nothing lands elsewhere in its place.
 QString DriveCRoot();

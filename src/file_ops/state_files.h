@@ -18,8 +18,8 @@ QString StateFolderPath();
 // or writable by group or others: what is written there could then go where someone else chose.
 Outcome<QString> StateFolder();
 
-// The whole of a file of the state folder, empty when it is not there; never read through a
-// link, never another user's file.
+// The whole of a file of the state folder, empty when it or the folder is not there (reading
+// makes nothing); never read through a link, never another user's file.
 Outcome<QByteArray> ReadStateFile(const QString& name);
 
 } // namespace fileops

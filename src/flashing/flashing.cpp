@@ -13,6 +13,8 @@
 #include "run_state/status_text.h"
 #include "run_state/workspace_guard.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace flashing {
@@ -30,6 +32,10 @@ StatusUpdate startReported(const QString& program, const Outcome<QString>& start
     return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 RUNS WITHOUT A WINDOW, ITS OUTPUT IN %2")
                                      .arg(program.section(u'\\', -1).toUpper(), *started));
 }
+
+// "COM1: ...", a reason about one of the tool's COM ports.
+const QRegularExpression kPortReason(QStringLiteral("^com[1-9]: "),
+                                     QRegularExpression::CaseInsensitiveOption);
 
 bool sidesChosen(const FlashChoice& choice)
 {
@@ -179,8 +185,15 @@ StatusUpdate ToolEnded(RunState& state, const launch::ProgramEnd& end)
         return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED WITH ITS CONSOLE").arg(name));
     case How::Untold:
         return StatusUpdate::Passing(QStringLiteral("Quorlin: %1 ENDED, EXIT STATUS UNKNOWN").arg(name));
-    case How::NotStarted:
+    case How::NotStarted: {
+        // A port the run could not have ("COM1: ...") reads as the cable's refusals before a
+        // start do: the COM port and its cause first, where the line has room for them.
+        static const QRegularExpression portReason(QStringLiteral("^com[1-9]: "),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (portReason.match(end.reason).hasMatch())
+            return NotDone(StepFailed(end.reason).reason);
         return NotDone(StepFailed(QStringLiteral("can't start \"%1\"").arg(end.name), end.reason).reason);
+    }
     case How::Unknown:
         break;
     }

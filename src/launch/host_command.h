@@ -33,6 +33,8 @@ struct HostCommand {
     // Its COM ports on host devices, "COM1=/dev/ttyUSB0": mapped in the Wine prefix before a
     // Windows program starts, in DOSBox's configuration for a DOS one.
     QStringList ports{};
+    bool underWine = false; // `program` is wine, running the Windows program
+
     std::optional<DosBoxRun> dosBox{}; // set when `program` is DOSBox, running a DOS program
     // The workspace's token (WorkspaceToken) as the window left it: the tool does not start on
     // a workspace changed since. Empty: not checked.

@@ -23,9 +23,10 @@
 namespace launch::host {
 
 // How the host starts the program windowsProgram (see PlanProgramStart), once its arguments
-// are known to pass whole.
+// are known to pass whole. A plan `toStart` now looks closer than one for a description, which
+// touches no device: the devices of the tool's COM ports are opened as the tool will open them.
 Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
-                               const QString& workingDirectory, const QString& kindFrom);
+                               const QString& workingDirectory, const QString& kindFrom, bool toStart);
 
 // The program and its arguments as one line, each word quoted as `quoted` says.
 QString JoinedWords(const QString& program, const QStringList& arguments, QString (*quoted)(const QString&));

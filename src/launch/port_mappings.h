@@ -28,9 +28,11 @@ QList<PortMapping> StoredPortMappings(const QByteArray& driveC);
 // Remembers a mapping for this drive C, or forgets the port's when its device is empty.
 Outcome<> StorePortMapping(const QByteArray& driveC, const PortMapping& mapping);
 
-// Takes the port's mapping out of the Wine prefix's registry, so that Wine's own default holds
-// again (nothing to do where there is no Wine or no prefix yet). Defined per host.
-Outcome<> ForgetPortInPrefix(int number);
+// Takes the port's mapping onto `mapped.device` (empty: not known) out of the Wine prefix: its
+// registry value, and Wine's device link where it still leads there, so that no Windows tool
+// reaches the device through it and Wine's own default holds from Wine's next start (nothing to
+// do where there is no Wine or no prefix yet). Defined per host.
+Outcome<> ForgetPortInPrefix(const PortMapping& mapped);
 
 // "COM1 on /dev/ttyUSB0, COM5 on /dev/pts/3", or "none" without mappings.
 QString DescribePortMappings(const QList<PortMapping>& mappings);

@@ -27,6 +27,19 @@ QString windowsQuoted(const QString& word)
     return quoted + QString(2 * backslashes, u'\\') + u'"';
 }
 
+Outcome<HostCommand> plan(const QString& windowsProgram, const QStringList& arguments,
+                          const QString& workingDirectory, const QString& kindFrom, bool toStart)
+{
+    // A command line ends at a NUL on every system: the program would get a cut-short argument.
+    for (const QString& argument : arguments) {
+        if (argument.contains(QChar(0)))
+            return Failure{QStringLiteral("can't start \"%1\": its argument holds a NUL character, which no "
+                                          "program can be given")
+                               .arg(windowsProgram)};
+    }
+    return host::PlanStart(windowsProgram, arguments, workingDirectory, kindFrom, toStart);
+}
+
 } // namespace
 
 QString host::JoinedWords(const QString& program, const QStringList& arguments,
@@ -41,14 +54,7 @@ QString host::JoinedWords(const QString& program, const QStringList& arguments,
 Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStringList& arguments,
                                       const QString& workingDirectory, const QString& kindFrom)
 {
-    // A command line ends at a NUL on every system: the program would get a cut-short argument.
-    for (const QString& argument : arguments) {
-        if (argument.contains(QChar(0)))
-            return Failure{QStringLiteral("can't start \"%1\": its argument holds a NUL character, which no "
-                                          "program can be given")
-                               .arg(windowsProgram)};
-    }
-    return host::PlanStart(windowsProgram, arguments, workingDirectory, kindFrom);
+    return plan(windowsProgram, arguments, workingDirectory, kindFrom, true);
 }
 
 QString OutputWithoutWindow(const HostCommand& command)
@@ -59,7 +65,7 @@ QString OutputWithoutWindow(const HostCommand& command)
 QString DescribeCommand(const QString& windowsProgram, const QStringList& arguments, const QString& kindFrom)
 {
     return host::JoinedWords(windowsProgram, arguments, windowsQuoted)
-        + host::DescribeStart(PlanProgramStart(windowsProgram, arguments, QString(), kindFrom));
+        + host::DescribeStart(plan(windowsProgram, arguments, QString(), kindFrom, false));
 }
 
 } // namespace launch

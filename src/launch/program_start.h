@@ -24,7 +24,8 @@ namespace launch {
 // argument, a file of no kind this system can start, an argument DOS would read as its own);
 // "flash.exe needs wine32: ..." for what is not installed (wine, the 32-bit Wine for a 32-bit
 // program, DOSBox, a display for DOSBox) or a Wine prefix that cannot run it; "COM1: ..." for a
-// mapped device that is missing or that the user may not open.
+// mapped device that cannot be the tool's port, opened as the tool will open it (see
+// CheckPortDevices).
 //
 // kindFrom: the file a click copies to windowsProgram before it starts, whose first bytes
 // decide how it is started where it is there (empty: none).
@@ -33,7 +34,8 @@ Outcome<HostCommand> PlanProgramStart(const QString& windowsProgram, const QStri
 
 // The command a start of windowsProgram runs, for the user to read or run by hand: the
 // Windows command line, and on other hosts the host command, quoted as a POSIX shell reads
-// it, where it shows and its mapped COM ports; or why it cannot start.
+// it, where it shows and its mapped COM ports; or why it cannot start, as far as can be told
+// without opening a device.
 QString DescribeCommand(const QString& windowsProgram, const QStringList& arguments,
                         const QString& kindFrom = QString());
 

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -75,6 +76,7 @@ CommandLineOutcome journalTable()
 
 // --port COMn=DEVICE, each remembered for this drive C (an empty DEVICE forgets the port),
 // and --ports: what is mapped now, as a line for standard output; or the error that ends the run.
+// Showing them reads drive C's name only: nothing is made for it.
 std::optional<CommandLineOutcome> takePortOptions(const QStringList& values, bool show, QString& output)
 {
     QList<launch::PortMapping> mappings;
@@ -82,21 +84,32 @@ std::optional<CommandLineOutcome> takePortOptions(const QStringList& values, boo
         const Outcome<launch::PortMapping> mapping = launch::ParsePortOption(value);
         if (!mapping)
             return usageError(mapping.reason());
+        // Which of two the user meant cannot be told.
+        for (const launch::PortMapping& earlier : mappings) {
+            if (earlier.number == mapping->number)
+                return usageError(QStringLiteral("--port COM%1 is given twice").arg(mapping->number));
+        }
         mappings << *mapping;
     }
     if (mappings.isEmpty() && !show)
         return std::nullopt;
-    const QByteArray driveC = fileops::NativePath(fileops::DriveCRoot());
+    const QString driveCPath = fileops::DriveCPath();
+    const QByteArray driveC = fileops::NativePath(driveCPath);
+    const QList<launch::PortMapping> before = launch::StoredPortMappings(driveC);
     for (const launch::PortMapping& mapping : mappings) {
         Outcome<> stored = launch::StorePortMapping(driveC, mapping);
-        if (stored && mapping.device.isEmpty())
-            stored = launch::ForgetPortInPrefix(mapping.number);
+        if (stored && mapping.device.isEmpty()) {
+            const auto mapped =
+                std::find_if(before.begin(), before.end(),
+                             [&](const launch::PortMapping& old) { return old.number == mapping.number; });
+            stored = launch::ForgetPortInPrefix(mapped == before.end() ? mapping : *mapped);
+        }
         if (!stored)
             return endWith(kCommandLineError, {},
                            QStringLiteral("%1: %2\n").arg(kProgramName, stored.reason()));
     }
     output = QStringLiteral("COM ports of the tool on drive C (%1): %2\n")
-                 .arg(fileops::DisplayPath(fileops::DriveCRoot()),
+                 .arg(fileops::DisplayPath(driveCPath),
                       launch::DescribePortMappings(launch::StoredPortMappings(driveC)));
     return std::nullopt;
 }
@@ -178,20 +191,21 @@ CommandLineOutcome TakeCommandLine(const QByteArrayList& rawArguments)
     if (parser.isSet(journal))
         return journalTable();
 
-    QString portsOutput;
-    if (auto ended = takePortOptions(parser.values(port), parser.isSet(ports), portsOutput))
-        return failed(ended->error.trimmed(), *ended);
-    if (parser.isSet(ports))
-        return endWith(0, portsOutput, {});
-
-    CommandLineOutcome outcome;
-    outcome.fromMenu = menu;
-    outcome.output = portsOutput;
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
         const QString why = QStringLiteral("one program folder at most, %1 given").arg(folders.size());
         return failed(why, usageError(why));
     }
+    QString portsOutput;
+    if (auto ended = takePortOptions(parser.values(port), parser.isSet(ports), portsOutput))
+        return failed(ended->error.trimmed(), *ended);
+    // The mappings alone are a run of their own: a window opens with them only on a folder named.
+    if (parser.isSet(ports) || (parser.isSet(port) && folders.isEmpty()))
+        return endWith(0, portsOutput, {});
+
+    CommandLineOutcome outcome;
+    outcome.fromMenu = menu;
+    outcome.output = portsOutput;
     if (folders.isEmpty())
         return outcome;
     const QByteArray folder = rawFolder(rawArguments, folders.first());

@@ -13,8 +13,9 @@
 //
 // FOLDER, when given, becomes the current directory, which the window then takes as its
 // program folder; without it the current directory stays as it was. Each --port is
-// remembered for drive C before the window opens (and the ports mapped are printed);
-// --ports prints them and ends the run. --journal prints the flash journal as a table.
+// remembered for drive C (a COM port given twice is refused) and the ports mapped are printed;
+// the window then opens only on a FOLDER named with them. --ports prints them and ends the run.
+// --journal prints the flash journal as a table. Neither --ports nor --journal makes anything.
 struct CommandLineOutcome {
     // Set when the run ends here, with this exit status; unset when the window opens.
     std::optional<int> exitStatus;

@@ -821,6 +821,11 @@ void TestFlashing::toolEndTexts_data()
         << launch::ProgramEnd{flash, How::NotStarted, 0, "no such file or directory"}
         << StatusUpdate::Passing(
                "Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": NO SUCH FILE OR DIRECTORY!");
+    // As the cable's refusals before a start read: the COM port and the cause first.
+    QTest::newRow("a port DOSBox could not open")
+        << launch::ProgramEnd{kToolCom, How::NotStarted, 0,
+                              "com1: dosbox could not open the device: /dev/ttyusb0"}
+        << StatusUpdate::Passing("Quorlin: NOT DONE! COM1: DOSBOX COULD NOT OPEN THE DEVICE: /DEV/TTYUSB0!");
     QTest::newRow("end not known") << launch::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
 }
 

@@ -10,15 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -191,8 +194,11 @@ private slots:
     void prefixAbilities();
     void ports_data();
     void ports();
-    void portWithoutAccessNamesItsGroup();
+    void portWithheld_data();
+    void portWithheld();
     void dosBoxRunFolder();
+    void dosBoxSections_data();
+    void dosBoxSections();
     void winePrefixSettings_data();
     void winePrefixSettings();
     void description_data();
@@ -490,21 +496,53 @@ void TestProgramStart::prefixAbilities()
         QCOMPARE(command.reason(), refusal);
 }
 
-// The phone cable: each mapped device is checked before a start, and the mappings go with a
-// Windows or a DOS program (for DOS as DOSBox's serial lines), never with a native one.
+// A pseudo-terminal of the test's own stands in for the phone's serial device: its device is
+// there while the test holds its far side, and gone once that is closed.
+class TestPort {
+public:
+    TestPort() : m_far(::posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_far >= 0 && ::grantpt(m_far) == 0 && ::unlockpt(m_far) == 0)
+            m_device = QString::fromLocal8Bit(::ptsname(m_far));
+    }
+    ~TestPort() { unplug(); }
+    TestPort(const TestPort&) = delete;
+    TestPort& operator=(const TestPort&) = delete;
+
+    const QString& device() const { return m_device; }
+    void unplug()
+    {
+        if (m_far >= 0)
+            ::close(m_far);
+        m_far = -1;
+    }
+
+private:
+    int m_far;
+    QString m_device;
+};
+
+// The phone cable: each mapped device is opened as the tool will open it before a start (a
+// description only looks at its name), and the mappings go with a Windows or a DOS program
+// (for DOS as DOSBox's serial lines), never with a native one. <port> is a serial port of the
+// test's, <gone> one unplugged since it was mapped, <file> a plain file.
 void TestProgramStart::ports_data()
 {
     QTest::addColumn<QByteArray>("program");
-    QTest::addColumn<QString>("device"); // <file>: a plain file of the test's
-    QTest::addColumn<QString>("refusal");
-    QTest::newRow("Windows program, a character device") << kWindows64 << u"/dev/null"_s << u""_s;
-    QTest::newRow("DOS program, a character device") << kDosCom << u"/dev/null"_s << u""_s;
-    QTest::newRow("native program: no ports") << kScript << u"/dev/null"_s << u""_s;
-    QTest::newRow("missing device") << kWindows64 << u"/dev/ttyQUORLIN9"_s
-                                    << u"COM5: /dev/ttyQUORLIN9 is missing"_s;
-    QTest::newRow("missing device, DOS")
-        << kDosCom << u"/dev/ttyQUORLIN9"_s << u"COM5: /dev/ttyQUORLIN9 is missing"_s;
-    QTest::newRow("plain file") << kWindows64 << u"<file>"_s << u"COM5: <file> is no serial device"_s;
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("refusal");   // <device>: the device's path; empty: it starts
+    QTest::addColumn<bool>("namedRefusal"); // a description says so too
+    const QString missing = u"COM5: the device is missing: <device>"_s;
+    const QString noSerialPort = u"COM5: the device is no serial port: <device>"_s;
+    QTest::newRow("Windows program, a serial port") << kWindows64 << u"<port>"_s << u""_s << false;
+    QTest::newRow("DOS program, a serial port") << kDosCom << u"<port>"_s << u""_s << false;
+    QTest::newRow("native program: no ports") << kScript << u"/dev/null"_s << u""_s << false;
+    QTest::newRow("missing device") << kWindows64 << u"/dev/ttyQUORLIN9"_s << missing << true;
+    QTest::newRow("missing device, DOS") << kDosCom << u"/dev/ttyQUORLIN9"_s << missing << true;
+    QTest::newRow("unplugged since") << kDosCom << u"<gone>"_s << missing << true;
+    QTest::newRow("plain file") << kWindows64 << u"<file>"_s << noSerialPort << true;
+    QTest::newRow("a device that is no terminal") << kWindows64 << u"/dev/null"_s << noSerialPort << false;
+    QTest::newRow("a device that is no terminal, DOS") << kDosCom << u"/dev/null"_s << noSerialPort << false;
 }
 
 void TestProgramStart::ports()
@@ -512,76 +550,82 @@ void TestProgramStart::ports()
     QFETCH(QByteArray, program);
     QFETCH(QString, device);
     QFETCH(QString, refusal);
+    QFETCH(bool, namedRefusal);
     TestEnvironment env;
     const FakeHost host(env, kAllPrograms, WineLayout::Debian, ":99");
     writeProgram(env.driveC() + "/flasher/flash.exe", program, program == kScript);
+    TestPort port;
+    QVERIFY(!port.device().isEmpty());
     const QString file = env.root() + "/not-a-device";
     TestEnvironment::writeFile(file, "");
-    device.replace("<file>", file);
-    refusal.replace("<file>", file);
+    device.replace("<file>", file).replace("<port>", port.device()).replace("<gone>", port.device());
+    refusal.replace("<device>", device);
     const QByteArray driveC = NativePath(DriveCRoot());
     QVERIFY(launch::StorePortMapping(driveC, {3, "/dev/zero"}));
     QVERIFY(launch::StorePortMapping(driveC, {5, device}));
     QVERIFY(launch::StorePortMapping(driveC, {3, ""}));
     QVERIFY2(QFileInfo(env.home() + "/.config/quorlin/quorlin.conf").isFile(), "kept in the user's settings");
+    if (QTest::currentDataTag() == QByteArray("unplugged since"))
+        port.unplug();
 
     const Outcome<HostCommand> command = PlanProgramStart(kFlashExe, {"00260000"}, env.programFolder());
+    const QString described = DescribeCommand(kFlashExe, {"00260000"});
     if (!refusal.isEmpty()) {
         QVERIFY(!command);
         QCOMPARE(WithoutMarks(command.reason()), refusal);
         QCOMPARE(NotDoneStatus(command.reason() + "!"),
                  "Quorlin: NOT DONE! " + refusal.toUpper().replace(device.toUpper(), device) + "!");
+        QVERIFY2(described.contains(refusal) == namedRefusal, qPrintable(described));
         return;
     }
     QVERIFY2(command, qPrintable(command.reason()));
     const QStringList expected = program == kScript ? QStringList{} : QStringList{"COM5=" + device};
     QCOMPARE(command->ports, expected);
     if (command->dosBox)
-        QCOMPARE(command->dosBox->serialLines, QStringList{"serial5=directserial realport:null"});
-    QCOMPARE(DescribeCommand(kFlashExe, {"00260000"})
-                 .contains("its COM ports (quorlin --port): COM5 on /dev/null"),
-             program != kScript);
+        QCOMPARE(command->dosBox->serialLines, QStringList{"serial5=directserial realport:" + device.mid(5)});
+    QCOMPARE(described.contains("its COM ports (quorlin --port): COM5 on " + device), program != kScript);
 }
 
-// A device the user may not open is refused with the group that may, its names as written.
-// Root opens any device, so as root the check runs as nobody.
-void TestProgramStart::portWithoutAccessNamesItsGroup()
+// A port this user may not have is refused with its cause: the group that may open it, or the
+// program that holds it for itself alone; its names as written. Root has any device, whatever
+// its mode or holder, so as root these run as nobody (tst_program_start_unprivileged).
+void TestProgramStart::portWithheld_data()
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
-    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    QTest::addColumn<bool>("heldAlone"); // else: its mode lets nobody open it
+    QTest::newRow("no access") << false;
+    QTest::newRow("held by another for itself alone") << true;
+}
+
+void TestProgramStart::portWithheld()
+{
+    QFETCH(bool, heldAlone);
+    if (::geteuid() == 0)
+        QSKIP("root has any device: run as nobody by tst_program_start_unprivileged");
+    const TestPort port;
+    const QByteArray device = QFile::encodeName(port.device());
     struct stat status {};
-    QVERIFY(::stat(QFile::encodeName(device).constData(), &status) == 0);
-    const QString group = QString::fromLocal8Bit(::getgrgid(status.st_gid)->gr_name);
-    QString reason;
-    if (::geteuid() == 0) {
-        int pipeEnds[2];
-        QVERIFY(::pipe(pipeEnds) == 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const bool nobody = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-            const QByteArray told =
-                nobody ? launch::CheckPortDevices({{1, device}}).reason().toUtf8() : QByteArray("still root");
-            [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], told.constData(), told.size());
-            ::_exit(0);
-        }
-        ::close(pipeEnds[1]);
-        QByteArray told;
-        char buffer[512];
-        ssize_t got;
-        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            told.append(buffer, got);
-        ::close(pipeEnds[0]);
-        ::waitpid(child, nullptr, 0);
-        reason = QString::fromUtf8(told);
+    QVERIFY(!device.isEmpty() && ::stat(device.constData(), &status) == 0);
+    QString expected;
+    int held = -1;
+    if (heldAlone) {
+        held = ::open(device.constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(held >= 0 && ::ioctl(held, TIOCEXCL) == 0);
+        QFile command("/proc/self/comm");
+        QVERIFY(command.open(QIODevice::ReadOnly));
+        expected = "COM1: the device is busy: "
+            + KeptAsWritten(QString::fromLocal8Bit(command.readAll()).trimmed()) + " (process "
+            + QString::number(::getpid()) + ") holds " + KeptAsWritten(port.device()) + " for itself alone";
     } else {
-        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0) == 0);
-        reason = launch::CheckPortDevices({{1, device}}).reason();
+        QVERIFY(::chmod(device.constData(), 0) == 0);
+        expected = "COM1: no access to the device (group "
+            + KeptAsWritten(QString::fromLocal8Bit(::getgrgid(status.st_gid)->gr_name))
+            + "): " + KeptAsWritten(port.device());
     }
-    ::close(master);
-    QCOMPARE(reason, "COM1: no access to " + KeptAsWritten(device) + " (group " + KeptAsWritten(group) + ")");
-    QCOMPARE(NotDoneStatus(reason + "!"),
-             "Quorlin: NOT DONE! COM1: NO ACCESS TO " + device + " (GROUP " + group + ")!");
+    const QString reason = launch::CheckPortDevices({{1, port.device()}}, launch::PortLook::Opened).reason();
+    if (held >= 0)
+        ::close(held);
+    QCOMPARE(reason, expected);
+    QVERIFY2(NotDoneStatus(reason + "!").startsWith("Quorlin: NOT DONE! COM1: "), qPrintable(reason));
 }
 
 // The DOS run's own folder: private, the user's DOSBox settings without their own start
@@ -625,12 +669,88 @@ void TestProgramStart::dosBoxRunFolder()
              batch.constData());
     QVERIFY2(batch.contains("IF ERRORLEVEL 255 SET QUORLIN=255\r\nECHO %QUORLIN%>E:\\STATUS.TXT\r\n"),
              batch.constData());
-    QVERIFY2(batch.endsWith("ECHO FLASHER.COM ended, exit status %QUORLIN%.\r\nPAUSE\r\n"),
+    QVERIFY2(batch.endsWith("ECHO FLASHER.COM ended, exit status %QUORLIN%.\r\nE:\\NOKEYS.COM\r\nPAUSE\r\n"),
              batch.constData());
+    // Ours, a .com without a header: it ends with DOS's end of a program (INT 21h, AH=4Ch).
+    QVERIFY(
+        TestEnvironment::readFile(folder + "/e/NOKEYS.COM").endsWith(QByteArray("\xB8\x00\x4C\xCD\x21", 5)));
 
     launch::dosbox::Discard(folder);
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo(env.driveC() + "/flasher/flasher.com").isFile());
+}
+
+// The user's DOSBox configuration loses exactly the lines DOSBox reads as start commands: its
+// sections are found as DOSBox finds them. Where DOSBox is installed, it is asked too: it runs
+// the start commands of the user's file as it stands where the row drops them, and none of
+// what is kept. <start> stands for start commands that leave a mark.
+void TestProgramStart::dosBoxSections_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("kept");
+    const QByteArray settings = "[sdl]\nfullscreen=false\n";
+    const QByteArray serial = "[serial]\nserial1=dummy\n";
+    const auto dropped = [&](const char* name, const QByteArray& header) {
+        QTest::newRow(name) << settings + header + "\n<start>\n" + serial << settings + serial;
+    };
+    const auto keptAsIs = [&](const char* name, const QByteArray& header) {
+        const QByteArray config = settings + header + "\n<start>\n" + serial;
+        QTest::newRow(name) << config << config;
+    };
+    dropped("[autoexec]", "[autoexec]");
+    dropped("letter case", "[AutoExec]");
+    dropped("blanks before it", " \t\r\f[autoexec]");
+    dropped("words after it", "[autoexec] # ours");
+    dropped("a NUL ends its name", QByteArray("[autoexec\0x]", 12));
+    dropped("a carriage return after it", "[autoexec]\r");
+    dropped("its second ']' is after it", "[autoexec]]");
+    dropped("a header DOSBox does not know stays in it", "[autoexec]\nrem ours\n[mine]");
+    keptAsIs("no ']': no header", "[autoexec");
+    keptAsIs("a vertical tab is no blank", "\v[autoexec]");
+    keptAsIs("blanks inside", "[ autoexec ]");
+    keptAsIs("a NUL before its name", QByteArray("\0[autoexec]", 11));
+    keptAsIs("a comment", "#[autoexec]");
+    keptAsIs("another name", "[autoexecs]");
+    QTest::newRow("a section DOSBox knows ends it, a NUL cutting its name")
+        << "[autoexec]\n<start>\n" + QByteArray("[sdl\0x]\n", 8) + "fullscreen=false\n"
+        << QByteArray("[sdl\0x]\nfullscreen=false\n", 25);
+    QTest::newRow("lines before every section, no last line break")
+        << QByteArray("fullscreen=false\n[autoexec]\n<start>") << QByteArray("fullscreen=false\n");
+}
+
+void TestProgramStart::dosBoxSections()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, kept);
+    QCOMPARE(launch::dosbox::UserSettings(config), kept);
+
+    const QString dosbox = QStandardPaths::findExecutable("dosbox");
+    if (dosbox.isEmpty())
+        QSKIP("DOSBox is not installed: the sections are not checked against it");
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.root() + "/ends.conf", "[autoexec]\r\nexit\r\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SDL_VIDEODRIVER", "dummy");
+    environment.insert("SDL_AUDIODRIVER", "dummy");
+    // DOSBox given a user's file first, its start commands marking a folder of their own.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    const auto run = [&](const QString& name, QByteArray user) {
+        const QString folder = env.root() + u'/' + name;
+        QVERIFY(QDir().mkpath(folder + "/c"));
+        user.replace("<start>", "mount c " + QFile::encodeName(folder) + "/c\necho x > c:\\MARK.TXT");
+        TestEnvironment::writeFile(folder + "/user.conf", user);
+        auto& dosboxRun = runs.emplace_back(std::make_unique<QProcess>());
+        dosboxRun->setProcessEnvironment(environment);
+        dosboxRun->setStandardOutputFile(QProcess::nullDevice());
+        dosboxRun->setStandardErrorFile(QProcess::nullDevice());
+        dosboxRun->start(dosbox, {"-conf", folder + "/user.conf", "-conf", env.root() + "/ends.conf"});
+    };
+    run("as-it-stands", config);
+    run("kept", kept);
+    for (const auto& dosboxRun : runs)
+        QVERIFY(dosboxRun->waitForFinished(60'000));
+    QCOMPARE(QFileInfo::exists(env.root() + "/as-it-stands/c/MARK.TXT"), !kept.contains("<start>"));
+    QVERIFY(!QFileInfo::exists(env.root() + "/kept/c/MARK.TXT"));
 }
 
 // What a start through wine sets for it: quiet Wine unless the user asked otherwise, and a

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -56,8 +57,12 @@ private slots:
     void terminalThatEndsFirst();
     void toolHoldsOnlyItsHandles();
     void consoleSettingsReachTheTool();
+    void wineHelpersHoldNothingOfTheRun();
+    void winePortRefused_data();
+    void winePortRefused();
     void dosToolEnd_data();
     void dosToolEnd();
+    void dosBoxOnAPortGone();
     void consoleInATerminal_data();
     void consoleInATerminal();
 };
@@ -373,37 +378,151 @@ void TestToolWatch::consoleSettingsReachTheTool()
     QCOMPARE(log.count("flash.exe ended, exit status 0."), 2);
 }
 
-// A DOS tool in DOSBox: its exit status is what our batch wrote, not DOSBox's own; a window
-// closed under the tool says so. The run's folder goes afterwards, its links as links only.
+namespace {
+
+// Wine stands in as a script: Wine's service manager, asked, leaves a process running as
+// Wine's server and services do (its number in <root>/server); reg says what Wine's reg says,
+// or refuses; the tool itself is the stand-in.
+void writeWine(const Installation& app, const QString& regSays, int regStatus)
+{
+    const QString wine = app.env.root() + "/wine-program";
+    TestEnvironment::writeFile(wine,
+                               QStringLiteral("#!/bin/sh\ncase \"$1\" in\n"
+                                              "sc) sleep 300 & echo $! > '%1/server'\n"
+                                              "    echo '        STATE              : 4  RUNNING'; exit 0;;\n"
+                                              "reg) echo '%2'; exit %3;;\nesac\nshift\nexec '%4' \"$@\"\n")
+                                   .arg(app.env.root(), regSays)
+                                   .arg(regStatus)
+                                   .arg(app.program("flasher/flash.exe"))
+                                   .toUtf8());
+    QFile::setPermissions(wine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+HostCommand wineCommand(const Installation& app)
+{
+    return {.name = kName,
+            .program = app.env.root() + "/wine-program",
+            .arguments = {kName, "00260000"},
+            .workingDirectory = app.env.programFolder(),
+            .ports = {"COM5=/dev/ttyQUORLIN5"},
+            .underWine = true};
+}
+
+} // namespace
+
+// A Windows tool under Wine: its ports are put on their devices in the Wine prefix, Wine's link
+// at once, without Wine's word on it shown; and what Wine's helpers leave running holds nothing
+// of the run, so that the tool's end is told when the tool ends, also where its console was
+// killed and Wine's server and services run on.
+void TestToolWatch::wineHelpersHoldNothingOfTheRun()
+{
+    Installation app;
+    HeldTool held(app.env, "");
+    writeWine(app, "reg: The operation completed successfully", 0);
+    QVERIFY(QDir().mkpath(app.env.root() + "/wine/dosdevices"));
+
+    QVERIFY(app.launcher.start(wineCommand(app)));
+    held.startsDone();
+    const QList<StandInStart> starts = app.waitForStarts(1);
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.first().arguments, QStringList({"00260000"}));
+    QCOMPARE(QFileInfo(app.env.root() + "/wine/dosdevices/com5").symLinkTarget(), "/dev/ttyQUORLIN5");
+    ::kill(pid_t(TestEnvironment::parentOf(starts.first().pid)), SIGKILL);
+    held.release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::Untold);
+    const qint64 server = TestEnvironment::readFile(app.env.root() + "/server").trimmed().toLongLong();
+    QVERIFY2(TestEnvironment::runs(server), "what Wine's helpers left running runs on");
+    const QByteArray log =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
+    QVERIFY2(log.contains("COM5 is /dev/ttyQUORLIN5.\n"), log.constData());
+    QVERIFY2(!log.contains("reg:"), log.constData());
+}
+
+// A port that cannot be put on its device starts nothing, and says why at once.
+void TestToolWatch::winePortRefused_data()
+{
+    QTest::addColumn<bool>("registryRefuses"); // else: the link's place is a folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the registry refuses") << true
+                                          << u"com5 could not be mapped: the wine prefix's registry can't be "
+                                             "written: reg: access denied"_s;
+    QTest::newRow("the link's place is a folder")
+        << false << u"com5 could not be mapped: <links>/com5 is a folder"_s;
+}
+
+void TestToolWatch::winePortRefused()
+{
+    QFETCH(bool, registryRefuses);
+    QFETCH(QString, reason);
+    Installation app;
+    writeWine(app, registryRefuses ? "reg: Access denied" : "", registryRefuses ? 1 : 0);
+    QVERIFY(QDir().mkpath(app.env.root() + "/wine/dosdevices/com5"));
+
+    QVERIFY(app.launcher.start(wineCommand(app)));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::NotStarted);
+    QCOMPARE(app.ends.first().reason,
+             reason.replace("<links>", (app.env.root() + "/wine/dosdevices").toLower()));
+    QVERIFY(QFileInfo(app.env.root() + "/wine/dosdevices/com5").isDir());
+    QVERIFY(!QFileInfo::exists(app.recordPath()));
+}
+
+// A DOS tool in DOSBox: its exit status is what our batch wrote, not DOSBox's own, told as soon
+// as the batch writes it, while DOSBox still shows the tool's last screen and holds nothing that
+// refuses the next start; a window closed under the tool says so, and a port DOSBox says it
+// could not open ends the run at once. The run's folder goes once DOSBox has ended, its links as
+// links only.
 void TestToolWatch::dosToolEnd_data()
 {
     QTest::addColumn<QString>("batchWrites"); // empty: nothing, DOSBox closed early
+    QTest::addColumn<QString>("dosboxSays");
+    QTest::addColumn<bool>("lastScreenStays"); // DOSBox ends only once released
     QTest::addColumn<int>("dosboxStatus");
     QTest::addColumn<How>("how");
     QTest::addColumn<int>("code");
-    QTest::newRow("errorlevel 5") << u"5"_s << 0 << How::Exited << 5;
-    QTest::newRow("errorlevel 0, DOSBox failing after") << u"0"_s << 1 << How::Exited << 0;
-    QTest::newRow("window closed while it ran") << u""_s << 0 << How::ConsoleClosed << 0;
-    QTest::newRow("DOSBox could not run it") << u""_s << 134 << How::NotStarted << 0;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("errorlevel 5") << u"5"_s << u""_s << false << 0 << How::Exited << 5 << u""_s;
+    QTest::newRow("errorlevel 0, DOSBox failing after")
+        << u"0"_s << u""_s << false << 1 << How::Exited << 0 << u""_s;
+    QTest::newRow("told while the last screen stays")
+        << u"7"_s << u""_s << true << 0 << How::Exited << 7 << u""_s;
+    QTest::newRow("window closed while it ran")
+        << u""_s << u""_s << false << 0 << How::ConsoleClosed << 0 << u""_s;
+    QTest::newRow("DOSBox could not run it")
+        << u""_s << u""_s << false << 134 << How::NotStarted << 0 << u"dosbox ended with exit status 134"_s;
+    // As DOSBox 0.74 says it, and then runs the tool on a port that is not there.
+    QTest::newRow("a port DOSBox could not open")
+        << u""_s
+        << u"Serial1: Opening ttyQUORLIN9\nSerial1: Serial Port \"ttyQUORLIN9\" could not be opened.\n"_s
+        << true << 0 << How::NotStarted << 0 << u"com1: dosbox could not open the device: /dev/ttyquorlin9"_s;
 }
 
 void TestToolWatch::dosToolEnd()
 {
     QFETCH(QString, batchWrites);
+    QFETCH(QString, dosboxSays);
+    QFETCH(bool, lastScreenStays);
     QFETCH(int, dosboxStatus);
     QFETCH(How, how);
     QFETCH(int, code);
+    QFETCH(QString, reason);
     Installation app;
-    // DOSBox stands in as a script that reads our configuration's folder and writes the
-    // errorlevel where our batch would.
+    // DOSBox stands in as a script that reads our configuration's folder, says what DOSBox
+    // would, writes the errorlevel where our batch would, and may wait for a key.
     const QString dosbox = app.env.root() + "/dosbox";
-    TestEnvironment::writeFile(dosbox,
-                               QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\n"
-                                              "ls \"$run/c/\" > \"$run/../drive-seen\"\n"
-                                              "[ -z '%1' ] || echo '%1' > \"$run/e/STATUS.TXT\"\nexit %2\n")
-                                   .arg(batchWrites)
-                                   .arg(dosboxStatus)
-                                   .toUtf8());
+    TestEnvironment::writeFile(
+        dosbox,
+        QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\n"
+                       "ls \"$run/c/\" > \"$run/../drive-seen\"\nprintf '%3'\n"
+                       "[ -z '%1' ] || echo '%1' > \"$run/e/STATUS.TXT\"\n"
+                       "while [ %4 = 1 ] && [ ! -e \"$run/../key\" ]; do sleep 0.02; done\n"
+                       "exit %2\n")
+            .arg(batchWrites)
+            .arg(dosboxStatus)
+            .arg(dosboxSays, lastScreenStays ? "1" : "0")
+            .toUtf8());
     QFile::setPermissions(dosbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
@@ -414,6 +533,7 @@ void TestToolWatch::dosToolEnd()
     const HostCommand command{.name = "c:\\flasher\\flasher.com",
                               .program = dosbox,
                               .workingDirectory = app.env.programFolder(),
+                              .ports = {"COM1=/dev/ttyQUORLIN9"},
                               .dosBox = run};
 
     QVERIFY(app.launcher.start(command));
@@ -421,10 +541,61 @@ void TestToolWatch::dosToolEnd()
     qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(app.ends.first().how, how);
     QCOMPARE(app.ends.first().code, code);
+    QCOMPARE(app.ends.first().reason, reason);
     QCOMPARE(TestEnvironment::readFile(app.env.root() + "/drive-seen"), QByteArray("flasher\n"));
-    QCOMPARE(QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System),
-             QStringList());
+    const auto runs = [&] {
+        return QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System);
+    };
+    if (lastScreenStays && how == How::Exited) {
+        QCOMPARE(runs().size(), 1);
+        const launch::DriveCLockState lock = launch::LookAtDriveCLock();
+        QVERIFY(!lock.held && !lock.toolRuns);
+        TestEnvironment::writeFile(app.env.root() + "/key", "");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(runs(), QStringList(), 10000);
     QCOMPARE(app.tree("flasher"), QStringList{"flasher.com"});
+    const QByteArray log =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
+    QVERIFY2(log.contains(dosboxSays.toUtf8()), log.constData());
+}
+
+// The real DOSBox, where it is installed, on a port unplugged before it opens it (its link under
+// /dev/serial/by-id gone): the run ends at once, saying so, and the tool is not left on a dead
+// port.
+void TestToolWatch::dosBoxOnAPortGone()
+{
+    const QString dosbox = QStandardPaths::findExecutable("dosbox");
+    if (dosbox.isEmpty())
+        QSKIP("DOSBox is not installed");
+    Installation app;
+    const QString device = app.env.root() + "/serial/by-id/usb-phone-if00-port0";
+    // A tool that would wait for a key for ever: only its run's end ends it.
+    TestEnvironment::writeFile(app.driveC("flasher/flasher.com"), QByteArray("\xb4\x00\xcd\x16\xeb\xfa", 6));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(app.env.root()));
+    qputenv("SDL_VIDEODRIVER", "dummy");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    const launch::DosBoxRun run{.driveC = app.env.driveC(),
+                                .workingFolder = app.env.programFolder(),
+                                .commandLine = "C:\\FLASHER\\FLASHER.COM",
+                                .toolName = "FLASHER.COM",
+                                .serialLines = {launch::dosbox::SerialLine(1, device)}};
+    const HostCommand command{.name = "c:\\flasher\\flasher.com",
+                              .program = dosbox,
+                              .workingDirectory = app.env.programFolder(),
+                              .ports = {"COM1=" + device},
+                              .dosBox = run};
+
+    QVERIFY(app.launcher.start(command));
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 30000);
+    for (const char* name : {"XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
+        qunsetenv(name);
+    QCOMPARE(app.ends.first().how, How::NotStarted);
+    const QString reason = app.ends.first().reason;
+    QVERIFY2(reason.compare("COM1: DOSBox could not open the device: " + device, Qt::CaseInsensitive) == 0,
+             qPrintable(reason));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System), QStringList(),
+        30000);
 }
 
 // In a terminal the console titles its window with the tool and its argument in printable ASCII

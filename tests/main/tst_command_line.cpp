@@ -115,6 +115,9 @@ private slots:
     void answeredBeforeAnyWindow_data();
     void answeredBeforeAnyWindow();
     void portsAreRemembered();
+    void portsAloneOpenNoWindow();
+    void readOnlyCommandsMakeNothing_data();
+    void readOnlyCommandsMakeNothing();
     void folderBecomesTheCurrentDirectory_data();
     void folderBecomesTheCurrentDirectory();
     void journalPrintedAsATable_data();
@@ -169,6 +172,9 @@ void TestCommandLine::answeredBeforeAnyWindow_data()
     QTest::newRow("--port with a line break in its device")
         << QStringList{"--port", "COM1=/dev/tty\nS0"} << 2 << QString()
         << QStringLiteral("quorlin: --port COM1 takes a device path");
+    QTest::newRow("the same COM port twice")
+        << QStringList{"--port", "COM1=/dev/ttyS0", "--port", "com1=/dev/ttyUSB0"} << 2 << QString()
+        << QStringLiteral("quorlin: --port COM1 is given twice\n");
 }
 
 // Each --port is remembered for its drive C until changed or removed; --ports shows them.
@@ -186,12 +192,64 @@ void TestCommandLine::portsAreRemembered()
     };
     const QString shown = "COM ports of the tool on drive C (" + world.path("wine") + "/drive_c): ";
     QCOMPARE(run({"--ports"}), shown + "none\n");
-    QCOMPARE(run({"--port", "COM5=/dev/ttyQUORLIN5", "--port", "com2=/dev/ttyQUORLIN2", "--ports"}),
+    QCOMPARE(run({"--port", "COM5=/dev/ttyQUORLIN5", "--port", "com2=/dev/ttyQUORLIN2"}),
              shown + "COM2 on /dev/ttyQUORLIN2, COM5 on /dev/ttyQUORLIN5\n");
     QCOMPARE(run({"--port", "COM2=/dev/ttyQUORLIN3", "--ports"}),
              shown + "COM2 on /dev/ttyQUORLIN3, COM5 on /dev/ttyQUORLIN5\n");
-    QCOMPARE(run({"--port", "COM5=", "--ports"}), shown + "COM2 on /dev/ttyQUORLIN3\n");
+    // A command line refused changes nothing, not even the port named once.
+    QVERIFY(run({"--port", "COM3=/dev/ttyQUORLIN1", "--port", "COM2=", "--port", "COM2=/dev/ttyQUORLIN4"})
+                .startsWith("failed: quorlin: --port COM2 is given twice"));
+    QCOMPARE(run({"--port", "COM5="}), shown + "COM2 on /dev/ttyQUORLIN3\n");
     QVERIFY(QFileInfo(world.path("home") + "/.config/quorlin/quorlin.conf").isFile());
+}
+
+// --port maps and prints, and a window opens with it only on a folder named.
+void TestCommandLine::portsAloneOpenNoWindow()
+{
+    const TestEnvironment env;
+    const QString shown =
+        "COM ports of the tool on drive C (" + env.driveC() + "): COM1 on /dev/ttyQUORLIN1\n";
+    const CommandLineOutcome alone = TakeCommandLine({"quorlin", "--port", "COM1=/dev/ttyQUORLIN1"});
+    QCOMPARE(alone.exitStatus, std::optional(0));
+    QCOMPARE(alone.output, shown);
+    const CommandLineOutcome fromMenu = TakeCommandLine({"quorlin", "--from-menu", "--port", "COM2="});
+    QCOMPARE(fromMenu.exitStatus, std::optional(0));
+    QCOMPARE(fromMenu.output, shown);
+
+    const CommandLineOutcome withFolder = TakeCommandLine(
+        {"quorlin", "--port", "COM1=/dev/ttyQUORLIN1", QFile::encodeName(env.programFolder())});
+    QVERIFY(!withFolder.exitStatus);
+    QVERIFY(withFolder.folderEntered);
+    QCOMPARE(withFolder.output, shown);
+}
+
+// What only reads makes nothing: no drive C, no state folder, no settings file.
+void TestCommandLine::readOnlyCommandsMakeNothing_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("--ports") << u"--ports"_s
+                             << u"COM ports of the tool on drive C (<wine>/drive_c): none\n"_s;
+    QTest::newRow("--journal") << u"--journal"_s << u"Started"_s;
+}
+
+void TestCommandLine::readOnlyCommandsMakeNothing()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, output);
+    const ArgumentWorld world;
+    const QStringList before = TestEnvironment::tree(world.root.path());
+    QProcess quorlin;
+    QProcessEnvironment environment = worldEnvironment(world);
+    environment.remove(QStringLiteral("XDG_STATE_HOME"));
+    quorlin.setProcessEnvironment(environment);
+    quorlin.setWorkingDirectory(world.root.path());
+    quorlin.start(QStringLiteral(QUORLIN_BINARY), {option});
+    QVERIFY(quorlin.waitForFinished(60000));
+    QCOMPARE(quorlin.exitCode(), 0);
+    const QString printed = QString::fromLocal8Bit(quorlin.readAllStandardOutput());
+    QVERIFY2(printed.startsWith(output.replace("<wine>", world.path("wine"))), qPrintable(printed));
+    QCOMPARE(TestEnvironment::tree(world.root.path()), before);
 }
 
 void TestCommandLine::answeredBeforeAnyWindow()

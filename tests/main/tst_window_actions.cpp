@@ -1,8 +1,11 @@
 #include "address_table/default_table.h"
 #include "address_table/table_file.h"
 #include "bad_table_file.h"
+#include "file_ops/drive_paths.h"
+#include "file_ops/host_roots.h"
 #include "flashing/flashing.h"
 #include "held_tool.h"
+#include "launch/port_mappings.h"
 #include "status_printing.h"
 #include "window_fixture.h"
 
@@ -102,6 +105,7 @@ private slots:
     void refusalReasonOnTheStatusLine();
     void terminalThatCannotOpenIsToldAtOnce();
     void terminalInTheProgramFolderNeverRuns();
+    void portCauseOnTheStatusLine();
     void filesMissingMode();
     void activationRunsOnce();
     void activationStepsRunWithoutTheFocus();
@@ -459,6 +463,22 @@ void TestWindowActions::terminalInTheProgramFolderNeverRuns()
     QCOMPARE(fixture.waitForStarts(1), QList<StandInStart>{fixture.flashStart({"00260000"})});
     fixture.waitUntilToolsRead();
     QVERIFY2(!QFileInfo::exists(ran), "a terminal of the program folder ran");
+}
+
+// A refused port keeps its COM port and its cause on the line, however long the device's path:
+// the path is left to the tooltip.
+void TestWindowActions::portCauseOnTheStatusLine()
+{
+    WindowFixture fixture;
+    TestEnvironment::writeFile(fixture.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
+    const QString device = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    QVERIFY(launch::StorePortMapping(fileops::NativePath(fileops::DriveCRoot()), {1, device}));
+    TForm1& form = fixture.open();
+
+    QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! COM1: THE DEVICE IS MISSING!"));
+    QCOMPARE(form.info->toolTip(), "Quorlin: NOT DONE! COM1: THE DEVICE IS MISSING: " + device + "!");
+    QCOMPARE(fixture.launcher.started, 0);
 }
 
 void TestWindowActions::filesMissingMode()

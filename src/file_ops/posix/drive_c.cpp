@@ -93,8 +93,11 @@ QByteArray nativeWinePrefix()
 
 bool WinePrefixMade()
 {
-    // Wine writes its registry when it first sets the prefix up.
-    return ::access((nativeWinePrefix() + "/system.reg").constData(), F_OK) == 0;
+    // Wine writes its registry and its device links when it first sets the prefix up; the
+    // registry's file is briefly gone while a running Wine saves it anew.
+    const QByteArray prefix = nativeWinePrefix();
+    return ::access((prefix + "/system.reg").constData(), F_OK) == 0
+        || ::access((prefix + "/dosdevices").constData(), F_OK) == 0;
 }
 
 QString WinePrefix()
@@ -126,6 +129,14 @@ Outcome<QString> FindDriveC()
     if (const QString host = HostRoot(root); !host.isEmpty())
         return host;
     return Failure{QStringLiteral("drive C %1 can't be opened").arg(namedAsWritten(root))};
+}
+
+QString DriveCPath()
+{
+    const QByteArray root = nativeWinePrefix() + "/drive_c";
+    // A name the notation cannot carry needs an alias, which a missing folder cannot have.
+    const QString host = HostRoot(root);
+    return host.isEmpty() ? QFile::decodeName(root) : host;
 }
 
 QString DriveCRoot()

@@ -52,12 +52,15 @@ QString quoted(const QString& hostPath)
     return u'"' + DisplayPath(hostPath) + u'"';
 }
 
-// The state folder opened and checked: its descriptor, which the caller closes.
-Outcome<int> openStateFolder()
+// The state folder opened and checked, made first where `make` says so: its descriptor, which
+// the caller closes; -1 when it is not there and was not to be made.
+Outcome<int> openStateFolder(bool make)
 {
     const QString folder = StateFolderPath();
     const QString what = QStringLiteral("can't use the state folder %1").arg(quoted(folder));
     if (!QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder)) {
+        if (!make)
+            return -1;
         if (!MakeUserFolders(QFileInfo(folder).path()))
             return failed(what, QStringLiteral("its parent can't be made"));
         if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
@@ -79,12 +82,14 @@ Outcome<int> openStateFolder()
 }
 
 // A file of the state folder opened with flags as a file of a shared place is (see OpenOwnFile):
-// its descriptor, or -1 when it is not there.
+// its descriptor, or -1 when it is not there. The folder is made only for a file made in it.
 Outcome<int> openStateFile(const QString& name, int flags)
 {
-    const Outcome<int> folder = openStateFolder();
+    const Outcome<int> folder = openStateFolder((flags & O_CREAT) != 0);
     if (!folder)
         return folder.failure();
+    if (*folder < 0)
+        return -1;
     const OwnFile file = OpenOwnFile(*folder, QFile::encodeName(name).constData(), flags);
     ::close(*folder);
     if (file)
@@ -100,7 +105,7 @@ Outcome<int> openStateFile(const QString& name, int flags)
 
 Outcome<QString> StateFolder()
 {
-    const Outcome<int> folder = openStateFolder();
+    const Outcome<int> folder = openStateFolder(true);
     if (!folder)
         return folder.failure();
     ::close(*folder);

@@ -16,6 +16,11 @@ Outcome<QString> FindDriveC()
     return QStringLiteral("C:\\");
 }
 
+QString DriveCPath()
+{
+    return *FindDriveC();
+}
+
 QString DriveCRoot()
 {
     return *FindDriveC();

@@ -26,10 +26,7 @@ Outcome<QString> StateFolder()
 
 Outcome<QByteArray> ReadStateFile(const QString& name)
 {
-    const Outcome<QString> folder = StateFolder();
-    if (!folder)
-        return folder.failure();
-    QFile file(*folder + u'/' + name);
+    QFile file(StateFolderPath() + u'/' + name);
     if (!file.exists())
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly))

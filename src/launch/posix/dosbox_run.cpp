@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <optional>
 
 #include <unistd.h>
 
@@ -26,6 +27,21 @@ bool plainPath(const QString& path)
     static const QRegularExpression plain(QStringLiteral("^/[A-Za-z0-9_./-]+$"));
     return plain.match(path).hasMatch();
 }
+
+// A DOS program of ours, E:\NOKEYS.COM, that empties the BIOS keyboard buffer, which DOS's PAUSE
+// reads: keys typed while the tool ran would close its last screen at once. It reads keys until
+// none has come for three timer ticks (about 165 ms), so that keys DOSBox still holds back reach
+// it too:
+//   again: mov ah,0 / int 1Ah / mov bx,dx       the tick count
+//   look:  mov ah,1 / int 16h / jz quiet        a key waiting?
+//          mov ah,0 / int 16h / jmp again       read it, and start the count anew
+//   quiet: mov ah,0 / int 1Ah / sub dx,bx / cmp dx,3 / jb look
+//          mov ax,4C00h / int 21h
+const QByteArray kKeysEmptied = QByteArrayLiteral("\xB4\x00\xCD\x1A\x89\xD3"
+                                                  "\xB4\x01\xCD\x16\x74\x06"
+                                                  "\xB4\x00\xCD\x16\xEB\xEE"
+                                                  "\xB4\x00\xCD\x1A\x29\xDA\x83\xFA\x03\x72\xE9"
+                                                  "\xB8\x00\x4C\xCD\x21");
 
 QByteArray dosLines(const QStringList& lines)
 {
@@ -55,6 +71,28 @@ QString refusedCharacter(QChar c)
         return QStringLiteral("\"%1\", a character outside ASCII, which a DOS command line cannot carry")
             .arg(c);
     return {};
+}
+
+// The sections of DOSBox 0.74's configuration. A header naming another changes nothing: the
+// lines after it still belong to the section before.
+const QByteArrayList kSections{"sdl", "dosbox",  "render",   "cpu",    "mixer", "midi", "sblaster",
+                               "gus", "speaker", "joystick", "serial", "dos",   "ipx",  "autoexec"};
+
+// The section a line of a DOSBox configuration names, in lower case, read as DOSBox 0.74 reads
+// it (tried against it): a line that starts with '[' after blanks (space, tab, carriage return,
+// form feed) and holds a ']' names what lies between, up to a NUL; none for every other line.
+std::optional<QByteArray> sectionNamed(const QByteArray& line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && QByteArrayView(" \t\r\f").contains(line[start]))
+        ++start;
+    const qsizetype close = line.indexOf(']', start);
+    if (start >= line.size() || line[start] != '[' || close < 0)
+        return std::nullopt;
+    QByteArray name = line.mid(start + 1, close - start - 1);
+    if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
+        name.truncate(nul);
+    return name.toLower();
 }
 
 } // namespace
@@ -118,24 +156,22 @@ QByteArray Batch(const QString& commandLine, const QString& toolName)
     for (int level = 1; level <= 255; ++level)
         lines << QStringLiteral("IF ERRORLEVEL %1 SET QUORLIN=%1").arg(level);
     lines << QStringLiteral("ECHO %QUORLIN%>E:\\STATUS.TXT") << QStringLiteral("ECHO.")
-          << QStringLiteral("ECHO %1 ended, exit status %QUORLIN%.").arg(toolName) << QStringLiteral("PAUSE");
+          << QStringLiteral("ECHO %1 ended, exit status %QUORLIN%.").arg(toolName)
+          << QStringLiteral("E:\\NOKEYS.COM") << QStringLiteral("PAUSE");
     return dosLines(lines);
 }
 
 QByteArray UserSettings(const QByteArray& userConfig)
 {
-    static const QRegularExpression section(QStringLiteral("^\\s*\\[([^\\]]*)\\]"));
     QByteArray kept;
-    bool inStart = false;
+    QByteArray section;
     QList<QByteArray> lines = userConfig.split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     for (const QByteArray& line : lines) {
-        const QRegularExpressionMatch match = section.match(QString::fromLatin1(line));
-        if (match.hasMatch())
-            inStart =
-                match.captured(1).trimmed().compare(QStringLiteral("autoexec"), Qt::CaseInsensitive) == 0;
-        if (!inStart)
+        if (const std::optional<QByteArray> named = sectionNamed(line); named && kSections.contains(*named))
+            section = *named;
+        if (section != "autoexec")
             kept += line + '\n';
     }
     return kept;
@@ -172,6 +208,7 @@ Outcome<PreparedRun> Prepare(const DosBoxRun& run)
                      QFile::encodeName(folder + "/d").constData())
             == 0
         && write(QStringLiteral("e/RUN.BAT"), Batch(run.commandLine, run.toolName))
+        && write(QStringLiteral("e/NOKEYS.COM"), kKeysEmptied)
         && write(QStringLiteral("quorlin.conf"), OurConfig(folder, run.serialLines))
         && (userSettings.isEmpty() || write(QStringLiteral("user.conf"), userSettings));
     if (!made) {
@@ -188,7 +225,8 @@ Outcome<PreparedRun> Prepare(const DosBoxRun& run)
 void Discard(const QString& folder)
 {
     // Only what Prepare makes goes: the links themselves, never what they lead to.
-    for (const char* name : {"e/RUN.BAT", "e/STATUS.TXT", "e", "c", "d", "quorlin.conf", "user.conf"}) {
+    for (const char* name :
+         {"e/RUN.BAT", "e/NOKEYS.COM", "e/STATUS.TXT", "e", "c", "d", "quorlin.conf", "user.conf"}) {
         const QByteArray path = QFile::encodeName(folder) + '/' + name;
         if (::unlink(path.constData()) != 0)
             ::rmdir(path.constData());

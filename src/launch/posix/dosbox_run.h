@@ -9,7 +9,8 @@
 
 // A DOS program run in DOSBox by us: C: is drive C, D: the working folder it starts in, and a
 // batch of ours runs it, writes its errorlevel where the console reads it, and keeps its last
-// screen with a line saying how it ended until a key is pressed.
+// screen with a line saying how it ended until a key is pressed after it (keys typed while it
+// ran are dropped first).
 namespace launch::dosbox {
 
 // The DOS command line for a program in the Windows notation and its arguments, each passed
@@ -28,7 +29,8 @@ QString UserConfig();
 
 // The files of one run, for the folder the run is prepared in (a path DOSBox reads as it
 // stands): our configuration, the batch, and the user's configuration without its own
-// start commands, so that their settings hold and only our start runs.
+// start commands (its [autoexec] section, found as DOSBox finds its sections), so that their
+// settings hold and only our start runs.
 QByteArray OurConfig(const QString& runFolder, const QStringList& serialLines);
 QByteArray Batch(const QString& commandLine, const QString& toolName);
 QByteArray UserSettings(const QByteArray& userConfig);

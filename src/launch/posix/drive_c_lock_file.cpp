@@ -54,6 +54,12 @@ Taking TakeRunLock(int folder)
     return errno == EAGAIN || errno == EACCES ? Taking::Held : Taking::Unsupported;
 }
 
+void ReleaseRunLock(int folder)
+{
+    struct flock range = wholeFolder(F_UNLCK);
+    while (::fcntl(folder, F_OFD_SETLK, &range) != 0 && errno == EINTR) {}
+}
+
 bool DriveCLockHeld(const std::string& folder)
 {
     const int handle = OpenLockFolder(folder, false);

@@ -51,6 +51,9 @@ Taking TakeDriveCLock(int folder, int attempts = 50);
 // Takes the tool-run lock, shared with every process of every run that holds it.
 Taking TakeRunLock(int folder);
 
+// Gives the tool-run lock taken on `folder` up, for every process that shares its descriptor.
+void ReleaseRunLock(int folder);
+
 // Whether someone holds the drive C lock now. Looking takes the lock for an instant only when
 // nobody holds it; a folder that cannot be locked is held by nobody.
 bool DriveCLockHeld(const std::string& folder);

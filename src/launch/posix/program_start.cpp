@@ -101,7 +101,7 @@ QString shellQuoted(const QString& word)
 namespace host {
 
 Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
-                               const QString& workingDirectory, const QString& kindFrom)
+                               const QString& workingDirectory, const QString& kindFrom, bool toStart)
 {
     const QString hostProgram = HostPath(windowsProgram);
     // What will be copied there decides, where it is named: the click starts that one.
@@ -128,7 +128,8 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
         break;
     }
     const QList<PortMapping> ports = StoredPortMappings(driveCName());
-    if (Outcome<> portsReady = CheckPortDevices(ports); !portsReady)
+    if (Outcome<> portsReady = CheckPortDevices(ports, toStart ? PortLook::Opened : PortLook::ByName);
+        !portsReady)
         return portsReady.failure();
     for (const PortMapping& mapping : ports)
         command.ports << QStringLiteral("COM%1=%2").arg(mapping.number).arg(mapping.device);
@@ -136,6 +137,7 @@ Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList&
         return planDosStart(command, ports);
 
     command.program = fileops::FindProgram(QStringLiteral("wine"));
+    command.underWine = true;
     if (command.program.isEmpty())
         return needs(windowsProgram, QStringLiteral("wine"), QStringLiteral("Wine is not installed"));
     if (kind == ProgramKind::Windows32 && !wine::Runs32Bit(command.program))

@@ -1,6 +1,7 @@
 #include "launch/launch_host.h"
 
 #include "base/kept_names.h"
+#include "file_ops/host_roots.h"
 #include "file_ops/posix/program_lookup.h"
 #include "file_ops/posix/state_file_open.h"
 #include "file_ops/posix/wine_prefix.h"
@@ -11,13 +12,13 @@
 #include "launch/posix/dosbox_run.h"
 #include "launch/posix/terminal.h"
 #include "launch/posix/tool_watch.h"
+#include "launch/posix/wine_prefix_ports.h"
 #include "launch/program_start.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 
@@ -112,10 +113,11 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
         runFolder = run->folder;
         words << QStringLiteral("--status-file") << run->folder + u'/' + QLatin1String(dosbox::kStatusFile)
               << QStringLiteral("--run-folder") << run->folder;
-    } else {
-        for (const QString& port : command.ports)
-            words << QStringLiteral("--wine-port") << port;
+    } else if (command.underWine) {
+        words << QStringLiteral("--wine");
     }
+    for (const QString& port : command.ports)
+        words << QStringLiteral("--port") << port;
     const QString run = newRunId();
     // The journal's entry names the user's folders: it goes to the console in a file of the
     // user's alone, not on its command line, which every user can read.
@@ -183,30 +185,22 @@ Outcome<> host::StartTool(const HostCommand& command, std::function<void(const P
     return {};
 }
 
-Outcome<> ForgetPortInPrefix(int number)
+Outcome<> ForgetPortInPrefix(const PortMapping& mapped)
 {
     const QString wine = fileops::FindProgram(QStringLiteral("wine"));
     if (wine.isEmpty() || !fileops::WinePrefixMade())
         return {};
-    QProcess reg;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-    reg.setProcessEnvironment(environment);
-    reg.setStandardInputFile(QProcess::nullDevice());
-    reg.setProcessChannelMode(QProcess::MergedChannels);
-    const QString port = QStringLiteral("COM%1").arg(number);
-    reg.start(wine,
-              {QStringLiteral("reg"), QStringLiteral("query"), QStringLiteral("HKLM\\Software\\Wine\\Ports"),
-               QStringLiteral("/v"), port});
-    // A port that was never mapped there is no value to delete.
-    if (!reg.waitForFinished(120'000) || reg.exitCode() != 0)
-        return {};
-    reg.start(wine,
-              {QStringLiteral("reg"), QStringLiteral("delete"), QStringLiteral("HKLM\\Software\\Wine\\Ports"),
-               QStringLiteral("/v"), port, QStringLiteral("/f")});
-    if (!reg.waitForFinished(120'000) || reg.exitStatus() != QProcess::NormalExit || reg.exitCode() != 0)
-        return Failure{QStringLiteral("%1 could not be taken out of the Wine prefix: %2")
-                           .arg(port, QString::fromLocal8Bit(reg.readAll()).trimmed())};
+    const std::string wineProgram = QFile::encodeName(wine).toStdString();
+    const std::string dosdevices = fileops::NativePath(fileops::WinePrefix()).toStdString() + "/dosdevices";
+    std::string why = launch::wineports::SettleWine(wineProgram);
+    if (why.empty())
+        why = launch::wineports::UnmapPort(wineProgram, dosdevices,
+                                           QStringLiteral("COM%1").arg(mapped.number).toStdString(),
+                                           QFile::encodeName(mapped.device).toStdString());
+    if (!why.empty())
+        return Failure{QStringLiteral("COM%1 could not be taken out of the Wine prefix: %2")
+                           .arg(mapped.number)
+                           .arg(QString::fromLocal8Bit(why.c_str()))};
     return {};
 }
 

@@ -14,7 +14,7 @@ QString ToolOutputLog()
 namespace host {
 
 Outcome<HostCommand> PlanStart(const QString& windowsProgram, const QStringList& arguments,
-                               const QString& workingDirectory, const QString&)
+                               const QString& workingDirectory, const QString&, bool)
 {
     if (!QFileInfo(windowsProgram).isFile())
         return Failure{QStringLiteral("can't start \"%1\": it is missing").arg(windowsProgram)};

@@ -44,7 +44,7 @@ bool host::RunWatched(const QString&, const QObject*)
 void host::WatchRun(const RunReport&, std::function<void(const ProgramEnd&)>, QObject*) {}
 
 // Windows's own COM ports are the tool's: there is nothing of ours to take out.
-Outcome<> ForgetPortInPrefix(int)
+Outcome<> ForgetPortInPrefix(const PortMapping&)
 {
     return {};
 }

@@ -1,7 +1,7 @@
 // quorlin-console: runs one flashing-tool program in its console and tells Quorlin how it ended.
 //
 //   quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT] [--wait]
-//                   [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
+//                   [--wine] [--port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]
 //                   [--lock FOLDER --run-lock FOLDER --lock-report FILE --run ID
 //                    [--manifest FILE --expect TOKEN] [--journal FILE --entry-file ENTRY]]
 //                   -- PROGRAM [ARGUMENT...]
@@ -13,14 +13,17 @@
 // PROGRAM's file name), and with --wait the console waits for Enter, so that the tool's last
 // words can still be read; keys typed while the tool ran are not taken for it.
 //
-// TITLE names the terminal window. Each --wine-port maps the tool's COMn onto DEVICE in the
-// Wine prefix (PROGRAM is wine) before the tool starts; a mapping that fails starts nothing.
-// With --status-file, PROGRAM is DOSBox running a DOS tool: the tool's exit status is the number
-// our batch wrote to FILE, and without one its window was closed while it ran; FOLDER, the
-// run's own, goes when the run has ended.
+// TITLE names the terminal window. Each --port names the tool's COMn and its DEVICE. With --wine,
+// PROGRAM is wine: before the tool starts, each port is mapped onto its device in the Wine prefix
+// (a mapping that fails starts nothing), and Wine's server and services are brought up, so that
+// they hold nothing of the run. With --status-file, PROGRAM is DOSBox running a DOS tool: the
+// tool's end is told as soon as our batch has written its exit status to FILE, while DOSBox
+// still shows its last screen, and without one its window was closed while it ran; a port whose
+// device DOSBox could not open ends the run at once. FOLDER, the run's own, goes when DOSBox has
+// ended.
 //
-// With --lock, drive C's lock on the drive C FOLDER is taken before PROGRAM starts, and the
-// tool-run lock on the --run-lock FOLDER with it, which PROGRAM inherits, so that a run is
+// With --lock, drive C's lock on the drive C FOLDER is taken before PROGRAM starts, and just
+// before it the tool-run lock on the --run-lock FOLDER, which PROGRAM inherits, so that a run is
 // marked for exactly its life, however it ends; the run's report (ID, PROGRAM's name, how it
 // stands) is kept in the lock's FILE. PROGRAM is not started when another holds the lock, when
 // a tool started before still runs, when its window gave the run up, or when the workspace's
@@ -34,6 +37,7 @@
 
 #include "launch/posix/console/console_title.h"
 #include "launch/posix/console/dosbox_end.h"
+#include "launch/posix/console/dosbox_watch.h"
 #include "launch/posix/console/drive_c_run.h"
 #include "launch/posix/console/program_run.h"
 #include "launch/posix/console/window_report.h"
@@ -60,7 +64,8 @@ struct Options {
     std::string name;
     std::string note;
     std::string title;
-    std::vector<std::string> winePorts;
+    bool wine = false;
+    std::vector<std::string> ports;
     std::string statusFile;
     std::string runFolder;
     bool wait = false;
@@ -71,7 +76,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quorlin-console [--report SOCKET] [--name NAME] [--title TITLE] [--note TEXT]"
-                 " [--wait] [--wine-port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
+                 " [--wait] [--wine] [--port COMn=DEVICE]... [--status-file FILE --run-folder FOLDER]"
                  " [--lock FOLDER --run-lock FOLDER --lock-report FILE --run ID"
                  " [--manifest FILE --expect TOKEN] [--journal FILE --entry-file ENTRY]]"
                  " -- PROGRAM [ARGUMENT...]\n");
@@ -107,6 +112,8 @@ bool parse(int argc, char** argv, Options& options)
         }
         if (word == "--wait") {
             options.wait = true;
+        } else if (word == "--wine") {
+            options.wine = true;
         } else if (word == "--report" && i + 1 < argc) {
             options.report = argv[++i];
         } else if (word == "--name" && i + 1 < argc) {
@@ -115,8 +122,8 @@ bool parse(int argc, char** argv, Options& options)
             options.note = argv[++i];
         } else if (word == "--title" && i + 1 < argc) {
             options.title = argv[++i];
-        } else if (word == "--wine-port" && i + 1 < argc) {
-            options.winePorts.push_back(argv[++i]);
+        } else if (word == "--port" && i + 1 < argc) {
+            options.ports.push_back(argv[++i]);
         } else if (word == "--status-file" && i + 1 < argc) {
             options.statusFile = argv[++i];
         } else if (word == "--run-folder" && i + 1 < argc) {
@@ -174,10 +181,12 @@ int main(int argc, char** argv)
 
     const char* name = options.name.empty() ? baseName(options.command[0]) : options.name.c_str();
     int exitCode = 126;
-    // The mappings are made under drive C's lock too: nothing of the run starts beside another.
+    // Wine is readied under drive C's lock too: nothing of the run starts beside another.
     std::string refused = console::TakeDriveC(options.driveC, name);
+    if (refused.empty() && options.wine)
+        refused = console::PrepareWine(options.command[0], options.ports);
     if (refused.empty())
-        refused = console::MapWinePorts(options.command[0], options.winePorts);
+        refused = console::ShareRunLock(options.driveC);
     if (refused.empty())
         refused = console::BeginRun(options.driveC, name);
     if (!refused.empty()) {
@@ -185,16 +194,23 @@ int main(int argc, char** argv)
         console::SendLine(report, "failed " + refused);
         std::printf("%s was not started: %s.\n", name, refused.c_str());
     } else {
-        int execError = 0;
-        const int status = console::RunCommand(options.command, execError, {options.driveC.runLockFolder});
-        const console::RunEnd end = options.statusFile.empty()
-            ? console::EndOfRun(name, status, execError)
-            : console::EndOfDosBoxRun(name, status, execError, options.statusFile);
-        std::printf("%s", end.said.c_str());
-        exitCode = end.exitCode;
-        // The lock's report first: a window that hears the end finds it there too.
-        console::EndDriveCRun(options.driveC, name, end.how, true);
-        console::SendLine(report, end.how);
+        const auto toolEnded = [&](const console::RunEnd& end) {
+            std::printf("%s", end.said.c_str());
+            std::fflush(stdout);
+            exitCode = end.exitCode;
+            // The lock's report first: a window that hears the end finds it there too.
+            console::EndDriveCRun(options.driveC, name, end.how, true);
+            console::SendLine(report, end.how);
+        };
+        if (options.statusFile.empty()) {
+            int execError = 0;
+            const int status =
+                console::RunCommand(options.command, execError, {options.driveC.runLockFolder});
+            toolEnded(console::EndOfRun(name, status, execError));
+        } else {
+            console::RunDosBox(options.command, name, options.statusFile, options.ports,
+                               {options.driveC.runLockFolder}, toolEnded);
+        }
     }
     std::fflush(stdout);
     if (!options.runFolder.empty())

@@ -1,6 +1,7 @@
 #include "launch/posix/console/dosbox_end.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,26 +10,23 @@
 
 namespace console {
 
-namespace {
-
-// The number our DOS batch wrote, or -1 when it wrote none.
-int statusWritten(const std::string& file)
+int StatusWritten(const std::string& statusFile)
 {
-    FILE* in = std::fopen(file.c_str(), "r");
+    FILE* in = std::fopen(statusFile.c_str(), "r");
     if (!in)
         return -1;
-    int status = -1;
-    if (std::fscanf(in, "%d", &status) != 1)
-        status = -1;
+    char line[32] = "";
+    const bool whole = std::fgets(line, sizeof line, in) && std::strchr(line, '\n');
     std::fclose(in);
+    int status = -1;
+    if (!whole || std::sscanf(line, "%d", &status) != 1 || status < 0 || status > 255)
+        return -1;
     return status;
 }
 
-} // namespace
-
 RunEnd EndOfDosBoxRun(const std::string& name, int status, int execError, const std::string& statusFile)
 {
-    const int dosStatus = statusWritten(statusFile);
+    const int dosStatus = StatusWritten(statusFile);
     if (status < 0 || WIFSIGNALED(status))
         return EndOfRun(name, status, execError);
     if (dosStatus >= 0)

@@ -108,6 +108,13 @@ std::string TakeDriveC(DriveCRun& driveC, const char* program)
         if (launch::manifest::WorkspaceToken(driveC.manifestText) != driveC.expect)
             return "the workspace changed before it started";
     }
+    return {};
+}
+
+std::string ShareRunLock(DriveCRun& driveC)
+{
+    if (driveC.lockFolder < 0)
+        return {};
     // Open across exec: the tool holds it as long as it, or anything it started, lives.
     driveC.runLockFolder = drivec::OpenLockFolder(driveC.runLock, true);
     if (driveC.runLockFolder < 0)
@@ -142,6 +149,9 @@ void EndDriveCRun(DriveCRun& driveC, const char* program, const std::string& how
         }
         AppendEnd(driveC.journalFile, driveC.run, how);
     }
+    // The lock belongs to its open file description, which what the tool left running shares.
+    if (driveC.runLockFolder >= 0)
+        drivec::ReleaseRunLock(driveC.runLockFolder);
     for (int* handle : {&driveC.lockFolder, &driveC.runLockFolder, &driveC.reportFile, &driveC.journalFile})
         closeHandle(*handle);
 }

@@ -8,9 +8,9 @@
 #include <string>
 
 // A run's hold of drive C (see launch/posix/drive_c_lock_file.h): drive C's lock taken before
-// the tool starts and the tool-run lock with it, which the tool inherits, so that a run is
-// marked for exactly its life, however it ends; its report kept in the lock's file; its records
-// in the flash journal.
+// the tool starts, and just before it the tool-run lock, which the tool inherits, so that a run
+// is marked for exactly its life, however it ends; its report kept in the lock's file; its
+// records in the flash journal.
 namespace console {
 
 // What the console is told of the run (--lock, --run-lock, --lock-report, --run, --manifest,
@@ -42,11 +42,18 @@ struct DriveCRun {
 // is no longer the one the window saw (`expect`): the workspace changed since.
 std::string TakeDriveC(DriveCRun& driveC, const char* program);
 
+// Takes the tool-run lock, shared, on a descriptor that the tool's start passes on: taken once
+// the helpers of the run have started what outlives the tool (Wine's server), so that nothing
+// but the tool and what it starts holds it. Empty when it is held (or there is none to take),
+// else why not.
+std::string ShareRunLock(DriveCRun& driveC);
+
 // The run's start, in the lock's report and in the journal; empty when it is noted, else why not.
 std::string BeginRun(const DriveCRun& driveC, const char* program);
 
 // The run's end (`how`, for a run that `started`), in the lock's report and in the journal; then
-// the console's own hold of the lock goes (the tool's went with it).
+// the run's locks go, also the tool-run lock that whatever the tool left running still shares
+// (DOSBox on its last screen): the tool has ended.
 void EndDriveCRun(DriveCRun& driveC, const char* program, const std::string& how, bool started);
 
 } // namespace console

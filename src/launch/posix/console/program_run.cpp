@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ bool keepOnly(std::vector<int> kept, const char* program)
 
 } // namespace
 
-pid_t StartCommand(const std::vector<char*>& command, int& execError, const std::vector<int>& kept)
+pid_t StartCommand(const std::vector<char*>& command, int& execError, const std::vector<int>& kept,
+                   int output)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -55,6 +57,8 @@ pid_t StartCommand(const std::vector<char*>& command, int& execError, const std:
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        if (output >= 0 && (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0))
+            ::_exit(127);
         std::signal(SIGHUP, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
         if (keepOnly(kept, command[0]))
@@ -84,6 +88,28 @@ int RunCommand(const std::vector<char*>& command, int& execError, const std::vec
         return -1;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+int RunQuietly(const std::vector<char*>& command, std::string& printed, int& execError)
+{
+    // A file of no name rather than a pipe: the helper's followers keep a pipe open after it ends.
+    const int output = ::memfd_create("quorlin-helper", MFD_CLOEXEC);
+    if (output < 0) {
+        execError = errno;
+        return -1;
+    }
+    const pid_t child = StartCommand(command, execError, {}, output);
+    int status = -1;
+    if (child >= 0 && execError == 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    }
+    printed.clear();
+    char buffer[4096];
+    ssize_t got;
+    for (off_t at = 0; (got = ::pread(output, buffer, sizeof buffer, at)) > 0; at += got)
+        printed.append(buffer, std::size_t(got));
+    ::close(output);
     return status;
 }
 
