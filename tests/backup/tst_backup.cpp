@@ -7,6 +7,7 @@
 #include "scripted_desktop.h"
 #include "status_printing.h"
 #include "test_environment.h"
+#include "umask_setting.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -182,18 +183,6 @@ QStringList wrongModes(const QString& hostFolder, mode_t umask)
     }
     return wrong;
 }
-
-// The process's umask for a test's lifetime, put back however the test ends.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
-    ~Umask() { ::umask(m_old); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t m_old;
-};
 
 // What makes drive C one that others could change.
 enum class DriveCFault { DriveCWritableByOthers, PrefixOfAnotherUser };
@@ -510,7 +499,7 @@ void TestBackup::copiesIntoDriveCAreTheUsersAlone()
     }
     for (const QString& folder : openedToEveryone)
         openToEveryone(folder == u"program" ? app.env.programFolder() : app.driveC(folder));
-    const Umask mask{mode_t(umask)};
+    const UmaskSetting mask{mode_t(umask)};
 
     const StatusUpdate status = press.click(app);
     QVERIFY2(!IsNotDoneStatus(status.text()), qPrintable(status.text()));

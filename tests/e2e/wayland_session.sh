@@ -87,13 +87,7 @@ echo "FLASH! on Wayland: the console in foot"
 launch "$work/home" /usr/bin:/bin QUORLIN_STAND_IN_HOLD="$work/release"
 flash
 wait_until "the stand-in's record" grep -qx end "$record"
-want_record="name=flash.exe
-argc=1
-arg1=00260000
-cwd=$(cd "$program" && pwd -P)
-end"
-[ "$(grep -v '^pid=' "$record")" = "$want_record" ] \
-    || fail "the stand-in was started otherwise: $(cat "$record"), not $want_record"
+expect_flash_started 00260000
 console=$(parent_of "$(sed -n 's/^pid=//p' "$record")")
 terminal=$(parent_of "$console")
 [ "$(ps -o comm= -p "$terminal")" = foot ] \

@@ -158,13 +158,7 @@ expect_same "$drive/flasher/alias.id" "$program/flasher/alias.id"
 expect_same "$drive/flasher/flasher.com" "$program/flasher/flasher.com"
 expect_same "$drive/flasher/flash.exe" "$program/flasher/flash.exe"
 expect_same "$drive/flasher/flasher.cfg" "$program/cfg/5130.cfg"
-want_record="name=flash.exe
-argc=1
-arg1=00250000
-cwd=$(cd "$program" && pwd -P)
-end"
-[ "$(grep -v '^pid=' "$record")" = "$want_record" ] \
-    || fail "the stand-in was started otherwise: $(cat "$record"), not $want_record"
+expect_flash_started 00250000
 tool_log="$home/.local/state/quorlin/tool-output.log"
 wait_until "the tool's end in its log" grep -qF 'flash.exe ended, exit status 0.' "$tool_log"
 grep -qF 'Started as: c:\flasher\flash.exe 00250000' "$tool_log" \

@@ -209,6 +209,18 @@ stop_quorlin() {
 }
 
 # click <x> <y>: a left click at a point of the window's client area, in unscaled pixels.
+# expect_flash_started ADDRESS: the stand-in's record ($record) says that flash.exe was started
+# with ADDRESS as its one argument, in the program folder ($program).
+expect_flash_started() {
+    local want="name=flash.exe
+argc=1
+arg1=$1
+cwd=$(cd "$program" && pwd -P)
+end"
+    [ "$(grep -v '^pid=' "$record")" = "$want" ] \
+        || fail "the stand-in was started otherwise: $(cat "$record"), not $want"
+}
+
 click() {
     xdotool mousemove "$((origin_x + $1 * scale))" "$((origin_y + $2 * scale))" click 1
 }

@@ -4,6 +4,7 @@
 #include "run_state/status_text.h"
 #include "small_disk.h"
 #include "test_environment.h"
+#include "umask_setting.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,18 +24,6 @@ using namespace Qt::StringLiterals;
 using namespace fileops;
 
 namespace {
-
-// The process's umask for a test's lifetime, put back however the test ends.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
-    ~Umask() { ::umask(m_old); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t m_old;
-};
 
 int modeOf(const QString& hostPath)
 {
@@ -192,7 +181,7 @@ void TestFileOps::madeEntriesAreTheUsersAlone()
     QFETCH(int, copyMode);
     QFETCH(int, folderMode);
     TestEnvironment env;
-    const Umask mask{mode_t(umask)};
+    const UmaskSetting mask{mode_t(umask)};
     const QString source = env.programFolder() + "/flash.exe";
     TestEnvironment::writeFile(source, "tool");
     QVERIFY(::chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)) == 0);
