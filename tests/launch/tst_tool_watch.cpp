@@ -1,7 +1,9 @@
+#include "base/kept_names.h"
 #include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
 #include "launch/drive_c_lock.h"
+#include "launch/flash_journal.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/program_start.h"
 
@@ -496,7 +498,8 @@ void TestToolWatch::dosToolEnd_data()
     QTest::newRow("a port DOSBox could not open")
         << u""_s
         << u"Serial1: Opening ttyQUORLIN9\nSerial1: Serial Port \"ttyQUORLIN9\" could not be opened.\n"_s
-        << true << 0 << How::NotStarted << 0 << u"com1: dosbox could not open the device: /dev/ttyquorlin9"_s;
+        << true << 0 << How::NotStarted << 0
+        << "com1: dosbox could not open the device: " + KeptAsWritten(u"/dev/ttyQUORLIN9"_s);
 }
 
 void TestToolWatch::dosToolEnd()
@@ -534,7 +537,8 @@ void TestToolWatch::dosToolEnd()
                               .program = dosbox,
                               .workingDirectory = app.env.programFolder(),
                               .ports = {"COM1=/dev/ttyQUORLIN9"},
-                              .dosBox = run};
+                              .dosBox = run,
+                              .journalEntry = R"({"command":"c:\\flasher\\flasher.com"})"};
 
     QVERIFY(app.launcher.start(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
@@ -557,6 +561,12 @@ void TestToolWatch::dosToolEnd()
     const QByteArray log =
         TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
     QVERIFY2(log.contains(dosboxSays.toUtf8()), log.constData());
+    // The mark that keeps the device's path as written is for the status line: what is printed
+    // and journalled has the words alone.
+    const QByteArray journal =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName);
+    QVERIFY2(journal.contains("\"event\":\"end\""), journal.constData());
+    QVERIFY2(!(log + journal).contains(QString(QChar(0x2068)).toUtf8()), (log + journal).constData());
 }
 
 // The real DOSBox, where it is installed, on a port unplugged before it opens it (its link under
@@ -591,8 +601,7 @@ void TestToolWatch::dosBoxOnAPortGone()
         qunsetenv(name);
     QCOMPARE(app.ends.first().how, How::NotStarted);
     const QString reason = app.ends.first().reason;
-    QVERIFY2(reason.compare("COM1: DOSBox could not open the device: " + device, Qt::CaseInsensitive) == 0,
-             qPrintable(reason));
+    QCOMPARE(reason, "com1: dosbox could not open the device: " + KeptAsWritten(device));
     QTRY_COMPARE_WITH_TIMEOUT(
         QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System), QStringList(),
         30000);
