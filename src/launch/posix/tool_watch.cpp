@@ -246,6 +246,9 @@ void ToolWatch::giveUp(const QString& why)
     // another holds drive C (a window changing the workspace, this one laying it out among them)
     // that cannot be told: the run is given up once drive C is free, as the lock's looks find.
     m_givingUp = why;
+    // The first cause is the one told: a terminal that failed is not later a console that did
+    // not open.
+    m_consoleTimeout.stop();
     if (lock.held)
         return;
     DriveCHold hold;
