@@ -54,18 +54,8 @@ private:
 // "Quorlin: NOT DONE! CAN'T FIND "C:\FLASHER"!". Names marked KeptAsWritten keep their case.
 inline QString NotDoneStatus(const QString& failure)
 {
-    QString text = kNotDonePrefix;
-    qsizetype from = 0;
-    while (from < failure.size()) {
-        const qsizetype open = failure.indexOf(QChar(0x2068), from);
-        text += failure.mid(from, open < 0 ? -1 : open - from).toUpper();
-        if (open < 0)
-            break;
-        const qsizetype close = failure.indexOf(QChar(0x2069), open);
-        text += failure.mid(open + 1, close < 0 ? -1 : close - open - 1);
-        from = close < 0 ? failure.size() : close + 1;
-    }
-    return text;
+    return kNotDonePrefix
+        + WithoutMarks(OutsideKeptNames(failure, [](const QString& part) { return part.toUpper(); }));
 }
 
 // The same, as an outcome: it lasts until the next one.

@@ -1,6 +1,7 @@
 #include "file_ops/drive_paths.h"
 #include "file_ops/file_ops.h"
 #include "file_ops/host_roots.h"
+#include "file_ops/posix/own_file.h"
 #include "run_state/status_text.h"
 #include "small_disk.h"
 #include "test_environment.h"
@@ -11,11 +12,14 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +79,7 @@ private slots:
     void copyFileReadsToTheEnd();
     void copyFileOntoADiskOfItsOwn_data();
     void copyFileOntoADiskOfItsOwn();
+    void ownFileIsNeverOpenedThroughALink();
     void currentFolderRoundTrip();
     void folderNamedInBytesHasOneAlias();
     void listFolderAdmitsByAttribute_data();
@@ -365,6 +370,40 @@ void TestFileOps::copyFileOntoADiskOfItsOwn()
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/nk_files/image.fls"),
              full ? QByteArray("old") : image);
     QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), QStringList{"image.fls"});
+}
+
+// Another user swaps a link in for the file between our look at it and our open, over and over:
+// what is opened is the file, or nothing, never the link's target.
+void TestFileOps::ownFileIsNeverOpenedThroughALink()
+{
+    TestEnvironment env;
+    const int folder = ::open(QFile::encodeName(env.root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    TestEnvironment::writeFile(env.root() + "/lock", "");
+    TestEnvironment::writeFile(env.root() + "/target", "");
+    QCOMPARE(::symlinkat("target", folder, "swapped"), 0);
+    struct stat target {};
+    QCOMPARE(::fstatat(folder, "target", &target, 0), 0);
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop)
+            ::renameat2(folder, "lock", folder, "swapped", RENAME_EXCHANGE);
+    });
+    int throughTheLink = 0;
+    for (int attempt = 0; attempt < 20000; ++attempt) {
+        const OwnFile file = OpenOwnFile(folder, "lock", O_RDWR);
+        if (!file)
+            continue;
+        struct stat opened {};
+        ::fstat(file.descriptor, &opened);
+        throughTheLink += opened.st_ino == target.st_ino;
+        ::close(file.descriptor);
+    }
+    stop = true;
+    swapper.join();
+    ::close(folder);
+    QCOMPARE(throughTheLink, 0);
 }
 
 void TestFileOps::currentFolderRoundTrip()

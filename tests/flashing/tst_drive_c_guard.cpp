@@ -122,7 +122,7 @@ enum class StateFault {
 
 // The files of a shared place that a run opens, and what may stand at their names instead.
 enum class SharedFile { DriveCLock, Journal, ToolLog, Manifest };
-enum class InTheWay { Fifo, Socket, Folder, AnotherUsersFile };
+enum class InTheWay { Fifo, Socket, Folder, AnotherUsersFile, Link };
 
 QString pathOf(SharedFile file, const Installation& app)
 {
@@ -139,6 +139,13 @@ QString pathOf(SharedFile file, const Installation& app)
     }
     return launch::WorkspaceManifestPath();
 }
+
+// Where a link in the way leads: a file of the user's beside it, which nothing may write through it.
+QString linkTarget(const QString& path)
+{
+    return path + QStringLiteral(".target");
+}
+const QByteArray kLinkTargetText = QByteArrayLiteral("the user's own\n");
 
 // Puts what is in the way at path, in place of whatever was there.
 void putInTheWay(InTheWay what, const QString& path)
@@ -168,6 +175,10 @@ void putInTheWay(InTheWay what, const QString& path)
     case InTheWay::AnotherUsersFile:
         TestEnvironment::writeFile(path, "");
         QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        break;
+    case InTheWay::Link:
+        TestEnvironment::writeFile(linkTarget(path), kLinkTargetText);
+        QVERIFY(QFile::link(linkTarget(path), path));
         break;
     }
 }
@@ -214,6 +225,7 @@ private slots:
     void restartedWindowSeesTheRunningTool();
     void consoleKilledUnderTheTool();
     void toolRunningPastTheConsoleTimeout();
+    void consoleOpeningTooLateStartsNothing_data();
     void consoleOpeningTooLateStartsNothing();
     void noReportSocket();
     void workspaceDeletedByHandIsLaidOutAgain();
@@ -385,10 +397,27 @@ void TestDriveCGuard::toolRunningPastTheConsoleTimeout()
     QCOMPARE(app.ends.first().code, 5);
 }
 
+void TestDriveCGuard::consoleOpeningTooLateStartsNothing_data()
+{
+    QTest::addColumn<bool>("journalled");         // a FLASH!; else a start without a journal entry
+    QTest::addColumn<QByteArray>("reportBefore"); // in the lock's file before the start; empty: none
+    QTest::addColumn<bool>("driveCHeld");         // by another window when the console's time is up
+    QTest::newRow("FLASH!, drive C free") << true << QByteArray() << false;
+    // With no entry to miss, as for a console that read its entry just before the window gave it
+    // up, the window's word in the lock alone stops it: written over a longer report, whole.
+    QTest::newRow("no journal entry, over a longer report of a run before")
+        << false << QByteArray("4194303-1767225600000-12\nflash.exe\nsignalled 15\n") << false;
+    // The run is given up once drive C is free: until then, nothing is told.
+    QTest::newRow("FLASH!, while another window changes the workspace") << true << QByteArray() << true;
+}
+
 // Case: a terminal that opens after the console's time is up. The window said the tool did not
 // start; so it does not, when the console comes at last.
 void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
 {
+    QFETCH(bool, journalled);
+    QFETCH(QByteArray, reportBefore);
+    QFETCH(bool, driveCHeld);
     qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "300");
     const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
     Installation app;
@@ -411,13 +440,31 @@ void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
         qputenv("PATH", path);
         qunsetenv("DISPLAY");
     });
+    if (!reportBefore.isEmpty())
+        TestEnvironment::writeFile(launch::DriveCLockPath(), reportBefore);
+    const QString program = journalled ? flashing::kFlashProgram : flashing::kToolProgram;
 
-    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
-             StatusUpdate::None());
+    if (journalled) {
+        QCOMPARE(
+            flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
+            StatusUpdate::None());
+    } else {
+        QCOMPARE(flashing::CreateDefaultWorkspace(app.state, app.desktop, app.launcher).text(),
+                 QStringLiteral("Quorlin: DONE! DEFAULT FOLDERS CREATED!"));
+        launch::HostCommand command = *launch::PlanProgramStart(program, {}, app.env.programFolder());
+        command.workspaceToken = launch::WorkspaceToken();
+        QVERIFY(app.launcher.start(command));
+    }
+    if (driveCHeld) {
+        launch::DriveCHold changing;
+        QVERIFY(changing.take());
+        QTest::qWait(900);
+        QVERIFY2(app.ends.isEmpty(), "nothing is told while another holds drive C");
+    }
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
     QCOMPARE(flashing::ToolEnded(app.state, app.ends.first()),
-             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"C:\\FLASHER\\FLASH.EXE\": "
-                                   "ITS CONSOLE DID NOT OPEN!"));
+             StatusUpdate::Passing("Quorlin: NOT DONE! CAN'T START \"" + program.toUpper()
+                                   + "\": ITS CONSOLE DID NOT OPEN!"));
 
     QCOMPARE(entryFiles(app), QStringList());
     TestEnvironment::writeFile(go, "");
@@ -726,6 +773,11 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused_data()
         << QStringList{runStarted, runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT IS NO PLAIN FILE!"};
     QTest::newRow("drive C's lock a socket, FLASH!") << SharedFile::DriveCLock << InTheWay::Socket << flash
                                                      << QStringList{lockRefused + "IT IS NO PLAIN FILE!"};
+    QTest::newRow("drive C's lock a link, FLASH!")
+        << SharedFile::DriveCLock << InTheWay::Link << flash << QStringList{lockRefused + "IT IS A LINK!"};
+    QTest::newRow("drive C's lock a link, RUN!")
+        << SharedFile::DriveCLock << InTheWay::Link << runWatched
+        << QStringList{runStarted, runRefused + "DRIVE C'S LOCK <PATH> CAN'T BE USED: IT IS A LINK!"};
     QTest::newRow("drive C's lock another user's, FLASH!")
         << SharedFile::DriveCLock << InTheWay::AnotherUsersFile << flash
         << QStringList{lockRefused + "IT BELONGS TO ANOTHER USER!"};
@@ -737,6 +789,9 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused_data()
         << SharedFile::Journal << InTheWay::Fifo << flashWatched
         << QStringList{flashStarted,
                        flashRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
+    QTest::newRow("the journal a link, FLASH!")
+        << SharedFile::Journal << InTheWay::Link << flashWatched
+        << QStringList{flashStarted, flashRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS A LINK!"};
     QTest::newRow("the journal a folder, RUN!")
         << SharedFile::Journal << InTheWay::Folder << runWatched
         << QStringList{runStarted, runRefused + "THE JOURNAL <PATH> CAN'T BE WRITTEN: IT IS NO PLAIN FILE!"};
@@ -749,10 +804,10 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused_data()
         << QStringList{runRefused + "THE WORKSPACE'S MANIFEST <PATH> CAN'T BE READ: IT IS NO PLAIN FILE!"};
 }
 
-// Case: a FIFO, a socket, a folder or another user's file where a run opens a file of a shared
-// place. Nothing waits on it (each window is a process of its own, given a time of its own to
-// answer), the start is refused with the reason, no lock is left behind, and the same click
-// goes through once the file is put right.
+// Case: a FIFO, a socket, a folder, another user's file or a link where a run opens a file of a
+// shared place. Nothing waits on it (each window is a process of its own, given a time of its
+// own to answer), nothing is written through it, the start is refused with the reason, no lock
+// is left behind, and the same click goes through once the file is put right.
 void TestDriveCGuard::sharedFileNotPlainIsRefused()
 {
     QFETCH(SharedFile, file);
@@ -775,6 +830,8 @@ void TestDriveCGuard::sharedFileNotPlainIsRefused()
     QCOMPARE(click(app, words), said);
     QVERIFY2(TestEnvironment::readFile(app.recordPath()).isEmpty(), "no tool started");
     QVERIFY(!launch::LookAtDriveCLock().held);
+    if (inTheWay == InTheWay::Link)
+        QCOMPARE(TestEnvironment::readFile(linkTarget(path)), kLinkTargetText);
 
     std::filesystem::remove_all(QFile::encodeName(path).toStdString());
     const QStringList mended = click(app, words);

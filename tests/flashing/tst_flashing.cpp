@@ -1,6 +1,7 @@
 #include "address_table/default_table.h"
 #include "awaited_progress.h"
 #include "backup/backup.h"
+#include "base/kept_names.h"
 #include "catalogue/scan.h"
 #include "catalogue/selection.h"
 #include "file_ops/drive_paths.h"
@@ -824,8 +825,8 @@ void TestFlashing::toolEndTexts_data()
     // As the cable's refusals before a start read: the COM port and the cause first.
     QTest::newRow("a port DOSBox could not open")
         << launch::ProgramEnd{kToolCom, How::NotStarted, 0,
-                              "com1: dosbox could not open the device: /dev/ttyusb0"}
-        << StatusUpdate::Passing("Quorlin: NOT DONE! COM1: DOSBOX COULD NOT OPEN THE DEVICE: /DEV/TTYUSB0!");
+                              "com1: dosbox could not open the device: " + KeptAsWritten("/dev/ttyUSB0")}
+        << StatusUpdate::Passing("Quorlin: NOT DONE! COM1: DOSBOX COULD NOT OPEN THE DEVICE: /dev/ttyUSB0!");
     QTest::newRow("end not known") << launch::ProgramEnd{flash, How::Unknown, 0, {}} << StatusUpdate::None();
 }
 

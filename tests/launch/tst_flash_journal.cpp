@@ -105,10 +105,11 @@ void TestFlashJournal::eachStartWithItsEnd_data()
         << QStringList();
     QTest::newRow("damaged lines, counted with the blank ones")
         << "\n" + startLine("a", "s1") + "\n{\"run\":\n" + R"({"run":"b","event":"begin"})" + "\n"
-            + endLine("a", "e1", 0)
+            + R"({"time":"s2","event":"start","model":"3210"})" + "\n" + endLine("a", "e1", 0)
         << QStringList{"s1|e1|exit status 0"}
         << QStringList{"line 4 is no journal record; it is left out",
-                       "line 5 is no journal record; it is left out"};
+                       "line 5 is no journal record; it is left out",
+                       "line 6 is no journal record; it is left out"};
 }
 
 // Every start is a row, oldest first, with the end of its run that followed it, however many

@@ -1,17 +1,21 @@
+#include "base/kept_names.h"
 #include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
 #include "launch/drive_c_lock.h"
+#include "launch/flash_journal.h"
 #include "launch/posix/dosbox_run.h"
 #include "launch/program_start.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -19,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,12 +54,16 @@ class TestToolWatch : public QObject {
 private slots:
     void endIsTold_data();
     void endIsTold();
+    void endIsToldOnceDriveCIsFree();
+    void startsLeaveNoHandlesOpen();
     void quittingLeavesTheToolRunning();
     void consoleRunsApartAndIsReaped();
     void terminalGetsSeparateWords();
     void startThatCannotRunFailsAndTheNextRuns();
     void terminalThatEndsFirst_data();
     void terminalThatEndsFirst();
+    void failedStartIsToldOnce_data();
+    void failedStartIsToldOnce();
     void toolHoldsOnlyItsHandles();
     void consoleSettingsReachTheTool();
     void wineHelpersHoldNothingOfTheRun();
@@ -132,6 +141,75 @@ void TestToolWatch::endIsTold()
         QVERIFY2(log.contains(consoleSays.toUtf8()), log.constData());
     if (ending == Ending::ExitStatus3)
         QVERIFY2(log.contains("Started as: c:\\flasher\\flash.exe 00260000"), log.constData());
+}
+
+// The end is told only once the run has given drive C up, so that the window may act on it at
+// once (the next FLASH!). The window waits as it does, in its event loop, and its consoles share
+// its one processor, so that the console's word wakes it before the console's next step: told a
+// moment too soon, the end finds drive C still held. Many runs, for the one whose timing differs.
+void TestToolWatch::endIsToldOnceDriveCIsFree()
+{
+    constexpr int kRuns = 40;
+    QList<bool> heldWhenTold;
+    Installation app;
+    QEventLoop waiting;
+    connect(&app.launcher, &launch::ToolLauncher::toolEnded, &waiting, [&] {
+        heldWhenTold << launch::LookAtDriveCLock().held;
+        waiting.quit();
+    });
+    QTimer waitedTooLong;
+    waitedTooLong.setSingleShot(true);
+    connect(&waitedTooLong, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    const HostCommand command{.name = kName,
+                              .program = app.program("flasher/flash.exe"),
+                              .workingDirectory = app.env.programFolder()};
+    // Taken by every console started from here on.
+    cpu_set_t before;
+    QCOMPARE(::sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
+    const auto restore = qScopeGuard([&before] { ::sched_setaffinity(0, sizeof before, &before); });
+
+    for (int run = 1; run <= kRuns; ++run) {
+        QVERIFY(app.launcher.start(command));
+        waitedTooLong.start(10000);
+        waiting.exec();
+        QCOMPARE(app.ends.size(), run);
+        QCOMPARE(app.ends.last().how, How::Exited);
+    }
+    QCOMPARE(heldWhenTold, QList<bool>(kRuns, false));
+}
+
+// A start without a window leaves the window no handle open once its end is told: neither the
+// log's, the state folder's nor the journal entry's, nor any of its watch.
+void TestToolWatch::startsLeaveNoHandlesOpen()
+{
+    Installation app;
+    const HostCommand command{.name = kName,
+                              .program = app.program("flasher/flash.exe"),
+                              .workingDirectory = app.env.programFolder(),
+                              .journalEntry = R"({"command":"c:\\flasher\\flash.exe"})"};
+    // Every kind: files, folders, sockets and pipes.
+    const auto openHandles = [] {
+        return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    const auto startToTheEnd = [&] {
+        const qsizetype before = app.ends.size();
+        return app.launcher.start(command)
+            && QTest::qWaitFor([&] { return app.ends.size() > before && app.launcher.toolsRunning() == 0; },
+                               10000);
+    };
+    // What the first start makes once, the rest find.
+    QVERIFY(startToTheEnd());
+    const qsizetype before = openHandles();
+
+    for (int start = 0; start < 10; ++start)
+        QVERIFY(startToTheEnd());
+    // The last console's end is told before the thread that waits for it lets its handle go.
+    QTRY_COMPARE_WITH_TIMEOUT(openHandles(), before, 10000);
+    QCOMPARE(app.ends.size(), 11);
 }
 
 void TestToolWatch::quittingLeavesTheToolRunning()
@@ -296,6 +374,44 @@ void TestToolWatch::terminalThatEndsFirst()
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 2, 10000);
     QCOMPARE(app.ends.last().how, How::Exited);
     QCOMPARE(app.waitForStarts(1).size(), 1);
+}
+
+void TestToolWatch::failedStartIsToldOnce_data()
+{
+    QTest::addColumn<bool>("driveCHeld"); // by another window until the console's time is up
+    QTest::newRow("drive C free") << false;
+    QTest::newRow("drive C held past the console's time") << true;
+}
+
+// A start whose terminal failed is told once, with the terminal's word: not a second time when
+// the console's time is up, nor in that word's place when another window held drive C till then.
+void TestToolWatch::failedStartIsToldOnce()
+{
+    QFETCH(bool, driveCHeld);
+    constexpr int kConsoleTimeoutMs = 300;
+    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", QByteArray::number(kConsoleTimeoutMs));
+    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    Installation app;
+    const QString xterm = app.env.root() + "/bin/xterm";
+    TestEnvironment::writeFile(xterm, "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(xterm, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    launch::DriveCHold changing;
+    if (driveCHeld)
+        QVERIFY(changing.take());
+
+    QVERIFY(app.launcher.start({.name = kName,
+                                .program = app.program("flasher/flash.exe"),
+                                .workingDirectory = app.env.programFolder(),
+                                .terminal = xterm}));
+    QTest::qWait(kConsoleTimeoutMs + 500);
+    QCOMPARE(app.ends.size(), driveCHeld ? 0 : 1);
+    changing.release();
+    QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
+    QCOMPARE(app.ends.first().how, How::NotStarted);
+    QCOMPARE(app.ends.first().reason, "its terminal " + KeptAsWritten("xterm") + " failed: exit status 1");
+    QCOMPARE(app.launcher.toolsRunning(), 0);
+    QTest::qWait(500);
+    QCOMPARE(app.ends.size(), 1);
 }
 
 // The tool holds the standard handles and the tool-run lock, and nothing else: not a handle the
@@ -496,7 +612,8 @@ void TestToolWatch::dosToolEnd_data()
     QTest::newRow("a port DOSBox could not open")
         << u""_s
         << u"Serial1: Opening ttyQUORLIN9\nSerial1: Serial Port \"ttyQUORLIN9\" could not be opened.\n"_s
-        << true << 0 << How::NotStarted << 0 << u"com1: dosbox could not open the device: /dev/ttyquorlin9"_s;
+        << true << 0 << How::NotStarted << 0
+        << "com1: dosbox could not open the device: " + KeptAsWritten(u"/dev/ttyQUORLIN9"_s);
 }
 
 void TestToolWatch::dosToolEnd()
@@ -509,12 +626,12 @@ void TestToolWatch::dosToolEnd()
     QFETCH(int, code);
     QFETCH(QString, reason);
     Installation app;
-    // DOSBox stands in as a script that reads our configuration's folder, says what DOSBox
-    // would, writes the errorlevel where our batch would, and may wait for a key.
+    // DOSBox stands in as a script that notes its console, reads our configuration's folder,
+    // says what DOSBox would, writes the errorlevel where our batch would, and may wait for a key.
     const QString dosbox = app.env.root() + "/dosbox";
     TestEnvironment::writeFile(
         dosbox,
-        QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\n"
+        QStringLiteral("#!/bin/sh\nfor last; do :; done\nrun=${last%/*}\necho $PPID > \"$run/../console\"\n"
                        "ls \"$run/c/\" > \"$run/../drive-seen\"\nprintf '%3'\n"
                        "[ -z '%1' ] || echo '%1' > \"$run/e/STATUS.TXT\"\n"
                        "while [ %4 = 1 ] && [ ! -e \"$run/../key\" ]; do sleep 0.02; done\n"
@@ -534,7 +651,8 @@ void TestToolWatch::dosToolEnd()
                               .program = dosbox,
                               .workingDirectory = app.env.programFolder(),
                               .ports = {"COM1=/dev/ttyQUORLIN9"},
-                              .dosBox = run};
+                              .dosBox = run,
+                              .journalEntry = R"({"command":"c:\\flasher\\flasher.com"})"};
 
     QVERIFY(app.launcher.start(command));
     QTRY_COMPARE_WITH_TIMEOUT(app.ends.size(), 1, 10000);
@@ -552,11 +670,22 @@ void TestToolWatch::dosToolEnd()
         QVERIFY(!lock.held && !lock.toolRuns);
         TestEnvironment::writeFile(app.env.root() + "/key", "");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(runs(), QStringList(), 10000);
+    // The end may be told before DOSBox ends, and its folder goes only then: by the time the
+    // console has ended.
+    const qint64 console = TestEnvironment::readFile(app.env.root() + "/console").trimmed().toLongLong();
+    QVERIFY(console > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestEnvironment::runs(console), 10000);
+    QCOMPARE(runs(), QStringList());
     QCOMPARE(app.tree("flasher"), QStringList{"flasher.com"});
     const QByteArray log =
         TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/tool-output.log");
     QVERIFY2(log.contains(dosboxSays.toUtf8()), log.constData());
+    // The mark that keeps the device's path as written is for the status line: what is printed
+    // and journalled has the words alone.
+    const QByteArray journal =
+        TestEnvironment::readFile(app.env.home() + "/.local/state/quorlin/" + launch::kFlashJournalName);
+    QVERIFY2(journal.contains("\"event\":\"end\""), journal.constData());
+    QVERIFY2(!(log + journal).contains(QString(QChar(0x2068)).toUtf8()), (log + journal).constData());
 }
 
 // The real DOSBox, where it is installed, on a port unplugged before it opens it (its link under
@@ -591,8 +720,7 @@ void TestToolWatch::dosBoxOnAPortGone()
         qunsetenv(name);
     QCOMPARE(app.ends.first().how, How::NotStarted);
     const QString reason = app.ends.first().reason;
-    QVERIFY2(reason.compare("COM1: DOSBox could not open the device: " + device, Qt::CaseInsensitive) == 0,
-             qPrintable(reason));
+    QCOMPARE(reason, "com1: dosbox could not open the device: " + KeptAsWritten(device));
     QTRY_COMPARE_WITH_TIMEOUT(
         QDir(app.env.root()).entryList({"quorlin-dos-*"}, QDir::AllEntries | QDir::System), QStringList(),
         30000);

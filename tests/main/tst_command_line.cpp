@@ -164,11 +164,17 @@ void TestCommandLine::answeredBeforeAnyWindow_data()
     QTest::newRow("--port COM10") << QStringList{"--port=COM10=/dev/ttyS0"} << 2 << QString()
                                   << QStringLiteral("quorlin: --port takes COMn=DEVICE, n from 1 to 9, not "
                                                     "\"COM10=/dev/ttyS0\"\n");
+    QTest::newRow("--port COM0") << QStringList{"--port", "COM0=/dev/ttyS0"} << 2 << QString()
+                                 << QStringLiteral("quorlin: --port takes COMn=DEVICE, n from 1 to 9, not "
+                                                   "\"COM0=/dev/ttyS0\"\n");
     QTest::newRow("--port with a relative device")
         << QStringList{"--port", "COM1=ttyUSB0"} << 2 << QString()
         << QStringLiteral(
                "quorlin: --port COM1 takes a device path such as /dev/ttyUSB0, without blanks, not "
                "\"ttyUSB0\"\n");
+    QTest::newRow("--port with a blank in its device")
+        << QStringList{"--port", "COM1=/dev/tty S0"} << 2 << QString()
+        << QStringLiteral("quorlin: --port COM1 takes a device path");
     QTest::newRow("--port with a line break in its device")
         << QStringList{"--port", "COM1=/dev/tty\nS0"} << 2 << QString()
         << QStringLiteral("quorlin: --port COM1 takes a device path");
@@ -192,14 +198,14 @@ void TestCommandLine::portsAreRemembered()
     };
     const QString shown = "COM ports of the tool on drive C (" + world.path("wine") + "/drive_c): ";
     QCOMPARE(run({"--ports"}), shown + "none\n");
-    QCOMPARE(run({"--port", "COM5=/dev/ttyQUORLIN5", "--port", "com2=/dev/ttyQUORLIN2"}),
-             shown + "COM2 on /dev/ttyQUORLIN2, COM5 on /dev/ttyQUORLIN5\n");
+    QCOMPARE(run({"--port", "COM9=/dev/ttyQUORLIN9", "--port", "com2=/dev/ttyQUORLIN2"}),
+             shown + "COM2 on /dev/ttyQUORLIN2, COM9 on /dev/ttyQUORLIN9\n");
     QCOMPARE(run({"--port", "COM2=/dev/ttyQUORLIN3", "--ports"}),
-             shown + "COM2 on /dev/ttyQUORLIN3, COM5 on /dev/ttyQUORLIN5\n");
+             shown + "COM2 on /dev/ttyQUORLIN3, COM9 on /dev/ttyQUORLIN9\n");
     // A command line refused changes nothing, not even the port named once.
     QVERIFY(run({"--port", "COM3=/dev/ttyQUORLIN1", "--port", "COM2=", "--port", "COM2=/dev/ttyQUORLIN4"})
                 .startsWith("failed: quorlin: --port COM2 is given twice"));
-    QCOMPARE(run({"--port", "COM5="}), shown + "COM2 on /dev/ttyQUORLIN3\n");
+    QCOMPARE(run({"--port", "COM9="}), shown + "COM2 on /dev/ttyQUORLIN3\n");
     QVERIFY(QFileInfo(world.path("home") + "/.config/quorlin/quorlin.conf").isFile());
 }
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -106,6 +107,7 @@ private slots:
     void terminalThatCannotOpenIsToldAtOnce();
     void terminalInTheProgramFolderNeverRuns();
     void portCauseOnTheStatusLine();
+    void portDosBoxCouldNotOpenOnTheStatusLine();
     void filesMissingMode();
     void activationRunsOnce();
     void activationStepsRunWithoutTheFocus();
@@ -479,6 +481,36 @@ void TestWindowActions::portCauseOnTheStatusLine()
     QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! COM1: THE DEVICE IS MISSING!"));
     QCOMPARE(form.info->toolTip(), "Quorlin: NOT DONE! COM1: THE DEVICE IS MISSING: " + device + "!");
     QCOMPARE(fixture.launcher.started, 0);
+}
+
+// A port DOSBox says it could not open ends the run the same way: the COM port and the cause on
+// the line, and in the tooltip the device's path as written, in its own letter case.
+void TestWindowActions::portDosBoxCouldNotOpenOnTheStatusLine()
+{
+    WindowFixture fixture;
+    TestEnvironment::writeFile(fixture.driveC("flasher/flasher.com"), "\xb8\x05\x4c\xcd\x21");
+    // The phone's port, a pseudo-terminal of the test's by a name in mixed case, as udev names one.
+    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
+    const auto unplug = qScopeGuard([far] { ::close(far); });
+    QVERIFY(far >= 0 && ::grantpt(far) == 0 && ::unlockpt(far) == 0);
+    const QString device = fixture.env.root() + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    QVERIFY(QDir().mkpath(QFileInfo(device).path()));
+    QVERIFY(QFile::link(QString::fromLocal8Bit(::ptsname(far)), device));
+    QVERIFY(launch::StorePortMapping(fileops::NativePath(fileops::DriveCRoot()), {1, device}));
+    // DOSBox stands in, saying what DOSBox 0.74 says of a port it cannot open, and running on.
+    writeScript(fixture.env.root() + "/bin/dosbox",
+                "echo 'Serial1: Serial Port \"" + QFile::encodeName(device.mid(5))
+                    + "\" could not be opened.'\nexec sleep 60\n");
+    const EnvironmentSetting path("PATH", QFile::encodeName(fixture.env.root() + "/bin") + ":/usr/bin:/bin");
+    const EnvironmentSetting display("DISPLAY", ":99");
+    const EnvironmentSetting runtime("XDG_RUNTIME_DIR", QFile::encodeName(fixture.env.root()));
+    TForm1& form = fixture.open();
+
+    QTest::mouseClick(form.Office97Button4, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(form.info->toolTip(),
+                              "Quorlin: NOT DONE! COM1: DOSBOX COULD NOT OPEN THE DEVICE: " + device + "!",
+                              10000);
+    QCOMPARE(form.info->text(), QStringLiteral("Quorlin: NOT DONE! COM1: DOSBOX COULD NOT OPEN THE DEVICE!"));
 }
 
 void TestWindowActions::filesMissingMode()

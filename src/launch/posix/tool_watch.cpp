@@ -97,7 +97,9 @@ QString failedStart(const QString& what, int status, const QString& lastWords)
 }
 
 // How a run ended, from the words of its console; a report still saying "running" once the
-// lock is gone means its console was ended before it, and nobody saw how it ended.
+// lock is gone means its console was ended before it, and nobody saw how it ended. A reason is
+// in the window's own lower case but for the host's names the console marks (a device's path),
+// which are kept as written.
 ProgramEnd endFrom(const QString& name, const QString& how)
 {
     const QString word = how.section(u' ', 0, 0);
@@ -109,7 +111,8 @@ ProgramEnd endFrom(const QString& name, const QString& how)
     if (word == u"closed")
         return {name, ProgramEnd::How::ConsoleClosed, 0, QString()};
     if (word == u"failed")
-        return {name, ProgramEnd::How::NotStarted, 0, rest.toLower()};
+        return {name, ProgramEnd::How::NotStarted, 0,
+                OutsideKeptNames(rest, [](const QString& part) { return part.toLower(); })};
     return {name, ProgramEnd::How::Untold, 0, QString()};
 }
 
@@ -243,6 +246,9 @@ void ToolWatch::giveUp(const QString& why)
     // another holds drive C (a window changing the workspace, this one laying it out among them)
     // that cannot be told: the run is given up once drive C is free, as the lock's looks find.
     m_givingUp = why;
+    // The first cause is the one told: a terminal that failed is not later a console that did
+    // not open.
+    m_consoleTimeout.stop();
     if (lock.held)
         return;
     DriveCHold hold;

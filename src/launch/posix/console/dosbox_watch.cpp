@@ -1,6 +1,7 @@
 #include "launch/posix/console/dosbox_watch.h"
 
 #include "launch/posix/console/dosbox_end.h"
+#include "launch/posix/console/kept_names.h"
 
 #include <cerrno>
 #include <csignal>
@@ -67,12 +68,15 @@ int portNotOpened(const std::string& line)
 RunEnd portFailed(const std::string& name, int number, const std::vector<std::string>& ports)
 {
     const std::string port = "COM" + std::to_string(number);
-    std::string why = port + ": DOSBox could not open the device";
+    const std::string why = port + ": DOSBox could not open the device";
+    std::string told = why, said = why;
     for (const std::string& mapping : ports) {
-        if (mapping.compare(0, port.size() + 1, port + '=') == 0)
-            why += ": " + mapping.substr(port.size() + 1);
+        if (mapping.compare(0, port.size() + 1, port + '=') == 0) {
+            told += ": " + KeptAsWritten(mapping.substr(port.size() + 1));
+            said += ": " + mapping.substr(port.size() + 1);
+        }
     }
-    return {"failed " + why, '\n' + name + " was stopped: " + why + ".\n", 126};
+    return {"failed " + told, '\n' + name + " was stopped: " + said + ".\n", 126};
 }
 
 } // namespace

@@ -18,10 +18,11 @@ namespace console {
 // soon as our batch has written the tool's exit status to statusFile, while DOSBox still shows
 // the tool's last screen; at once, DOSBox being ended, when DOSBox says that it could not open
 // the device of one of the tool's COM ports (`ports`, "COM1=/dev/ttyUSB0"), since the tool would
-// talk to a dead port ("failed COM1: DOSBox could not open the device: /dev/ttyUSB0"); else when
-// DOSBox has ended (see EndOfDosBoxRun). What DOSBox prints goes on to the console's own output
-// as it comes, through a pseudo-terminal of the console's: into a pipe, DOSBox's output would be
-// held back until it ends. DOSBox inherits the handles `kept` (the run's lock), as StartCommand says.
+// talk to a dead port ("failed COM1: DOSBox could not open the device: /dev/ttyUSB0", the path
+// marked KeptAsWritten); else when DOSBox has ended (see EndOfDosBoxRun). What DOSBox prints
+// goes on to the console's own output as it comes, through a pseudo-terminal of the console's:
+// into a pipe, DOSBox's output would be held back until it ends. DOSBox inherits the handles
+// `kept` (the run's lock), as StartCommand says.
 void RunDosBox(const std::vector<char*>& command, const std::string& name, const std::string& statusFile,
                const std::vector<std::string>& ports, const std::vector<int>& kept,
                const std::function<void(const RunEnd&)>& toolEnded);

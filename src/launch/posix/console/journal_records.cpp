@@ -1,5 +1,7 @@
 #include "launch/posix/console/journal_records.h"
 
+#include "launch/posix/console/kept_names.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -61,8 +63,9 @@ bool AppendStart(int journal, const std::string& run, const std::string& firmwar
 void AppendEnd(int journal, const std::string& run, const std::string& how)
 {
     std::string why;
+    // The journal keeps the words alone: the marks of kept names are for the window's status line.
     [[maybe_unused]] const bool written =
-        appendRecord(journal, run, "\"event\":\"end\",\"ended\":\"" + jsonText(how) + '"', why);
+        appendRecord(journal, run, "\"event\":\"end\",\"ended\":\"" + jsonText(WithoutMarks(how)) + '"', why);
 }
 
 } // namespace console
