@@ -135,12 +135,13 @@ flashing::FlashChoice writeFlashProgramFolder(BenchWorld& world, const QString& 
 
 const QString kBenchTable = QStringLiteral("32105.31=00260000");
 
-// The flash as a click runs it, which must leave nothing on the status line.
+// The flash as a click runs it. With no display to open a terminal on, the tool runs without a
+// window, which is all the status line may say.
 void flash(platform::QtDesktop& desktop, launch::ToolLauncher& launcher, const flashing::FlashChoice& choice)
 {
     RunState state;
     if (const StatusUpdate status = flashing::Flash(state, desktop, launcher, choice, kBenchTable);
-        status.hasText())
+        status.hasText() && !status.text().contains(u"RUNS WITHOUT A WINDOW"))
         Fail(status.text().toStdString());
 }
 
