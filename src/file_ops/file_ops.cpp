@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <condition_variable>
@@ -158,6 +159,31 @@ Outcome<> SetCurrentFolder(const QString& dir)
     return {};
 }
 
+namespace {
+
+constexpr int kCopyNameAttempts = 100;
+
+// The file a copy is written into: the target itself where it is missing, else a new file beside
+// it (".quorlin-copy-..."), which is renamed over it once whole, so that a failed copy leaves an
+// old target as it was. Its host path, or the cause.
+Outcome<QString> makeCopyTarget(QFile& output, const QString& hostTarget, std::filesystem::perms permissions)
+{
+    QString path = hostTarget;
+    const QString beside = QFileInfo(hostTarget).absolutePath() + QStringLiteral("/.quorlin-copy-");
+    for (int attempt = 0; attempt <= kCopyNameAttempts; ++attempt) {
+        const Outcome<bool> made = host::MakeNewCopyFile(output, path, permissions);
+        if (!made)
+            return made.failure();
+        if (*made)
+            return path;
+        // A name no other copy in the folder is likely to take; made free by O_EXCL, not by luck.
+        path = beside + QString::number(QRandomGenerator::global()->generate64(), 36);
+    }
+    return Failure{CauseOf(std::make_error_code(std::errc::file_exists))};
+}
+
+} // namespace
+
 Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostTarget, bool failIfExists,
                                  const CopyProgress& progress, bool digest)
 {
@@ -174,12 +200,9 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
     QFile input(hostSource);
     if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Failure{CauseOf(input)};
-    // Written beside the target and renamed over it once whole, so a failed copy leaves no
-    // half file and an old target stays as it was. The tool reads it at once: nothing waits
-    // for the disk to have it.
+    // The tool reads it at once: nothing waits for the disk to have it.
     QFile output;
-    const Outcome<QString> target =
-        host::MakeCopyTarget(output, QFileInfo(hostTarget).absolutePath(), source.permissions());
+    const Outcome<QString> target = makeCopyTarget(output, hostTarget, source.permissions());
     if (!target)
         return target.failure();
     // Until it is renamed, a copy that fails or is called off leaves nothing behind.
@@ -231,9 +254,11 @@ Outcome<FileDigest> CopyHostFile(const QString& hostSource, const QString& hostT
     // disk is full.
     if (!host::CloseCopyTarget(output))
         return Failure{CauseOf(LastSystemError())};
-    std::filesystem::rename(fsPath(*target), fsPath(hostTarget), error);
-    if (error)
-        return Failure{CauseOf(error)};
+    if (*target != hostTarget) {
+        std::filesystem::rename(fsPath(*target), fsPath(hostTarget), error);
+        if (error)
+            return Failure{CauseOf(error)};
+    }
     leftBehind.dismiss();
     return hasher ? hasher->finish() : FileDigest();
 }

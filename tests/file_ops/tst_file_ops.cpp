@@ -339,10 +339,13 @@ void TestFileOps::copyFileOntoADiskOfItsOwn_data()
     QTest::addColumn<int>("kibibytes");
     QTest::addColumn<bool>("fullBefore");
     QTest::addColumn<bool>("full");
-    QTest::newRow("room enough") << 64 << false << false;
-    QTest::newRow("full before the end") << 512 << false << true;
+    QTest::addColumn<bool>("targetBefore"); // "old" at the target's name before the copy
+    QTest::newRow("room enough") << 64 << false << false << true;
+    QTest::newRow("full before the end") << 512 << false << true << true;
+    // Made at its own name: the half file goes all the same.
+    QTest::newRow("full before the end, no file there before") << 512 << false << true << false;
     // So few bytes that a buffered write takes them all: the flush or the close finds no room.
-    QTest::newRow("a small file onto a full disk") << 4 << true << true;
+    QTest::newRow("a small file onto a full disk") << 4 << true << true << true;
 }
 
 // The copy is written beside its target, so that the rename that finishes it stays on the
@@ -353,6 +356,7 @@ void TestFileOps::copyFileOntoADiskOfItsOwn()
     QFETCH(int, kibibytes);
     QFETCH(bool, fullBefore);
     QFETCH(bool, full);
+    QFETCH(bool, targetBefore);
     TestEnvironment env;
     const SmallDisk disk(env.driveC(), 256, 64);
     if (!disk.mounted())
@@ -360,13 +364,18 @@ void TestFileOps::copyFileOntoADiskOfItsOwn()
     const QByteArray image(kibibytes * 1024, 'i');
     TestEnvironment::writeFile(env.programFolder() + "/image.fls", image);
     QVERIFY(QDir().mkpath(env.driveC() + "/nk_files"));
-    TestEnvironment::writeFile(env.driveC() + "/nk_files/image.fls", "old");
+    if (targetBefore)
+        TestEnvironment::writeFile(env.driveC() + "/nk_files/image.fls", "old");
     if (fullBefore)
         disk.fillBytes();
 
     const Outcome<> copied =
         CopyFileA(env.programFolder() + "\\image.fls", QStringLiteral("c:\\nk_files\\image.fls"), false);
     QCOMPARE(copied.reason(), full ? QStringLiteral("the disk is full") : QString());
+    if (full && !targetBefore) {
+        QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), QStringList());
+        return;
+    }
     QCOMPARE(TestEnvironment::readFile(env.driveC() + "/nk_files/image.fls"),
              full ? QByteArray("old") : image);
     QCOMPARE(TestEnvironment::tree(env.driveC() + "/nk_files"), QStringList{"image.fls"});

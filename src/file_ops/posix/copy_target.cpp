@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,41 +12,24 @@
 
 namespace fileops::host {
 
-namespace {
-
-constexpr int kNameAttempts = 100;
-
-// A name no other copy in the folder is likely to take; made free by O_EXCL, not by luck.
-QByteArray copyName()
+Outcome<bool> MakeNewCopyFile(QFile& output, const QString& hostPath,
+                              std::filesystem::perms sourcePermissions)
 {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    return ".quorlin-copy-" + QByteArray::number(qulonglong(random()), 36);
-}
-
-} // namespace
-
-Outcome<QString> MakeCopyTarget(QFile& output, const QString& hostFolder,
-                                std::filesystem::perms sourcePermissions)
-{
-    const QByteArray folder = QFile::encodeName(hostFolder);
+    const QByteArray path = QFile::encodeName(hostPath);
     // The kernel takes the umask off as it makes the file: the copy is never, for a moment,
     // more open than `cp` would leave it.
     const mode_t mode = mode_t(sourcePermissions) & 0777 & ~mode_t(S_IWGRP | S_IWOTH);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QByteArray path = folder + '/' + copyName();
-        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (file >= 0) {
-            const QString made = QFile::decodeName(path);
-            if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-                return made;
-            ::close(file);
-            QFile::remove(made);
-            return Failure{CauseOf(output)};
-        }
-        if (errno != EEXIST)
-            return Failure{CauseOf(LastSystemError())};
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (file < 0) {
+        if (errno == EEXIST)
+            return false;
+        return Failure{CauseOf(LastSystemError())};
     }
-    return Failure{CauseOf(std::make_error_code(std::errc::file_exists))};
+    if (output.open(file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return true;
+    ::close(file);
+    ::unlink(path.constData());
+    return Failure{CauseOf(output)};
 }
 
 bool CloseCopyTarget(QFile& output)
