@@ -207,8 +207,9 @@ void TestToolWatch::startsLeaveNoHandlesOpen()
 
     for (int start = 0; start < 10; ++start)
         QVERIFY(startToTheEnd());
-    // The last console's end is told before the thread that waits for it lets its handle go.
-    QTRY_COMPARE_WITH_TIMEOUT(openHandles(), before, 10000);
+    // A console's end is told before the thread that waits for it lets its handle go: the first
+    // one's may still be open when counted, the last one's for a moment after.
+    QTRY_VERIFY_WITH_TIMEOUT(openHandles() <= before, 10000);
     QCOMPARE(app.ends.size(), 11);
 }
 
