@@ -87,6 +87,11 @@ QString CauseOf(const QFileDevice& file)
     }
 }
 
+QString CauseOfErrno(int error)
+{
+    return CauseOf(std::error_code(error, std::generic_category()));
+}
+
 std::error_code LastSystemError()
 {
     return {errno, std::generic_category()};

@@ -14,6 +14,8 @@ QString CauseOf(const std::error_code& error);
 // The same for the last failure of a Qt file, from the kernel's error behind it where Qt keeps
 // one (a full disk, a name too long) and from Qt's own error kind otherwise.
 QString CauseOf(const QFileDevice& file);
+// The same for a system error number (errno, or one kept from it).
+QString CauseOfErrno(int error);
 
 // The system error the last failed system call left (errno), as an error code.
 std::error_code LastSystemError();

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,11 +13,6 @@
 namespace fileops {
 
 namespace {
-
-QString causeOfErrno(int error)
-{
-    return CauseOf(std::error_code(error, std::generic_category()));
-}
 
 int openFolder(int parent, const QByteArray& name)
 {
@@ -44,7 +38,7 @@ Outcome<int> OpenOwnFolder(int parent, const QByteArray& name, mode_t makeMode)
     if (handle < 0 && errno == ENOENT && makeMode != 0) {
         // Made by someone else in between, it is checked as any other.
         if (::mkdirat(parent, name.constData(), makeMode) != 0 && errno != EEXIST)
-            return Failure{causeOfErrno(errno)};
+            return Failure{CauseOfErrno(errno)};
         handle = openFolder(parent, name);
     }
     if (handle < 0) {
@@ -58,10 +52,10 @@ Outcome<int> OpenOwnFolder(int parent, const QByteArray& name, mode_t makeMode)
                                    : QStringLiteral("it links nowhere")};
             return Failure{QStringLiteral("it is no folder")};
         }
-        return Failure{causeOfErrno(error)};
+        return Failure{CauseOfErrno(error)};
     }
     struct stat status {};
-    const QString why = ::fstat(handle, &status) != 0 ? causeOfErrno(errno) : UntrustedFolder(status);
+    const QString why = ::fstat(handle, &status) != 0 ? CauseOfErrno(errno) : UntrustedFolder(status);
     if (!why.isEmpty()) {
         ::close(handle);
         return Failure{why};

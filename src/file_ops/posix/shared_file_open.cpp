@@ -4,7 +4,6 @@
 #include "file_ops/shared_files.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +20,7 @@ SharedOpen OpenSharedFile(QFile& file, const QString& hostPath, QString& why)
         if (opened.fault == OwnFileFault::System && opened.error == ENOENT)
             return SharedOpen::Missing;
         if (opened.fault == OwnFileFault::System) {
-            why = CauseOf(std::error_code(opened.error, std::generic_category()));
+            why = CauseOfErrno(opened.error);
             return SharedOpen::Failed;
         }
         why = QString::fromStdString(OwnFileWhy(opened));

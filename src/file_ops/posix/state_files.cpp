@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,15 +20,6 @@
 // The state folder on a POSIX host: checked through one handle of it, and its files opened
 // under that handle, so that what was checked is what is written.
 namespace fileops {
-
-namespace {
-
-QString causeOfErrno(int error)
-{
-    return CauseOf(std::error_code(error, std::generic_category()));
-}
-
-} // namespace
 
 QString StateFolderPath()
 {
@@ -64,16 +54,16 @@ Outcome<int> openStateFolder(bool make)
         if (!MakeUserFolders(QFileInfo(folder).path()))
             return failed(what, QStringLiteral("its parent can't be made"));
         if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return failed(what, causeOfErrno(errno));
+            return failed(what, CauseOfErrno(errno));
     }
     const int handle =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0)
         return failed(what,
                       errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is a link or no folder")
-                                                         : causeOfErrno(errno));
+                                                         : CauseOfErrno(errno));
     struct stat status {};
-    const QString why = ::fstat(handle, &status) != 0 ? causeOfErrno(errno) : UntrustedFolder(status);
+    const QString why = ::fstat(handle, &status) != 0 ? CauseOfErrno(errno) : UntrustedFolder(status);
     if (!why.isEmpty()) {
         ::close(handle);
         return failed(what, why);
@@ -96,7 +86,7 @@ Outcome<int> openStateFile(const QString& name, int flags)
         return file.descriptor;
     if (file.fault == OwnFileFault::System && file.error == ENOENT)
         return -1;
-    const QString why = file.fault == OwnFileFault::System ? causeOfErrno(file.error)
+    const QString why = file.fault == OwnFileFault::System ? CauseOfErrno(file.error)
                                                            : QString::fromStdString(OwnFileWhy(file));
     return failed(QStringLiteral("can't open %1").arg(quoted(StateFolderPath() + u'/' + name)), why);
 }
@@ -117,7 +107,7 @@ Outcome<int> OpenStateFileForAppend(const QString& name)
     const Outcome<int> file = openStateFile(name, O_WRONLY | O_APPEND | O_CREAT);
     if (file && *file < 0)
         return failed(QStringLiteral("can't open %1").arg(quoted(StateFolderPath() + u'/' + name)),
-                      causeOfErrno(ENOENT));
+                      CauseOfErrno(ENOENT));
     return file;
 }
 
@@ -133,7 +123,7 @@ Outcome<QString> WriteNewStateFile(const QString& name, const QByteArray& conten
     if (written)
         return path;
     ::unlink(QFile::encodeName(path).constData());
-    return failed(QStringLiteral("can't write %1").arg(quoted(path)), causeOfErrno(error));
+    return failed(QStringLiteral("can't write %1").arg(quoted(path)), CauseOfErrno(error));
 }
 
 Outcome<QByteArray> ReadStateFile(const QString& name)

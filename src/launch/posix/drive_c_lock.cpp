@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <system_error>
-
 #include <unistd.h>
 
 // Drive C's lock on a POSIX host: an flock of drive C's folder, which the console holds for
@@ -19,11 +17,6 @@ namespace {
 std::string native(const QString& hostPath)
 {
     return QFile::encodeName(hostPath).toStdString();
-}
-
-QString causeOfErrno(int error)
-{
-    return fileops::CauseOf(std::error_code(error, std::generic_category()));
 }
 
 Failure cannotUseTheLock(const QString& why)
@@ -67,13 +60,13 @@ Outcome<> DriveCHold::take()
     const fileops::OwnFile report = drivec::OpenReport(native(DriveCLockPath()));
     if (!report)
         return cannotUseTheLock(report.fault == fileops::OwnFileFault::System
-                                    ? causeOfErrno(report.error)
+                                    ? fileops::CauseOfErrno(report.error)
                                     : QString::fromStdString(fileops::OwnFileWhy(report)));
     const int folder = drivec::OpenLockFolder(native(DriveCLockFolder()), false);
     if (folder < 0) {
         const int error = errno;
         ::close(report.descriptor);
-        return cannotUseTheLock(causeOfErrno(error));
+        return cannotUseTheLock(fileops::CauseOfErrno(error));
     }
     const drivec::Taking taken = drivec::TakeDriveCLock(folder);
     if (taken != drivec::Taking::Taken) {

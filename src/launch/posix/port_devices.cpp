@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -77,8 +76,7 @@ Outcome<> openAsTheTool(const PortMapping& mapping, const QByteArray& device, co
                 QStringLiteral("no access to the device (group %1)").arg(KeptAsWritten(groupOf(status))),
                 path);
         return refused(mapping,
-                       QStringLiteral("the device can't be opened (%1)")
-                           .arg(fileops::CauseOf(std::error_code(error, std::generic_category()))),
+                       QStringLiteral("the device can't be opened (%1)").arg(fileops::CauseOfErrno(error)),
                        path);
     }
     termios settings{};
