@@ -1,4 +1,5 @@
 #include "address_table/default_table.h"
+#include "environment_setting.h"
 #include "flash_choices.h"
 #include "flashing/flashing.h"
 #include "flashing/tool_start.h"
@@ -379,8 +380,7 @@ void TestDriveCGuard::consoleKilledUnderTheTool()
 // was, not as a console that never opened.
 void TestDriveCGuard::toolRunningPastTheConsoleTimeout()
 {
-    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "300");
-    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    const EnvironmentSetting timeout("QUORLIN_CONSOLE_TIMEOUT_MS", "300");
     Installation app;
     HeldTool held(app.env, "5");
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210, addresstable::DefaultTableText()),
@@ -418,8 +418,7 @@ void TestDriveCGuard::consoleOpeningTooLateStartsNothing()
     QFETCH(bool, journalled);
     QFETCH(QByteArray, reportBefore);
     QFETCH(bool, driveCHeld);
-    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "300");
-    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    const EnvironmentSetting timeout("QUORLIN_CONSOLE_TIMEOUT_MS", "300");
     Installation app;
     const QString bin = app.env.root() + "/bin";
     const QString go = app.env.root() + "/terminal-may-open";
@@ -729,8 +728,7 @@ void TestDriveCGuard::stateFolderNotOursStopsTheStart()
         QCOMPARE(::chown(QFile::encodeName(state).constData(), 65534, 65534), 0);
         break;
     }
-    qputenv("XDG_STATE_HOME", QFile::encodeName(base));
-    const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    const EnvironmentSetting restore("XDG_STATE_HOME", QFile::encodeName(base));
 
     const bool logFault = fault == StateFault::LogIsALink || fault == StateFault::LogIsAFolder;
     const QString named = logFault ? QStringLiteral("ITS LOG CAN'T BE WRITTEN: CAN'T OPEN \"")

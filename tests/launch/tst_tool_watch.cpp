@@ -1,4 +1,5 @@
 #include "base/kept_names.h"
+#include "environment_setting.h"
 #include "flashing/flashing.h"
 #include "held_tool.h"
 #include "installation.h"
@@ -344,8 +345,7 @@ void TestToolWatch::terminalThatEndsFirst()
     QFETCH(QByteArray, terminal);
     QFETCH(QString, told);
     // Never within the test: what is told is told without waiting for the console.
-    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", "600000");
-    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    const EnvironmentSetting timeout("QUORLIN_CONSOLE_TIMEOUT_MS", "600000");
     Installation app;
     const QString bin = app.env.root() + "/bin";
     TestEnvironment::writeFile(bin + "/xterm", "#!/bin/sh\n" + terminal);
@@ -390,8 +390,7 @@ void TestToolWatch::failedStartIsToldOnce()
 {
     QFETCH(bool, driveCHeld);
     constexpr int kConsoleTimeoutMs = 300;
-    qputenv("QUORLIN_CONSOLE_TIMEOUT_MS", QByteArray::number(kConsoleTimeoutMs));
-    const auto timeout = qScopeGuard([] { qunsetenv("QUORLIN_CONSOLE_TIMEOUT_MS"); });
+    const EnvironmentSetting timeout("QUORLIN_CONSOLE_TIMEOUT_MS", QByteArray::number(kConsoleTimeoutMs));
     Installation app;
     const QString xterm = app.env.root() + "/bin/xterm";
     TestEnvironment::writeFile(xterm, "#!/bin/sh\nexit 1\n");

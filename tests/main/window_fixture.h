@@ -1,5 +1,6 @@
 #pragma once
 
+#include "environment_setting.h"
 #include "installation.h"
 #include "main/tform1.h"
 #include "widgets/outlook_bar_header.h"
@@ -13,7 +14,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 // A program folder with the stand-in tool (complete with its marker file unless asked
 // otherwise) in a fresh test world, and the window opened from it.
@@ -44,32 +44,6 @@ struct WindowFixture : Installation {
             qWarning("the window was not activated");
         return *form;
     }
-};
-
-// Sets an environment variable, or unsets it, while it lives; puts it back as it was after.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char* name, const std::optional<QByteArray>& value)
-        : m_name(name),
-          m_before(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~EnvironmentSetting() { set(m_before); }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-    void set(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_before;
 };
 
 // The status line's whole text: its tooltip where the line shows it shortened.
