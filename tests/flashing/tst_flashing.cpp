@@ -219,6 +219,7 @@ private slots:
     void unusableManifestRefusesTheFlash_data();
     void unusableManifestRefusesTheFlash();
     void unwritableManifestIsReported();
+    void fullDriveCLeavesNoHalfFile();
     void imageNamedInAnotherCodePageFlashes();
 };
 
@@ -1192,6 +1193,39 @@ void TestFlashing::unwritableManifestIsReported()
     QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
              StartedWithoutWindow());
     QCOMPARE(app.state.PreparedKey(), QStringLiteral("32105.31"));
+    QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
+}
+
+// A layout onto a full drive C says so and leaves no half file where the tool would read it,
+// nor a file of its own beside one. Once there is room again, the same flash lays the whole
+// workspace out and starts the tool.
+void TestFlashing::fullDriveCLeavesNoHalfFile()
+{
+    Installation app;
+    const SmallDisk driveCDisk(app.env.driveC(), 1024, 256);
+    if (!driveCDisk.mounted())
+        QSKIP(qPrintable(driveCDisk.whyNot()));
+    driveCDisk.fillBytes();
+    const QString table = addresstable::DefaultTableText();
+
+    const StatusUpdate full = flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table);
+    QVERIFY2(full.text().endsWith(u"THE DISK IS FULL!"), qPrintable(full.text()));
+    QCOMPARE(app.state.PreparedKey(), RunState::kForceLayout);
+    for (const auto& [target, source] : k3210St32Boot2Files) {
+        if (QFileInfo::exists(app.driveC(target)))
+            QCOMPARE(app.workspaceFile(target), app.programFile(source));
+    }
+    for (const QString folder : {u"flasher"_s, u"nk_files"_s}) {
+        for (const QString& name : app.tree(folder))
+            QVERIFY2(!name.contains(u".quorlin-copy-"), qPrintable(name));
+    }
+    app.waitUntilToolsRead();
+    QCOMPARE(app.waitForStarts(0), QList<StandInStart>());
+
+    QVERIFY(QFile::remove(app.env.driveC() + "/.filler"));
+    QCOMPARE(flashing::Flash(app.state, app.desktop, app.launcher, k3210St32Boot2, table),
+             StartedWithoutWindow());
+    QCOMPARE(differingFromTheSources(app), QStringList());
     QCOMPARE(app.waitForStarts(1), QList<StandInStart>{app.flashStart({"00260000"})});
 }
 
